@@ -1,0 +1,66 @@
+// The base of every behaviour: hooks called by the world, and routines hosted by the component.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/routine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+class World;
+
+class Component {
+public:
+    virtual ~Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    // Calls OnEnable / OnDisable when the change makes the component live or not live.
+    void SetEnabled(bool value);
+    // Enabled and on an object active in the hierarchy: the state in which hooks run.
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+
+    // Runs the routine at once up to its first wait; it then resumes each frame until it ends, is stopped,
+    // or this component's object is destroyed or deactivated.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    // Hooks. None of them may read the wall clock for game timing: use the world's Time, which pauses.
+    virtual void Awake() {}     // once, when the object is first active (at AddComponent if it already is)
+    virtual void OnEnable() {}  // each time the component becomes active and enabled (after Awake)
+    virtual void Start() {}     // once, before the first Update of the component
+    virtual void Update() {}    // every frame while active and enabled
+    virtual void LateUpdate() {}  // every frame, after all Updates, routines and tweens
+    virtual void OnDisable() {}   // when it stops being active and enabled, and before OnDestroy
+    virtual void OnDestroy() {}   // at the end of the frame in which its object was destroyed
+public:
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+
+private:
+    friend class GameObject;
+    friend class World;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // OnEnable has run without a matching OnDisable
+};
+
+}  // namespace engine

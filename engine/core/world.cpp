@@ -1,0 +1,227 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+World* gCurrent = nullptr;
+}
+
+World::World(std::uint64_t seed) : random_(seed), routines_(*this) {
+    static std::atomic<std::uint32_t> worlds{0};
+    id_ = ++worlds;
+    gCurrent = this;
+}
+
+World::~World() {
+    Shutdown();
+    // Services go in reverse order of registration, after every object is gone.
+    while (!services_.empty()) services_.pop_back();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+World& World::Current() { return *gCurrent; }
+bool World::HasCurrent() { return gCurrent != nullptr; }
+void World::MakeCurrent() { gCurrent = this; }
+
+std::size_t World::NextServiceId() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+GameObject& World::CreateObject(std::string name, GameObject* parent) {
+    std::uint32_t index;
+    if (!freeSlots_.empty()) {
+        index = freeSlots_.back();
+        freeSlots_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.push_back({});
+    }
+    auto owned = std::make_unique<GameObject>(*this, std::move(name), ObjectHandle{index, slots_[index].generation, id_});
+    GameObject& o = *owned;
+    slots_[index].object = &o;
+    objects_.push_back(std::move(owned));
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+        o.activeInHierarchy_ = parent->activeInHierarchy_;
+        if (!parent->alive()) Destroy(o);
+    }
+    return o;
+}
+
+GameObject* World::Resolve(ObjectHandle h) const {
+    if (h.world != id_ || h.index >= slots_.size() || slots_[h.index].generation != h.generation) return nullptr;
+    GameObject* o = slots_[h.index].object;
+    return o && o->alive() ? o : nullptr;
+}
+
+void World::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    object.destroyed_ = true;
+    ++pendingDestroy_;
+    for (auto& c : object.components_) routines_.StopAllOf(*c);
+    for (auto* child : object.children_) Destroy(*child);
+}
+
+void World::DontDestroyOnLoad(GameObject& object) { object.root().survivesSceneLoad_ = true; }
+
+GameObject* World::Find(std::string_view name) const {
+    for (auto& o : objects_)
+        if (o->alive() && o->activeInHierarchy() && o->name() == name) return o.get();
+    return nullptr;
+}
+
+void World::RegisterScene(int buildIndex, SceneBuilder builder) {
+    for (auto& [index, b] : scenes_)
+        if (index == buildIndex) {
+            b = std::move(builder);
+            return;
+        }
+    scenes_.emplace_back(buildIndex, std::move(builder));
+}
+
+bool World::HasScene(int buildIndex) const {
+    return std::any_of(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.first == buildIndex; });
+}
+
+void World::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("scene " + std::to_string(buildIndex) + " is not registered");
+        return;
+    }
+    pendingScene_ = buildIndex;
+}
+
+void World::LoadSceneNow(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Log::Error("scene " + std::to_string(buildIndex) + " is not registered");
+        return;
+    }
+    MakeCurrent();
+    for (auto& o : objects_)
+        if (!o->root().survivesSceneLoad_) Destroy(*o);
+    FlushDestroyed();
+    BuildScene(buildIndex);
+}
+
+void World::BuildScene(int buildIndex) {
+    for (auto& [index, builder] : scenes_)
+        if (index == buildIndex) {
+            activeScene_ = buildIndex;
+            ++sceneLoads_;
+            builder(*this);
+            OnSceneLoaded.Invoke(buildIndex);
+            return;
+        }
+}
+
+void World::RunStarts() {
+    // Start may add components; those queue behind and start next frame.
+    const std::size_t count = startQueue_.size();
+    bool anyDone = false;
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = startQueue_[i];
+        if (!c->owner_->alive()) {
+            startQueue_[i] = nullptr;
+            anyDone = true;
+        } else if (c->live_) {
+            startQueue_[i] = nullptr;
+            anyDone = true;
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    if (anyDone) std::erase(startQueue_, nullptr);
+}
+
+void World::RunUpdates(bool late) {
+    const std::size_t count = objects_.size();  // objects made during the pass update from the next frame
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        const std::size_t componentCount = o->components_.size();
+        for (std::size_t j = 0; j < componentCount; ++j) {
+            if (!o->alive() || !o->activeInHierarchy_) break;
+            Component* c = o->components_[j].get();
+            if (!c->live_ || !c->started_) continue;
+            late ? c->LateUpdate() : c->Update();
+        }
+    }
+}
+
+void World::FlushDestroyed() {
+    if (pendingDestroy_ == 0) return;
+    // Hooks first, for every dying object, while all of them still exist; OnDestroy may destroy more.
+    while (pendingDestroy_ > 0) {
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject* o = objects_[i].get();
+            if (!o->destroyed_ || o->destroyHooksRun_) continue;
+            o->destroyHooksRun_ = true;
+            --pendingDestroy_;
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component& c = *o->components_[j];
+                if (c.live_) o->SetLive(c, false, true);
+            }
+            for (std::size_t j = 0; j < o->components_.size(); ++j) {
+                Component& c = *o->components_[j];
+                routines_.StopAllOf(c);
+                if (c.awoken_) c.OnDestroy();
+            }
+            for (auto& s : services_) s->OnObjectDestroyed(*o);
+        }
+    }
+    std::erase_if(startQueue_, [](Component* c) { return c->owner_->destroyed_; });
+    for (auto& o : objects_) {
+        if (!o->destroyed_) continue;
+        Slot& slot = slots_[o->handle_.index];
+        slot.object = nullptr;
+        if (++slot.generation == 0) slot.generation = 1;
+        freeSlots_.push_back(o->handle_.index);
+        if (o->parent_ && !o->parent_->destroyed_) std::erase(o->parent_->children_, o.get());
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; });
+}
+
+void World::Step() {
+    MakeCurrent();
+    inFrame_ = true;
+    time_.Advance();
+    for (auto& s : services_) s->BeginFrame();
+    RunStarts();
+    RunUpdates(false);
+    for (auto& s : services_) s->AfterUpdate();
+    routines_.Resume(RoutineScheduler::Pass::Update);
+    for (auto& s : services_) s->LateFrame();
+    RunUpdates(true);
+    routines_.Resume(RoutineScheduler::Pass::EndOfFrame);
+    for (auto& s : services_) s->EndFrame();
+    FlushDestroyed();
+    inFrame_ = false;
+    if (pendingScene_ >= 0) {
+        const int scene = pendingScene_;
+        pendingScene_ = -1;
+        LoadSceneNow(scene);
+    }
+}
+
+void World::BroadcastApplicationFocus(bool focused) {
+    const std::size_t count = objects_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject* o = objects_[i].get();
+        for (std::size_t j = 0; j < o->components_.size(); ++j)
+            if (o->alive() && o->components_[j]->live_) o->components_[j]->OnApplicationFocus(focused);
+    }
+}
+
+void World::Shutdown() {
+    MakeCurrent();
+    routines_.StopEverything();
+    for (auto& o : objects_) Destroy(*o);
+    FlushDestroyed();
+}
+
+}  // namespace engine
