@@ -74,6 +74,9 @@ public:
         return out;
     }
     std::size_t objectCount() const { return objects_.size(); }
+    // Every object in creation order (destroyed ones stay until the end of the frame), for engine passes
+    // that walk the scene, such as drawing. Create or destroy no object while walking it.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     GameObject* Resolve(ObjectHandle handle) const;
     std::uint32_t id() const { return id_; }
 

@@ -1,0 +1,33 @@
+// The floebolt command line: which mode to run and the options of a headless run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    bool help = false;
+    std::optional<long long> frames;    // --frames N: logic frames to run
+    std::optional<double> seconds;      // --seconds S: the same in seconds of the fixed step
+    std::uint64_t seed = 1;             // --seed N
+    bool seedGiven = false;
+    std::string dataDir;                // --data-dir PATH (empty: the platform's default folder)
+    std::string inputFile;              // --input FILE: scripted touches
+    bool autoplay = false;              // --autoplay: the bot plays
+    std::string recordFile;             // --record FILE: write the seed and touches of the run
+    std::string replayFile;             // --replay FILE: play a recorded run back
+
+    // Frames to run at the given step: --frames wins over --seconds; unset means "until the run ends".
+    std::optional<long long> FrameLimit(double step) const;
+
+    static std::string Usage();
+};
+
+// Parses argv (without the program name). An error message when the line is not understood.
+struct CommandLineResult {
+    CommandLine line;
+    std::string error;  // empty when parsing worked
+};
+CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments);

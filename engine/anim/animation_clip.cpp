@@ -1,0 +1,45 @@
+#include "engine/anim/animation_clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+Vector3 Mix(Vector3 a, Vector3 b, float t) { return Lerp(a, b, t); }
+
+template <class T>
+T SampleTrack(const std::vector<Keyframe<T>>& keys, float time, T neutral) {
+    if (keys.empty()) return neutral;
+    if (time <= keys.front().time) return keys.front().value;
+    if (time >= keys.back().time) return keys.back().value;
+    // First key after `time`; tracks are short, so a linear walk is as quick as a search.
+    std::size_t i = 1;
+    while (keys[i].time <= time) ++i;
+    const Keyframe<T>& a = keys[i - 1];
+    const Keyframe<T>& b = keys[i];
+    const float span = b.time - a.time;
+    return span > 0 ? Mix(a.value, b.value, (time - a.time) / span) : b.value;
+}
+
+}  // namespace
+
+float AnimationClip::LocalTime(float stateTime) const {
+    if (duration <= 0) return 0;
+    if (!loop) return std::clamp(stateTime, 0.0f, duration);
+    const float t = std::fmod(std::max(stateTime, 0.0f), duration);
+    return t;
+}
+
+AnimationPose AnimationClip::Sample(float stateTime) const {
+    const float t = LocalTime(stateTime);
+    AnimationPose pose;
+    pose.positionOffset = SampleTrack(positionOffset, t, pose.positionOffset);
+    pose.scale = SampleTrack(scale, t, pose.scale);
+    pose.rotationZ = SampleTrack(rotationZ, t, pose.rotationZ);
+    pose.alpha = SampleTrack(alpha, t, pose.alpha);
+    return pose;
+}
+
+}  // namespace engine

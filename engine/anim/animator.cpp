@@ -1,0 +1,170 @@
+#include "engine/anim/animator.h"
+
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+
+namespace engine {
+namespace {
+
+constexpr float kSlack = 1e-6f;  // sums of frame times land a hair under a clip's length
+
+}  // namespace
+
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) : controller_(std::move(controller)) {
+    Rebind();  // touches no transform yet: no rest pose has been taken
+}
+
+void Animator::SetController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    Rebind();
+}
+
+void Animator::SetInteger(std::string_view name, int value) {
+    if (!controller_) return;
+    const int index = controller_->FindParameter(name);
+    if (index < 0) {
+        Log::Warning("animator parameter '" + std::string(name) + "' does not exist");
+        return;
+    }
+    if (static_cast<std::size_t>(index) >= parameters_.size()) parameters_.resize(static_cast<std::size_t>(index) + 1, 0);
+    parameters_[static_cast<std::size_t>(index)] = value;
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    if (!controller_) return 0;
+    const int index = controller_->FindParameter(name);
+    return index >= 0 && static_cast<std::size_t>(index) < parameters_.size() ? parameters_[static_cast<std::size_t>(index)] : 0;
+}
+
+bool Animator::HasParameter(std::string_view name) const {
+    return controller_ && controller_->FindParameter(name) >= 0;
+}
+
+void Animator::Play(std::string_view stateName) {
+    if (!controller_) return;
+    const int index = controller_->FindState(stateName);
+    if (index < 0) {
+        Log::Warning("animator state '" + std::string(stateName) + "' does not exist");
+        return;
+    }
+    if (!restCaptured_) CaptureRest();
+    Enter(index);
+    if (entered_ && state_ == index) ApplyPose();
+}
+
+void Animator::Rebind() {
+    ++entries_;  // a behaviour that rebinds stops the rest of its state's behaviours
+    if (restCaptured_ && controller_ && applyToTransform) {
+        Transform& t = transform();
+        if (controller_->animatesPosition()) t.localPosition = restPosition_;
+        if (controller_->animatesScale()) t.localScale = restScale_;
+        if (controller_->animatesRotation()) t.localEulerAngles = restRotation_;
+    }
+    restCaptured_ = false;
+    const std::size_t count = controller_ ? controller_->parameters().size() : 0;
+    parameters_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) parameters_[i] = controller_->parameters()[i].defaultValue;
+    state_ = controller_ ? controller_->defaultState() : 0;
+    entered_ = false;
+    stateTime_ = 0;
+    pose_ = {};
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return entered_ && controller_ ? controller_->states()[static_cast<std::size_t>(state_)].name : none;
+}
+
+float Animator::normalizedTime() const {
+    if (!controller_ || !entered_) return 0;
+    const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+    if (!s.clip || s.clip->duration <= 0) return 1;
+    return stateTime_ / s.clip->duration;
+}
+
+float Animator::clipTime() const {
+    if (!controller_ || !entered_) return 0;
+    const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+    return s.clip ? s.clip->LocalTime(stateTime_) : 0;
+}
+
+void Animator::OnEnable() {
+    // Each time it becomes live it starts over from the defaults, as a pooled object must.
+    Rebind();
+}
+
+void Animator::Update() {
+    if (!controller_ || controller_->states().empty()) return;
+    const std::shared_ptr<const AnimatorController> keep = controller_;  // a behaviour may swap controllers
+    if (!entered_) {
+        if (!restCaptured_) CaptureRest();
+        Enter(controller_->defaultState());
+    } else {
+        const Time& time = world().time();
+        stateTime_ += (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * speed;
+        if (stateTime_ < 0) stateTime_ = 0;
+    }
+    if (entered_) TakeTransition();
+    if (entered_ && controller_) ApplyPose();
+}
+
+void Animator::Enter(int state) {
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    state_ = state;
+    stateTime_ = 0;
+    entered_ = true;
+    const unsigned entry = ++entries_;
+    const auto& behaviours = keep->states()[static_cast<std::size_t>(state)].behaviours;
+    for (std::size_t i = 0; i < behaviours.size(); ++i) {
+        behaviours[i]->OnStateEnter(*this);
+        if (entries_ != entry) return;  // it played another state or rebound
+    }
+}
+
+bool Animator::TakeTransition() {
+    const std::shared_ptr<const AnimatorController> keep = controller_;
+    for (const AnimatorTransition& t : keep->transitions()) {
+        if (t.from == AnimatorTransition::kAnyState) {
+            if (t.to == state_) continue;  // an any-state transition never re-enters its own target
+        } else if (t.from != state_) {
+            continue;
+        }
+        if (t.parameter != AnimatorTransition::kNoCondition) {
+            const auto p = static_cast<std::size_t>(t.parameter);
+            if (p >= parameters_.size() || parameters_[p] != t.value) continue;
+        }
+        if (t.afterClipEnd && !ClipFinished()) continue;
+        Enter(t.to);
+        return true;
+    }
+    return false;
+}
+
+bool Animator::ClipFinished() const {
+    const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+    return !s.clip || s.clip->duration <= 0 || stateTime_ + kSlack >= s.clip->duration;
+}
+
+void Animator::CaptureRest() {
+    const Transform& t = transform();
+    restPosition_ = t.localPosition;
+    restScale_ = t.localScale;
+    restRotation_ = t.localEulerAngles;
+    restCaptured_ = true;
+}
+
+void Animator::ApplyPose() {
+    const AnimatorState& s = controller_->states()[static_cast<std::size_t>(state_)];
+    pose_ = s.clip ? s.clip->Sample(stateTime_) : AnimationPose{};
+    if (!applyToTransform || !restCaptured_) return;
+    Transform& t = transform();
+    if (controller_->animatesPosition()) t.localPosition = restPosition_ + pose_.positionOffset;
+    if (controller_->animatesScale()) t.localScale = restScale_.Scaled(pose_.scale);
+    if (controller_->animatesRotation())
+        t.localEulerAngles = {restRotation_.x, restRotation_.y, restRotation_.z + pose_.rotationZ};
+}
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// Plays an AnimatorController on its object: integer parameters, the current state and its clip's pose.
+//
+// Each Update advances the current state's time by the frame time (scaled unless unscaledTime) times
+// `speed`, then takes at most one transition whose condition holds, any-state transitions first. The first
+// Update enters the default state. Entering a state runs its behaviours. The pose of the current clip is
+// written onto the object's transform, relative to the rest pose taken when the animator first ran, for the
+// channels that some state of the controller animates; alpha is left for the renderer to read.
+// Becoming live again (after the object or the component was switched off) rebinds: parameters return to
+// their defaults and the default state is entered anew, so pooled objects start clean.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+class Animator : public Component {
+public:
+    Animator() = default;
+    explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+    float speed = 1;            // playback rate of the state's time
+    bool unscaledTime = false;  // runs while the game is paused (pause panels)
+    bool applyToTransform = true;
+
+    void SetController(std::shared_ptr<const AnimatorController> controller);  // and rebinds
+    const AnimatorController* controller() const { return controller_.get(); }
+
+    // Unknown names are logged and ignored (GetInteger answers 0).
+    void SetInteger(std::string_view name, int value);
+    int GetInteger(std::string_view name) const;
+    bool HasParameter(std::string_view name) const;
+
+    // Enters the named state now, at its start, and runs its behaviours.
+    void Play(std::string_view stateName);
+    // Parameters to their defaults, the transform back to its rest pose, the default state on the next Update.
+    void Rebind();
+
+    // The state the renderer shows; empty before the first Update or without a controller.
+    const std::string& currentStateName() const;
+    int currentState() const { return entered_ ? state_ : -1; }
+    bool IsInState(std::string_view name) const { return currentStateName() == name && entered_; }
+    float stateTime() const { return stateTime_; }  // seconds of state time since the state was entered
+    // State time over clip length: passes 1 when a clip has played once (and keeps growing while it loops).
+    float normalizedTime() const;
+    // The current clip's local time (wrapped for looping clips): the frame to show.
+    float clipTime() const;
+    const AnimationPose& pose() const { return pose_; }
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Enter(int state);
+    bool TakeTransition();
+    bool ClipFinished() const;
+    void CaptureRest();
+    void ApplyPose();
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::vector<int> parameters_;
+    int state_ = 0;
+    bool entered_ = false;
+    float stateTime_ = 0;
+    unsigned entries_ = 0;  // counts state entries, so a behaviour's Play stops the rest of the old state's
+    AnimationPose pose_;
+    bool restCaptured_ = false;
+    Vector3 restPosition_{};
+    Vector3 restScale_ = Vector3::One();
+    Vector3 restRotation_{};
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/physics/box_collider.h"
+
+#include <cmath>
+
+#include "engine/core/transform.h"
+
+namespace engine {
+
+Rect BoxCollider::worldBounds() const {
+    const Transform& t = transform();
+    const Vector3 position = t.position();
+    const Vector3 scale = t.lossyScale();
+    const float width = std::abs(size.x * scale.x);
+    const float height = std::abs(size.y * scale.y);
+    const float centerX = position.x + center.x * scale.x;
+    const float centerY = position.y + center.y * scale.y;
+    return {centerX - width / 2, centerY - height / 2, width, height};
+}
+
+}  // namespace engine

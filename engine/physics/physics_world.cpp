@@ -1,0 +1,199 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+namespace {
+
+// Above this many new colliders in one frame a full sort beats inserting them one by one.
+constexpr std::size_t kBulkAdd = 64;
+
+std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collider* b) {
+    return std::less<const Collider*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world, std::size_t reserve) : world_(world) {
+    entries_.reserve(reserve);
+    movers_.reserve(16);
+    contacts_.reserve(64);
+    found_.reserve(64);
+    entering_.reserve(64);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    for (auto& e : entries_)
+        if (e.collider) e.collider->physics_ = nullptr;
+}
+
+bool PhysicsWorld::KeyLess(const Contact& x, const Contact& y) {
+    return Key(x.mover, x.other) < Key(y.mover, y.other);
+}
+
+void PhysicsWorld::Add(Collider& collider) {
+    if (collider.physics_ == this) return;
+    Rigidbody* body = collider.FindRigidbody();
+    collider.attachedRigidbody_ = body;
+    collider.physics_ = this;
+    collider.physicsIndex_ = entries_.size();
+    const float far = std::numeric_limits<float>::infinity();
+    entries_.push_back({&collider, body, nextSerial_++, far, far, far, far});
+    ++addedSinceStep_;
+}
+
+void PhysicsWorld::Remove(Collider& collider) {
+    if (collider.physics_ != this) return;
+    Entry& e = entries_[collider.physicsIndex_];
+    if (e.collider == &collider) {
+        e.collider = nullptr;
+        e.body = nullptr;
+        ++removed_;
+    }
+    collider.physics_ = nullptr;
+    // Its pairs are forgotten, so meeting again after reactivation is a new contact. The entering list may
+    // be walked right now (a contact's handler hid the collider): its entries are blanked, not erased.
+    std::erase_if(contacts_, [&](const Contact& c) { return c.mover == &collider || c.other == &collider; });
+    for (auto& c : entering_)
+        if (c.mover == &collider || c.other == &collider) c = {nullptr, nullptr};
+}
+
+void PhysicsWorld::RigidbodiesChanged() {
+    for (auto& e : entries_) {
+        if (!e.collider) continue;
+        e.body = e.collider->FindRigidbody();
+        e.collider->attachedRigidbody_ = e.body;
+    }
+}
+
+std::size_t PhysicsWorld::colliderCount() const { return entries_.size() - removed_; }
+
+bool PhysicsWorld::AreTouching(const Collider& a, const Collider& b) const {
+    const Contact probe{const_cast<Collider*>(&a), const_cast<Collider*>(&b)};
+    return std::binary_search(contacts_.begin(), contacts_.end(), probe, KeyLess);
+}
+
+void PhysicsWorld::AfterUpdate() {
+    Refresh();
+    FindOverlaps();
+    // Handlers may hide or show colliders (an eaten pickup): a blanked contact is skipped, and a contact stops
+    // being delivered as soon as either side drops out.
+    for (std::size_t i = 0; i < entering_.size(); ++i) {
+        if (!entering_[i].mover) continue;
+        Deliver(*entering_[i].mover, *entering_[i].other);
+        if (!entering_[i].mover) continue;
+        Deliver(*entering_[i].other, *entering_[i].mover);
+    }
+    entering_.clear();
+}
+
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+    bool hadBody = false;
+    for (auto& c : object.components()) {
+        if (auto* collider = dynamic_cast<Collider*>(c.get())) Remove(*collider);
+        if (dynamic_cast<Rigidbody*>(c.get())) hadBody = true;
+    }
+    if (hadBody) RigidbodiesChanged();
+}
+
+void PhysicsWorld::Refresh() {
+    if (removed_ > 0) {
+        std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
+        removed_ = 0;
+    }
+    widest_ = 0;
+    const float far = std::numeric_limits<float>::infinity();
+    for (auto& e : entries_) {
+        // An object destroyed this frame gets no more hooks; it is parked where nothing reaches it until it
+        // is freed. So is a broken transform, which must not break the ordering.
+        if (!e.collider->gameObject().alive()) {
+            e.minX = e.maxX = e.minY = e.maxY = far;
+            continue;
+        }
+        const Rect b = e.collider->worldBounds();
+        if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.width) || std::isnan(b.height)) {
+            e.minX = e.maxX = e.minY = e.maxY = far;
+            continue;
+        }
+        e.minX = b.x;
+        e.maxX = b.xMax();
+        e.minY = b.y;
+        e.maxY = b.yMax();
+        widest_ = std::max(widest_, b.width);
+    }
+    const auto before = [](const Entry& a, const Entry& b) {
+        return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial);
+    };
+    if (addedSinceStep_ > kBulkAdd) {
+        std::sort(entries_.begin(), entries_.end(), before);
+    } else {
+        // Nearly sorted from the last frame: only the few that moved past a neighbour travel.
+        for (std::size_t i = 1; i < entries_.size(); ++i) {
+            if (!before(entries_[i], entries_[i - 1])) continue;
+            const Entry moving = entries_[i];
+            std::size_t j = i;
+            for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+            entries_[j] = moving;
+        }
+    }
+    addedSinceStep_ = 0;
+    movers_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        entries_[i].collider->physicsIndex_ = i;
+        if (entries_[i].body) movers_.push_back(i);
+    }
+}
+
+void PhysicsWorld::FindOverlaps() {
+    found_.clear();
+    const std::less<const Collider*> addressLess;
+    for (const std::size_t d : movers_) {
+        const Entry& mover = entries_[d];
+        // Nothing that starts further left than the widest collider can reach this one.
+        const float scanFrom = mover.minX - widest_;
+        auto it = std::lower_bound(entries_.begin(), entries_.end(), scanFrom,
+                                   [](const Entry& e, float x) { return e.minX < x; });
+        for (std::size_t j = static_cast<std::size_t>(it - entries_.begin());
+             j < entries_.size() && entries_[j].minX < mover.maxX; ++j) {
+            if (j == d) continue;
+            const Entry& other = entries_[j];
+            if (other.body == mover.body) continue;                                  // parts of one body
+            if (other.body && !addressLess(mover.collider, other.collider)) continue;  // two movers: once
+            if (!mover.collider->isTrigger && !other.collider->isTrigger) continue;
+            if (other.maxX > mover.minX && other.minY < mover.maxY && mover.minY < other.maxY)
+                found_.push_back({mover.collider, other.collider});
+        }
+    }
+    entering_.clear();
+    for (const Contact& c : found_)
+        if (!std::binary_search(contacts_.begin(), contacts_.end(), c, KeyLess)) entering_.push_back(c);
+    std::sort(found_.begin(), found_.end(), KeyLess);
+    contacts_.swap(found_);
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other) {
+    GameObject& own = self.gameObject();
+    Rigidbody* body = self.attachedRigidbody();
+    GameObject* bodyObject = body ? &body->gameObject() : nullptr;
+    Notify(own, other);
+    if (bodyObject && bodyObject != &own && self.physics_ == this && other.physics_ == this) Notify(*bodyObject, other);
+}
+
+void PhysicsWorld::Notify(GameObject& object, Collider& other) {
+    if (!object.alive() || !object.activeInHierarchy()) return;
+    // By index: a handler may add components.
+    for (std::size_t i = 0; i < object.components().size(); ++i) {
+        Component& c = *object.components()[i];
+        if (c.isActiveAndEnabled()) c.OnTriggerEnter(other);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+
+namespace engine {
+
+void Rigidbody::OnEnable() {
+    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->RigidbodiesChanged();
+}
+
+void Rigidbody::OnDisable() {
+    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->RigidbodiesChanged();
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#include "engine/platform/platform_services.h"
+
+#include "engine/platform/application.h"
+#include "engine/platform/deep_link_listener.h"
+#include "engine/prefs/prefs.h"
+#include "engine/res/resource_registry.h"
+
+namespace engine {
+
+Application& AddPlatformServices(World& world, const ApplicationConfig& config) {
+    Application& application = world.AddService<Application>(config);
+    world.AddService<Prefs>(application.dataFolder());
+    std::vector<std::filesystem::path> textFolders;
+    if (!application.contentFolder().empty()) textFolders.push_back(application.contentFolder());
+    world.AddService<ResourceRegistry>(world, std::move(textFolders));
+    if (config.listenForLinks) world.AddService<DeepLinkListener>(application, application.dataFolder());
+    return application;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/render/render_system.h"
+
+#include <algorithm>
+
+#include "engine/input/screen.h"
+#include "engine/render/quality_settings.h"
+
+namespace engine {
+
+RenderSystem::RenderSystem(World& world, RenderBackend* backend) : world_(world), backend_(backend) {
+    list_.Reserve(1024);
+}
+
+bool RenderSystem::RenderFrame() {
+    const int interval = std::max(1, world_.time().renderFrameInterval);
+    if (calls_++ % interval != 0) return false;
+    const Screen screen = Screen::Of(world_);
+    const QualitySettings* quality = world_.FindService<QualitySettings>();
+    builder_.Build(world_, {static_cast<float>(screen.width), static_cast<float>(screen.height)},
+                   quality ? quality->antiAliasing() : 0, list_);
+    if (backend_) Submit(list_, *backend_);
+    ++framesDrawn_;
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#include "engine/tween/motion_services.h"
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/tween/tween_manager.h"
+
+namespace engine {
+
+void AddMotionServices(World& world) {
+    if (!world.FindService<PhysicsWorld>()) world.AddService<PhysicsWorld>(world);
+    if (!world.FindService<TweenManager>()) world.AddService<TweenManager>(world);
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+#include "game/run/detect_hole.h"
+
+#include "game/run/runner_manager.h"
+
+void Detect_Hole::Detected() {
+    ++dieCount;
+    if (RunnerManager::canDie) RunnerManager::Instance().Holed();
+}

@@ -1,0 +1,320 @@
+#include "game/run/game_flow_manager.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/platform/application.h"
+#include "engine/tween/tweens.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/run/bonus_time_receiver.h"
+#include "game/run/detect_big_fish.h"
+#include "game/run/detect_fish.h"
+#include "game/run/detect_snow.h"
+#include "game/run/eaten_effect.h"
+#include "game/run/runner_manager.h"
+#include "game/stage/stage_manager.h"
+#include "game/stage/stage_theme.h"
+
+namespace {
+
+constexpr engine::Color kPausedTint{1, 1, 1, 0.5f};
+constexpr engine::Vector3 kParkedEffect{-1000, 0, 0};
+
+void SetActive(engine::GameObject* object, bool value) {
+    if (object) object->SetActive(value);
+}
+
+void SetAction(engine::Animator* animator, int value) {
+    if (animator) animator->SetInteger("action", value);
+}
+
+std::string DeviceId(const engine::World& world) {
+    const auto* app = world.FindService<engine::Application>();
+    return app ? app->deviceId() : std::string();
+}
+
+}  // namespace
+
+void GameFlowManager::Start() {
+    engine::World& w = world();
+    if (isFirstInit) lifetimeStat = GameStat::Load("Stat");
+    w.time().targetFrameRate = kTargetFrameRate;
+
+    speed = startSpeed;
+    if (levels.empty()) {
+        engine::Log::Error("the level table is empty: the game scene cannot run");
+        isActive = false;
+        return;
+    }
+    currentLevel_ = &levels[0];
+    levelIndex = 0;
+
+    stat = GameStat{};
+    stat.worldHighRank = GameStat::kNoRank;
+    stat.worldTotalRank = GameStat::kNoRank;
+    stat.startTime = static_cast<int>(w.clock().Now());
+    stat.udid = DeviceId(w);
+    stat.playCount = 1;
+
+    if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
+
+    for (int i = 0; i < kEffectRingSize; ++i)
+        if (EatenEffect* effect = GetEffectFromPool(0)) effect->transform().SetPosition(kParkedEffect);
+}
+
+void GameFlowManager::Update() {
+    if (!isActive) return;
+    const engine::Time& t = world().time();
+
+    if (fpsLabel && fpsLabel->gameObject().activeInHierarchy()) {
+        ++fpsCount;
+        fpsSec += t.unscaledDeltaTime;
+        if (fpsCount >= kFpsSampleFrames) {
+            std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "FPS: %.2f", fpsCount / fpsSec);
+            fpsLabel->text = labelBuffer_.data();
+            fpsCount = 0;
+            fpsSec = 0;
+        }
+    }
+
+    currentLevelTime += t.deltaTime;
+    if (levelIndex < static_cast<int>(levels.size()) - 1 && currentLevelTime >= currentLevel_->second) LevelUp();
+
+    if (bonusDuration > 0) {
+        bonusDuration -= t.deltaTime;
+        if (bonusDuration <= 0) {
+            SetAction(bonusUI, 1);
+            if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
+            if (snowLabel) snowLabel->text = "00";
+        }
+    }
+}
+
+void GameFlowManager::StartGame() {
+    isPlaying = true;
+    LockTouchBriefly();
+    if (isFirstInit) isFirstInit = false;
+    RunnerManager::Instance().StartGame();
+    LevelUp();
+}
+
+void GameFlowManager::LockTouchBriefly() {
+    isDelayTouch = true;
+    engine::DelayedCall(kTouchLock, [this] { isDelayTouch = false; }, gameObject().handle());
+}
+
+void GameFlowManager::LevelUp() {
+    if (levelIndex + 1 >= static_cast<int>(levels.size())) return;  // the last level lasts for ever
+    currentLevelTime = 0;
+    ++levelIndex;
+    currentLevel_ = &levels[static_cast<std::size_t>(levelIndex)];
+    speed = hardcodeSpeed + currentLevel_->speed * startSpeed;
+    if (currentLevel_->isShowLevelUp) {
+        SetActive(speedUpEffect, true);
+        SwitchStageLight();
+        engine::DelayedCall(kSpeedUpDisplay, [this] { SetActive(speedUpEffect, false); }, gameObject().handle());
+    }
+}
+
+void GameFlowManager::AddScore(int value) {
+    score_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+    ShowScore();
+}
+
+void GameFlowManager::ShowScore() {
+    if (!scoreLabel) return;
+    std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "%09llu", static_cast<unsigned long long>(score_));
+    scoreLabel->text = labelBuffer_.data();
+}
+
+void GameFlowManager::AddBonus() {
+    ++bonusCount;
+    if (bonusCount < kSnowPerBonus) {
+        if (snowLabel) {
+            std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "%02d", bonusCount);
+            snowLabel->text = labelBuffer_.data();
+        }
+        return;
+    }
+    bonusCount = 0;
+    bonusDuration = kBonusLength;
+    bonusRate += 1;
+    bonusReceivers_.clear();
+    gameObject().GetComponentsInChildren(bonusReceivers_);
+    for (BonusTimeReceiver* receiver : bonusReceivers_) receiver->BonusTime();
+    if (bonusRateLabel) {
+        std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "%.0f", bonusRate);
+        bonusRateLabel->text = labelBuffer_.data();
+    }
+    if (bonusUI && bonusUI->gameObject().parent()) bonusUI->gameObject().parent()->SetActive(true);
+    SetAction(snowUI, 1);
+}
+
+int GameFlowManager::GetPatternSetIndex() {
+    if (!currentLevel_) {
+        if (levels.empty()) return 1;
+        currentLevel_ = &levels[0];
+    }
+    return currentLevel_->RandomSetIndex(world().random());
+}
+
+EatenEffect* GameFlowManager::GetEffectFromPool(int index) {
+    if (static_cast<int>(effectPool.size()) < kEffectRingSize) {
+        EatenEffect* effect = CreateEatEffect();
+        if (effect) effectPool.push_back(effect);
+        return effect;
+    }
+    effectIndex = (effectIndex + 1) % kEffectRingSize;
+    EatenEffect* effect = effectPool[static_cast<std::size_t>(effectIndex)];
+    effect->gameObject().SetActive(true);
+    effect->Choose(index);
+    return effect;
+}
+
+void GameFlowManager::PlaceEffect(int index, const engine::GameObject& at) {
+    if (EatenEffect* effect = GetEffectFromPool(index)) effect->transform().SetPosition(at.transform().position());
+}
+
+void GameFlowManager::Stop() {
+    speed = 0;
+    isActive = false;
+}
+
+void GameFlowManager::PauseGame() {
+    world().time().timeScale = 0;
+    isDelayTouch = true;
+    SetActive(pauseUI, true);
+    if (pauseImage) pauseImage->color = kPausedTint;
+}
+
+void GameFlowManager::OnApplicationFocus(bool focused) {
+    if (!focused && isPlaying) PauseGame();
+}
+
+void GameFlowManager::ResumeGame() {
+    SetAction(pauseAnime, 1);
+    engine::DelayedCall(
+        kResumeDelay,
+        [this] {
+            world().time().timeScale = 1;
+            SetActive(pauseUI, false);
+            LockTouchBriefly();
+            if (pauseImage) pauseImage->color = engine::Color::White();
+        },
+        gameObject().handle())
+        .SetUnscaled();
+}
+
+void GameFlowManager::ForceResume() { world().time().timeScale = 1; }
+
+void GameFlowManager::ToggleFPSDisplay() {
+    isShowFPS = !isShowFPS;
+    if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
+}
+
+void GameFlowManager::SpeedUp() {
+    speed += kSpeedStepRate * startSpeed;
+    hardcodeSpeed += kSpeedStepRate * startSpeed;
+}
+
+void GameFlowManager::SpeedDown() {
+    speed -= kSpeedStepRate * startSpeed;
+    hardcodeSpeed -= kSpeedStepRate * startSpeed;
+}
+
+// ---- eat handlers
+
+void GameFlowManager::EatFish(Detect_Fish& fish) {
+    ++stat.fishCount;
+    AddScore(static_cast<int>(kFishScore));
+    // The effect number is the fish's look; fish have a single look (0) until looks are drawn at random.
+    PlaceEffect(0, fish.gameObject());
+}
+
+void GameFlowManager::EatBigFish(Detect_BigFish& fish) {
+    ++stat.bigFishCount;
+    AddScore(static_cast<int>(kBigFishScore));
+    PlaceEffect(EatenEffect::kBigFish, fish.gameObject());
+    for (engine::GameObject* effect : bigFishEffect) {
+        if (effect && !effect->activeSelf()) {
+            effect->SetActive(true);
+            break;
+        }
+    }
+}
+
+void GameFlowManager::EatSnow(Detect_Snow& snow) {
+    ++stat.snowCount;
+    AddScore(static_cast<int>(kSnowScore));
+    AddBonus();
+    PlaceEffect(EatenEffect::kSnow, snow.gameObject());
+}
+
+void GameFlowManager::EatBonus(Detect& food) {
+    stat.oneBonusCount += static_cast<int>(bonusRate);
+    ++stat.allBonusCount;
+    AddScore(static_cast<int>(bonusRate * kBonusItemScore));
+    PlaceEffect(EatenEffect::kBonus, food.gameObject());
+}
+
+// ---- the end of a run
+
+void GameFlowManager::PrepareResult() {
+    isPlaying = false;
+    StartRoutine(ResultSequence());
+}
+
+void GameFlowManager::ResultCompleted(bool success, std::string friendData, std::string highscoreData,
+                                      std::string totalscoreData, std::uint64_t updatedTotal) {
+    if (success) {
+        result_.updatedTotal = updatedTotal;
+        result_.friendData = std::move(friendData);
+        result_.highscoreData = std::move(highscoreData);
+        result_.totalscoreData = std::move(totalscoreData);
+    }
+    result_.completed = true;
+}
+
+engine::Routine GameFlowManager::ResultSequence() {
+    engine::World& w = world();
+    stat.score = score_;
+    stat.dist = RunnerManager::Instance().GetPosForStat();
+    stat.endTime = static_cast<int>(w.clock().Now());
+    lifetimeStat.Add(stat);
+
+    result_ = ResultRecord{};
+    // No result upload exists on this side yet: the run ends as an offline one, reported at once.
+    ResultCompleted(false, {}, {}, {}, 0);
+
+    co_await engine::Wait(kResultFirstWait);
+    SetActive(uploadUI, true);
+    float waited = kResultFirstWait;
+    while (!result_.completed) {
+        if (uploadBar) uploadBar->fillAmount = waited / 10;
+        waited += kResultPoll;
+        co_await engine::Wait(kResultPoll);
+    }
+    SetActive(uploadUI, false);
+    result_.shown = true;
+    lifetimeStat.Save("Stat");
+}
+
+void GameFlowManager::SwitchStageLight() {
+    if (StageManager::Peek()) StageManager::Instance().SwitchLight();
+}
+
+EatenEffect* GameFlowManager::CreateEatEffect() {
+    const StageTheme* theme = StageManager::Peek() ? StageManager::Instance().theme : nullptr;
+    if (!theme || !theme->eatEffect) {
+        engine::Log::Error("the stage theme has no pickup effect template");
+        return nullptr;
+    }
+    EatenEffect* effect = StageTheme::Make(theme->eatEffect).GetComponent<EatenEffect>();
+    if (!effect) engine::Log::Error("the pickup effect template carries no EatenEffect");
+    return effect;
+}

@@ -1,0 +1,147 @@
+// The heart of a run: its state (title, playing, paused, stopped), the shared running speed and the level
+// timer that raises it, the score, snow and bonus time, the pickup effect ring, the choice of the next
+// pattern set, the frame-rate label and the end-of-run sequence. One per game scene.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "game/common/tarn_singleton_behaviour.h"
+#include "game/run/game_stat.h"
+#include "game/stage/level_pattern.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+class Detect;
+class Detect_BigFish;
+class Detect_Fish;
+class Detect_Snow;
+class EatenEffect;
+
+class GameFlowManager : public TarnSingletonBehaviour<GameFlowManager> {
+public:
+    static constexpr int kEffectRingSize = 40;
+    static constexpr int kTargetFrameRate = 60;
+    static constexpr int kSnowPerBonus = 30;
+    static constexpr float kBonusLength = 5.4f;
+    static constexpr float kSpeedStepRate = 0.25f;  // of startSpeed
+    static constexpr float kTouchLock = 0.1f;       // scaled seconds
+    static constexpr float kSpeedUpDisplay = 2.0f;  // scaled seconds
+    static constexpr float kResumeDelay = 0.5f;     // real seconds
+    static constexpr int kFpsSampleFrames = 20;
+    static constexpr float kResultFirstWait = 2.5f;
+    static constexpr float kResultPoll = 0.1f;
+    static constexpr std::uint64_t kFishScore = 60;
+    static constexpr std::uint64_t kBigFishScore = 1200;
+    static constexpr std::uint64_t kSnowScore = 100;
+    static constexpr float kBonusItemScore = 300;  // times the bonus multiplier
+
+    // ---- shared values: one copy for the application, kept across scene reloads
+    static inline float speed = 0;           // stage units per second, read by the runner and the stage
+    static inline bool isFirstInit = true;   // until the first StartGame after launch
+    static inline bool isShowFPS = true;
+    // The player's lifetime statistics, loaded at the first start and stored at the end of every run.
+    static inline GameStat lifetimeStat;
+
+    // ---- the instance
+    float startSpeed = 5;
+    float hardcodeSpeed = 0;  // added to every level speed; SpeedUp / SpeedDown change it
+    bool isPlaying = false;   // a run is in progress
+    bool isActive = true;     // the per-frame work runs; cleared by Stop
+    int bonusCount = 0;       // snow toward the next bonus time (0..29)
+    float bonusRate = 0;      // the bonus multiplier, +1 at every bonus time of the run
+    float bonusDuration = 0;  // seconds of bonus time left
+    int fpsCount = 0;
+    float fpsSec = 0;
+    std::vector<LevelPattern> levels;  // entry 0 is the title level
+    int levelIndex = 0;
+    float currentLevelTime = 0;
+    GameStat stat;
+    bool isDelayTouch = false;  // the runner ignores touches while set
+    std::vector<EatenEffect*> effectPool;
+    int effectIndex = 0;
+    std::uint64_t old_score = 0;  // the leaderboard's best before this run's result
+
+    // ---- scene references
+    engine::Text* scoreLabel = nullptr;
+    engine::Text* fpsLabel = nullptr;
+    engine::GameObject* speedUpEffect = nullptr;
+    engine::Animator* snowUI = nullptr;
+    engine::Text* snowLabel = nullptr;
+    engine::Animator* bonusUI = nullptr;
+    engine::Text* bonusRateLabel = nullptr;
+    engine::Image* pauseImage = nullptr;
+    std::vector<engine::GameObject*> bigFishEffect;
+    engine::GameObject* uploadUI = nullptr;
+    engine::Image* uploadBar = nullptr;
+    engine::GameObject* pauseUI = nullptr;
+    engine::Animator* pauseAnime = nullptr;
+
+    std::uint64_t score() const { return score_; }
+    bool isBonus() const { return bonusDuration > 0; }
+    const LevelPattern* currentLevel() const { return currentLevel_; }
+    bool isResultShown() const { return result_.shown; }
+
+    void StartGame();
+    void Stop();
+    void PrepareResult();
+    void PauseGame();
+    void ResumeGame();
+    void ForceResume();
+    void AddScore(int value);
+    void AddBonus();
+    void LevelUp();
+    int GetPatternSetIndex();
+    EatenEffect* GetEffectFromPool(int index);
+    void ToggleFPSDisplay();
+    void SpeedUp();
+    void SpeedDown();
+
+    // ---- eat handlers, called by the pickups
+    void EatFish(Detect_Fish& fish);
+    void EatBigFish(Detect_BigFish& fish);
+    void EatSnow(Detect_Snow& snow);
+    void EatBonus(Detect& food);
+
+    // The result upload finished (true: the server's friend data, new best and total texts and new total;
+    // false: nothing was confirmed). The end-of-run sequence waits for this.
+    void ResultCompleted(bool success, std::string friendData, std::string highscoreData,
+                         std::string totalscoreData, std::uint64_t updatedTotal);
+
+    void OnApplicationFocus(bool focused) override;
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    struct ResultRecord {
+        std::string friendData;
+        std::string highscoreData;
+        std::string totalscoreData;
+        std::uint64_t updatedTotal = 0;
+        bool completed = false;
+        bool shown = false;
+    };
+
+    void LockTouchBriefly();
+    void ShowScore();
+    void PlaceEffect(int index, const engine::GameObject& at);
+    EatenEffect* CreateEatEffect();  // from the current theme's pickup effect template
+    void SwitchStageLight();
+    engine::Routine ResultSequence();
+
+    std::uint64_t score_ = 0;
+    LevelPattern* currentLevel_ = nullptr;
+    ResultRecord result_;
+    std::vector<class BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
+    std::array<char, 32> labelBuffer_{};
+};

@@ -1,0 +1,218 @@
+#include "game/run/runner_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/run/runner_manager.h"
+#include "game/run/runner_timings.h"
+
+namespace {
+
+// The tween manager's tolerance for sums of fixed steps.
+constexpr double kSlack = 1e-6;
+
+}  // namespace
+
+engine::Rect RunnerModel::Box::At(float x, float y) const {
+    const float width = std::abs(size.x);
+    const float h = std::abs(size.y);
+    return {x + center.x - width / 2, y + center.y - h / 2, width, h};
+}
+
+RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const ModelTouch& touch, bool acceptTouches,
+                                        std::span<const ModelHazard> hazards) {
+    Contacts met;
+    speed_ = speed;
+    touch_ = touch;
+    if (!IsFinal()) {
+        pos += deltaTime * speed;
+        highDelay -= deltaTime;
+        if (acceptTouches) ReadTouch(touch);
+        met = Meet(hazards);
+    }
+    inPass_ = true;
+    AdvanceMove(deltaTime);
+    inPass_ = false;
+    if (tween_.active) tween_.fromPass = false;
+    return met;
+}
+
+void RunnerModel::SyncAtRest(RunnerState runState, float runnerPos, float bodyHeight, bool runOn, bool dashOn) {
+    state = runState;
+    pos = runnerPos;
+    height = bodyHeight;
+    runShape = runOn;
+    dashShape = dashOn;
+    tween_ = Move{};
+}
+
+void RunnerModel::ReadTouch(const ModelTouch& touch) {
+    const float half = std::floor(screen.width / 2);
+    if (!touch.down) {
+        EndSlide();
+        return;
+    }
+    const engine::Vector2 p = touch.position;
+    if (touch.began) {
+        if (p.y > RunnerManager::kTopQuarter * screen.height) return;  // the pause corner is not modelled
+        if (p.x < half) {
+            canDelayJump = true;
+            TryJump();
+        } else {
+            TrySlide();
+        }
+        return;
+    }
+    if (p.y > RunnerManager::kHeldIgnored * screen.height || p.x < half) return;
+    TrySlide();
+}
+
+bool RunnerModel::TouchOnLeft() const { return touch_.down && touch_.position.x < std::floor(screen.width / 2); }
+
+void RunnerModel::UpdateState(RunnerState value) {
+    if (!IsFinal()) state = value;
+}
+
+void RunnerModel::Start(Next next, float to, float duration, float delay, engine::Ease ease) {
+    tween_ = Move{};
+    tween_.active = true;
+    tween_.fromPass = inPass_;
+    tween_.to = to;
+    tween_.duration = duration;
+    tween_.delay = delay;
+    tween_.ease = ease;
+    tween_.next = next;
+}
+
+void RunnerModel::AdvanceMove(float deltaTime) {
+    Move& m = tween_;
+    if (!m.active || m.fromPass) return;
+    m.elapsed += deltaTime;
+    const double t = m.elapsed - m.delay;
+    if (t + kSlack < 0) return;
+    if (!m.begun) {
+        m.from = height;
+        m.begun = true;
+    }
+    const double duration = m.duration;
+    if (duration > 0) {
+        const double loopsDone = std::floor((t + kSlack) / duration);
+        if (loopsDone < 1) {
+            const float linear = static_cast<float>(std::clamp(t / duration, 0.0, 1.0));
+            const float eased = engine::Evaluate(m.ease, linear);
+            height = static_cast<float>(eased == 1 ? m.to : m.from + (m.to - m.from) * eased);
+            return;
+        }
+    }
+    height = m.to;
+    const Next next = m.next;
+    m.active = false;
+    Completed(next);
+}
+
+void RunnerModel::Completed(Next next) {
+    const RunnerTimings t{speed_};
+    switch (next) {
+        case Next::JumpRise:
+            if (state == RunnerState::HighJump) {
+                UpdateState(RunnerState::HighJump);
+                HighJump();
+            } else {
+                highDelay = t.highDelayWindow();
+                Start(Next::JumpFall, 0, t.jumpTime() * 0.9f, t.airTime(), engine::Ease::InSine);
+            }
+            break;
+        case Next::HighRise:
+            Start(Next::HighFall, 0, t.highFallTime(), t.highTime(), engine::Ease::InSine);
+            break;
+        case Next::RollRise:
+            Start(Next::RollFall, 0, t.rollTime(), t.rollAirTime(), engine::Ease::InSine);
+            break;
+        case Next::RollFall:
+            runShape = true;
+            dashShape = false;
+            Landing();
+            break;
+        case Next::JumpFall:
+        case Next::HighFall:
+            Landing();
+            break;
+        case Next::Drop:
+        case Next::None:
+            break;
+    }
+}
+
+void RunnerModel::TryJump() {
+    if (state == RunnerState::Jump) {
+        UpdateState(RunnerState::HighJump);
+        if (highDelay > 0) HighJump();
+        return;
+    }
+    if (state != RunnerState::Run) return;
+    canDelayJump = false;
+    highDelay = 0;
+    UpdateState(RunnerState::Jump);
+    Start(Next::JumpRise, RunnerMoves::kJumpHeight, RunnerTimings{speed_}.jumpTime() * 0.9f, 0, engine::Ease::Linear);
+}
+
+void RunnerModel::HighJump() {
+    const RunnerTimings t{speed_};
+    canDelayJump = false;
+    tween_.active = false;
+    Start(Next::HighRise, RunnerMoves::kHighJumpHeight, t.highJumpTime(), t.airTime(), engine::Ease::Linear);
+}
+
+void RunnerModel::Landing() {
+    UpdateState(RunnerState::Run);
+    if (!canDelayJump) return;
+    canDelayJump = false;
+    if (TouchOnLeft()) TryJump();
+}
+
+void RunnerModel::TrySlide() {
+    if (state != RunnerState::Run) return;
+    UpdateState(RunnerState::Dash);
+    tween_.active = false;
+    runShape = false;
+    dashShape = true;
+}
+
+void RunnerModel::EndSlide() {
+    if (state != RunnerState::Dash) return;
+    UpdateState(RunnerState::Run);
+    tween_.active = false;
+    runShape = true;
+    dashShape = false;
+}
+
+void RunnerModel::Roll() {
+    if (state != RunnerState::Dash) return;
+    UpdateState(RunnerState::Roll);
+    Start(Next::RollRise, RunnerMoves::kRollHeight, RunnerTimings{speed_}.rollTime(), 0, engine::Ease::OutSine);
+}
+
+RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
+    Contacts met;
+    const float x = bodyX();
+    const engine::Rect run = shapes.run.At(x, height);
+    const engine::Rect dash = shapes.dash.At(x, height);
+    std::uint64_t touching = 0;
+    for (std::size_t i = 0; i < hazards.size(); ++i) {
+        const ModelHazard& h = hazards[i];
+        const bool overlaps = (runShape && run.Overlaps(h.box)) || (dashShape && dash.Overlaps(h.box));
+        if (!overlaps) continue;
+        const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
+        touching |= bit;
+        const bool entered = bit == 0 || !(touching_ & bit);
+        if (!entered) continue;
+        switch (h.kind) {
+            case ModelHazard::Kind::Deadly:
+            case ModelHazard::Kind::Hole: met.deadly = true; break;
+            case ModelHazard::Kind::Slowing: ++met.slowing; break;
+            case ModelHazard::Kind::Roll: Roll(); break;
+        }
+    }
+    touching_ = touching;
+    return met;
+}

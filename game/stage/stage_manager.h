@@ -1,0 +1,112 @@
+// Builds the stage Tobble runs along: a row of one-unit blocks, each with up to two obstacles and three
+// pickups, streamed ahead of the hero from the stage generator's descriptors. Every block, obstacle and
+// pickup comes from a ring pool filled when the stage starts, so running creates nothing. Also places the
+// friend milestone markers, turns the stage's pickups into bonus items, and switches day and night light.
+//
+// Lives beneath the game flow manager's object, so that the bonus-time message reaches it and its pickups.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/routine/routine.h"
+#include "game/common/tarn_singleton_behaviour.h"
+#include "game/run/bonus_time_receiver.h"
+#include "game/stage/block_info.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Light;
+class Random;
+}  // namespace engine
+
+class Detect;
+class StageBlock;
+class StageObstacle;
+class StageTheme;
+
+class StageManager : public TarnSingletonBehaviour<StageManager>, public BonusTimeReceiver {
+public:
+    static constexpr const char* kThemeKey = "StageManager.theme";
+    static constexpr int kBlockKinds = 10;
+    static constexpr int kObstacleKinds = 10;
+    static constexpr int kFishKinds = 3;
+    static constexpr int kBlockRingSize = 20;
+    static constexpr int kObstacleRingSize = 20;
+    static constexpr int kFishRingSize = 50;
+    static constexpr float kLightSwitchTime = 2;   // seconds of a day/night blend
+    static constexpr float kMilestoneLinger = 2;   // the marker stays 2 s twice after the hero passes it
+
+    StageTheme* theme = nullptr;        // loaded at wake-up from "StageManager.theme"
+    int startBlockCount = 20;           // blocks kept in `blocks` and built at start
+    std::vector<StageBlock*> blocks;    // the live blocks, oldest first
+    int blockIndex = 0;                 // blocks built so far; the next block's slot
+    std::vector<BlockInfo> cacheBlockInfo;  // descriptors still to build (from cacheHead() on)
+    float dt = 0;                       // distance run, integrated like the runner's own
+
+    std::array<std::vector<StageBlock*>, kBlockKinds> blockPools;
+    std::array<std::vector<StageObstacle*>, kObstacleKinds> obstaclePools;
+    std::array<std::vector<Detect*>, kFishKinds> fishPools;
+    std::array<int, kBlockKinds> blockPoolIndex{};
+    std::array<int, kObstacleKinds> obstaclePoolIndex{};
+    std::array<int, kFishKinds> fishPoolIndex{};
+
+    std::vector<engine::GameObject*> milestones;  // the friend markers, used in turn
+    int milestoneIdx = 0;
+
+    bool isDay = true;  // read by the scenery
+    engine::Light* sunlight = nullptr;
+    engine::Light* sunlightB = nullptr;
+    engine::Light* dayLight = nullptr;  // models whose colour and local rotation the changing lights take
+    engine::Light* nightLight = nullptr;
+    engine::Light* dayLightB = nullptr;
+    engine::Light* nightLightB = nullptr;
+
+    engine::GameObject* themeButton = nullptr;  // the title's next-theme button
+    engine::Image* themeButtonImage = nullptr;
+
+    // Bonus time began: every pickup on the live blocks becomes a bonus item.
+    void BonusTime() override;
+    // Shows the next marker where the next block will stand; it hides 4 s after the hero has passed it.
+    engine::GameObject* ShowMilestone();
+    // Flips day and night: the changing lights blend to the other models over 2 s.
+    void SwitchLight();
+
+    // Theme choice for the title's button.
+    int NextTheme() const;
+    void CheckNextTheme();
+    void GoNextTheme();
+    int themeNumber() const { return themeNumber_; }
+
+    // Designer preview: parks the whole stage at once and starts over at block slot 0.
+    void Reset();
+    // Queues `info` and builds the next block at once.
+    void HardcodeBlock(const BlockInfo& info);
+
+    // Ring pools: a new object while the ring is not full, afterwards the ring's next object, activated.
+    StageBlock& GetBlockFromPool(int index);
+    StageObstacle& GetObstacleFromPool(int index);
+    Detect& CreateFish(int index);
+
+    // Pickup kind by the 1 : 10 : 100 draw: 1 (rarest) for 0, 2 for 1..10, else 0.
+    static int DrawPickupKind(engine::Random& random);
+    std::size_t cacheHead() const { return cacheHead_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void GenerateNextBlock();
+    const BlockInfo& NextBlockInfo();
+    StageBlock& CreateBlock(const BlockInfo& info);
+    void Preload();
+    void BlendLight(engine::Light& light, const engine::Light& model);
+    engine::Routine WatchMilestone(engine::GameObject* marker);
+
+    std::size_t cacheHead_ = 0;
+    int themeNumber_ = 0;
+    std::vector<engine::RoutineId> milestoneWatchers_;
+};

@@ -1,0 +1,58 @@
+// floebolt-server: parses the command line, opens the store, listens, and stops on SIGINT or SIGTERM.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "server/server_app.h"
+#include "server/server_config.h"
+#include "server/server_log.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    server::CommandLineResult parsed = server::ParseCommandLine(args);
+    if (parsed.action == server::CommandLineResult::Action::Help) {
+        std::fputs(parsed.message.c_str(), stdout);
+        return 0;
+    }
+    if (parsed.action == server::CommandLineResult::Action::Error) {
+        server::LogError(parsed.message);
+        return 2;
+    }
+
+    // The stop signals are taken by one waiting thread; every other thread (the workers included) has
+    // them blocked, so a signal never interrupts a request half-way.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    try {
+        server::ServerApp app(std::move(parsed.config));
+        const int port = app.Bind();
+        std::printf("listening on %s:%d\n", app.config().host.c_str(), port);
+        std::fflush(stdout);
+
+        std::thread waiter([&app, stopSignals] {
+            int signal = 0;
+            sigwait(&stopSignals, &signal);
+            server::LogInfo(signal == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
+            app.Stop();
+        });
+        app.Serve();
+        // Serve also ends when the listening socket fails: wake the waiter so it can be joined.
+        pthread_kill(waiter.native_handle(), SIGTERM);
+        waiter.join();
+        server::LogInfo("stopped");
+    } catch (const std::exception& e) {
+        server::LogError(e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,16 @@
+// Developer-only routes (answered only when the config sets "developerRoutes").
+#pragma once
+
+#include "server/routes/route_reply.h"
+#include "server/routes/route_request.h"
+#include "server/services/services.h"
+
+namespace server {
+
+struct DevRoutes {
+    // "dev/echo": every parameter as received (after decoding), as a JSON object of name -> list of values;
+    // for checking what a client's encoding delivers.
+    static RouteReply Echo(const RouteRequest& request, Services& services);
+};
+
+}  // namespace server

@@ -1,0 +1,95 @@
+#include "server/server_app.h"
+
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <exception>
+#include <stdexcept>
+
+#include "server/routes/route_table.h"
+#include "server/server_log.h"
+#include "server/store/sqlite_store.h"
+
+namespace server {
+namespace {
+
+constexpr std::size_t kMaxRequestBytes = 4 << 20;
+
+void EnsureFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder))
+        throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : ""));
+    ::chmod(folder.c_str(), 0700);
+}
+
+void Send(httplib::Response& response, const RouteReply& reply) {
+    response.status = reply.status;
+    response.set_content(reply.body, "text/plain; charset=utf-8");
+}
+
+}  // namespace
+
+ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
+    EnsureFolder(config_.dataDir);
+    store_ = std::make_unique<SqliteStore>(config_.databasePath());
+    configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
+    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_});
+    accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
+    if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());
+
+    http_ = std::make_unique<httplib::Server>();
+    const int threads = config_.threads;
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    http_->set_payload_max_length(kMaxRequestBytes);
+    http_->set_read_timeout(10, 0);
+    http_->set_write_timeout(10, 0);
+
+    const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
+        const RouteEntry* entry =
+            request.has_param("r") ? FindRoute(request.get_param_value("r"), config_.developerRoutes) : nullptr;
+        if (!entry) return Send(response, RouteReply::NotFound());
+        Send(response, entry->handler(RouteRequest(request), *services_));
+    };
+    http_->Get("/", dispatch);
+    http_->Post("/", dispatch);
+
+    http_->set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr ep) {
+        std::string what = "unknown exception";
+        try {
+            if (ep) std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+            what = e.what();
+        } catch (...) {
+        }
+        // The route name only: parameter values may be secrets.
+        LogError("route " + (request.has_param("r") ? request.get_param_value("r").substr(0, 64) : std::string("-")) +
+                 " failed: " + what);
+        Send(response, RouteReply::ServerFault());
+    });
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        // Statuses the library sets itself (no such path, a request too large…) keep the "-" convention.
+        if (response.body.empty()) response.set_content("-" + std::to_string(response.status), "text/plain; charset=utf-8");
+    });
+    http_->set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        const std::string route = request.has_param("r") ? request.get_param_value("r") : std::string();
+        accessLog_->Write({request.remote_addr, request.method, request.path, route, response.status,
+                           response.body.size()});
+    });
+}
+
+ServerApp::~ServerApp() = default;
+
+int ServerApp::Bind() {
+    const int port = config_.port == 0 ? http_->bind_to_any_port(config_.host)
+                                       : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
+    if (port <= 0)
+        throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port));
+    return port;
+}
+
+void ServerApp::Serve() { http_->listen_after_bind(); }
+
+void ServerApp::Stop() { http_->stop(); }
+
+}  // namespace server

@@ -1,0 +1,47 @@
+// The running server: binds the listening socket, answers "/?r=ROUTE&…" through the route table on a pool
+// of worker threads, writes the access log, and stops cleanly on request.
+//
+// Request pipeline: HTTP request -> the "r" parameter names the route -> route table (unknown or switched
+// off: 404) -> handler (reads parameters, calls services) -> RouteReply (status and plain text) -> access log.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/access_log.h"
+#include "server/server_config.h"
+#include "server/services/config_service.h"
+#include "server/services/services.h"
+#include "server/store/store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+
+class ServerApp {
+public:
+    // Opens the data folder, the store and the access log; throws std::runtime_error with the reason.
+    explicit ServerApp(ServerConfig config);
+    ~ServerApp();
+
+    // Binds to the configured host and port (0: a free one); returns the port, or throws.
+    int Bind();
+    // Serves until Stop; requests in progress finish first.
+    void Serve();
+    // Safe from any thread, also before Serve.
+    void Stop();
+
+    const ServerConfig& config() const { return config_; }
+
+private:
+    ServerConfig config_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<ConfigService> configService_;
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<AccessLog> accessLog_;
+    std::unique_ptr<httplib::Server> http_;
+};
+
+}  // namespace server

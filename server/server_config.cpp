@@ -1,0 +1,172 @@
+#include "server/server_config.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace server {
+namespace {
+
+#ifndef FLOEBOLT_DEFAULT_SERVER_CONFIG
+#define FLOEBOLT_DEFAULT_SERVER_CONFIG ""
+#endif
+
+std::optional<int> ParsePort(std::string_view text) {
+    int port = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || port < 0 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+bool IsLetterOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+
+bool IsLowerWord(const std::string& s) {
+    if (s.size() != 4) return false;
+    for (char c : s)
+        if (c < 'a' || c > 'z') return false;
+    return true;
+}
+
+std::optional<std::string> Validate(const ServerConfig& c) {
+    bool passphraseOk = c.cipher.passphrase.size() == 16;
+    for (char ch : c.cipher.passphrase) passphraseOk = passphraseOk && IsLetterOrDigit(ch);
+    if (!passphraseOk) return "cipherPassphrase must be 16 letters or digits";
+    bool markerOk = c.cipher.marker.size() == 2;
+    for (char ch : c.cipher.marker) markerOk = markerOk && ch >= 0x20 && ch <= 0x7E;
+    if (!markerOk) return "cipherMarker must be two ASCII characters";
+    if (!IsLowerWord(c.saveDataKey)) return "saveDataKey must be four lower-case letters";
+    if (!IsLowerWord(c.flagDataKey)) return "flagDataKey must be four lower-case letters";
+    if (c.saveDataKey == c.flagDataKey) return "saveDataKey and flagDataKey must differ";
+    if (c.threads < 1 || c.threads > 256) return "threads must be between 1 and 256";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+        return std::filesystem::path(xdg) / "floebolt-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local/share/floebolt-server";
+    return "floebolt-server-data";
+}
+
+std::string HelpText() {
+    return "usage: floebolt-server [options]\n"
+           "\n"
+           "The reference game server of floebolt: plain-text replies on \"/?r=ROUTE&...\", SQLite storage.\n"
+           "\n"
+           "options:\n"
+           "  --host HOST        address to listen on (default 127.0.0.1)\n"
+           "  --port PORT        port to listen on; 0 picks a free one (default 8080)\n"
+           "  --data-dir DIR     folder of the database and the access log\n"
+           "                     (default $XDG_DATA_HOME/floebolt-server)\n"
+           "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
+           "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
+           "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
+           "                     threads, developerRoutes (default: the source tree's content/settings.json)\n"
+           "  --help             show this text\n"
+           "\n"
+           "The first line on standard output is \"listening on HOST:PORT\". SIGINT or SIGTERM stops the\n"
+           "server after the requests in progress.\n";
+}
+
+std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_view json, std::string_view origin) {
+    const nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object()) return std::string(origin) + ": not a JSON object";
+    const std::string where(origin);
+    try {
+        const auto text = [&](const char* key, std::string& out) {
+            if (parsed.contains(key)) out = parsed.at(key).get<std::string>();
+        };
+        const auto path = [&](const char* key, std::filesystem::path& out) {
+            if (parsed.contains(key)) out = parsed.at(key).get<std::string>();
+        };
+        text("cipherPassphrase", config.cipher.passphrase);
+        text("cipherMarker", config.cipher.marker);
+        text("saveDataKey", config.saveDataKey);
+        text("flagDataKey", config.flagDataKey);
+        text("host", config.host);
+        path("dataDir", config.dataDir);
+        path("tablesDir", config.tablesDir);
+        path("accessLog", config.accessLog);
+        if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
+        if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
+        if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
+    } catch (const nlohmann::json::exception& e) {
+        return where + ": a value has the wrong type (" + e.what() + ")";
+    }
+    if (config.port < 0 || config.port > 65535) return where + ": port must be between 0 and 65535";
+    return std::nullopt;
+}
+
+CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
+    CommandLineResult result;
+    const auto fail = [&](std::string message) {
+        result.action = CommandLineResult::Action::Error;
+        result.message = std::move(message);
+        return result;
+    };
+
+    struct Given {
+        std::optional<std::string> host, port, dataDir, tablesDir, config;
+    } given;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            result.action = CommandLineResult::Action::Help;
+            result.message = HelpText();
+            return result;
+        }
+        std::string_view name = arg;
+        std::optional<std::string> value;
+        if (const auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = std::string(arg.substr(eq + 1));
+        }
+        std::optional<std::string>* slot = nullptr;
+        if (name == "--host") slot = &given.host;
+        else if (name == "--port") slot = &given.port;
+        else if (name == "--data-dir") slot = &given.dataDir;
+        else if (name == "--tables-dir") slot = &given.tablesDir;
+        else if (name == "--config") slot = &given.config;
+        else return fail("unknown option: " + std::string(arg) + " (see --help)");
+        if (!value) {
+            if (i + 1 >= args.size()) return fail(std::string(name) + " needs a value");
+            value = std::string(args[++i]);
+        }
+        if (value->empty()) return fail(std::string(name) + " needs a value");
+        *slot = *value;
+    }
+
+    ServerConfig& config = result.config;
+    config.configFile = given.config ? std::filesystem::path(*given.config)
+                                     : std::filesystem::path(FLOEBOLT_DEFAULT_SERVER_CONFIG);
+    if (config.configFile.empty()) return fail("no configuration: pass --config FILE");
+    std::ifstream in(config.configFile, std::ios::binary);
+    if (!in) return fail("cannot read the configuration " + config.configFile.string());
+    std::stringstream content;
+    content << in.rdbuf();
+    if (auto error = ApplyConfigJson(config, content.str(), config.configFile.string())) return fail(*error);
+
+    if (given.host) config.host = *given.host;
+    if (given.port) {
+        const auto port = ParsePort(*given.port);
+        if (!port) return fail("--port must be a number from 0 to 65535");
+        config.port = *port;
+    }
+    if (given.dataDir) config.dataDir = *given.dataDir;
+    if (given.tablesDir) config.tablesDir = *given.tablesDir;
+    if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
+    if (config.tablesDir.empty()) config.tablesDir = config.dataDir / "tables";
+    if (config.accessLog.empty()) config.accessLog = config.dataDir / "access.log";
+    if (auto error = Validate(config)) return fail(config.configFile.string() + ": " + *error);
+    return result;
+}
+
+}  // namespace server

@@ -1,0 +1,52 @@
+// The server's configuration: where it listens, where it keeps its data, the cipher values it shares with
+// the game, and the switches of the operator. Read from a JSON file (the same top-level keys as the game's
+// settings for the shared values), then from the command line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/crypto/payload_cipher.h"
+
+namespace server {
+
+struct ServerConfig {
+    std::string host = "127.0.0.1";
+    int port = 8080;                     // 0: a free port, told on the first output line
+    std::filesystem::path dataDir;       // holds the SQLite file and, by default, the access log and tables
+    std::filesystem::path tablesDir;     // published table versions: <tablesDir>/<version>/<Name>.csv
+    std::filesystem::path accessLog;     // empty: <dataDir>/access.log; "-": standard error
+    std::filesystem::path configFile;    // the file the values came from
+    int threads = 8;                     // request worker threads
+    bool developerRoutes = false;        // the developer panel's routes answer only when set
+
+    engine::PayloadCipherKeys cipher;    // shared with the game
+    std::string saveDataKey;
+    std::string flagDataKey;
+
+    std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
+};
+
+struct CommandLineResult {
+    enum class Action { Run, Help, Error };
+    Action action = Action::Run;
+    ServerConfig config;
+    std::string message;  // the help text or the error
+};
+
+// Parses "--help", "--host", "--port", "--data-dir", "--tables-dir", "--config" (each "--opt VALUE" or
+// "--opt=VALUE"), loads the config file (the given one, else the build's default) and checks the values.
+CommandLineResult ParseCommandLine(std::span<const std::string_view> args);
+
+std::string HelpText();
+
+// Applies the keys of a JSON config object; the reason on error.
+std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_view json, std::string_view origin);
+
+// The default data folder: $XDG_DATA_HOME/floebolt-server, else ~/.local/share/floebolt-server.
+std::filesystem::path DefaultDataDir();
+
+}  // namespace server

@@ -1,0 +1,16 @@
+// Everything a route handler may call: the services and the store under them.
+#pragma once
+
+#include "server/server_config.h"
+#include "server/services/config_service.h"
+#include "server/store/store.h"
+
+namespace server {
+
+struct Services {
+    const ServerConfig& config;
+    Store& store;
+    ConfigService& configService;
+};
+
+}  // namespace server

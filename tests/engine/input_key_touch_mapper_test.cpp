@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/input/key_touch_mapper.h"
+#include "engine/input/screen.h"
+
+namespace engine {
+namespace {
+
+class KeyMapping : public ::testing::Test {
+protected:
+    World world;
+    Screen& screen = world.AddService<Screen>();
+    Input& input = world.AddService<Input>();
+    KeyTouchMapper mapper{input, screen};
+
+    void SetUp() override {
+        screen.width = 1000;
+        screen.height = 600;
+    }
+};
+
+TEST_F(KeyMapping, JumpKeysTapTheLeftHalf) {
+    for (Key key : {Key::Up, Key::Space, Key::W}) {
+        mapper.KeyDown(key);
+        world.Step();
+        ASSERT_EQ(input.touchCount(), 1) << KeyName(key);
+        const Touch& t = input.GetTouch(0);
+        EXPECT_EQ(t.phase, TouchPhase::Began);
+        EXPECT_LT(t.position.x, screen.width / 2);
+        EXPECT_LE(t.position.y, 0.75f * screen.height);
+        EXPECT_TRUE(input.GetKeyDown(key));
+        mapper.KeyUp(key);
+        world.Step();
+        EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+        world.Step();
+        EXPECT_EQ(input.touchCount(), 0);
+    }
+}
+
+TEST_F(KeyMapping, AQuickDoubleTapGivesTwoTaps) {
+    mapper.KeyDown(Key::Space);
+    mapper.KeyUp(Key::Space);
+    mapper.KeyDown(Key::Space);
+    mapper.KeyUp(Key::Space);
+    int began = 0;
+    for (int f = 0; f < 6; ++f) {
+        world.Step();
+        for (int i = 0; i < input.touchCount(); ++i) began += input.GetTouch(i).phase == TouchPhase::Began;
+    }
+    EXPECT_EQ(began, 2);
+}
+
+TEST_F(KeyMapping, SlideKeysHoldAFingerOnTheRightUntilTheLastIsReleased) {
+    mapper.KeyDown(Key::Down);
+    world.Step();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_GE(input.GetTouch(0).position.x, screen.width / 2);
+    EXPECT_LE(input.GetTouch(0).position.y, 0.8f * screen.height);
+    mapper.KeyDown(Key::S);
+    mapper.KeyDown(Key::Down, true);  // auto-repeat
+    world.Step(10);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);
+    mapper.KeyUp(Key::Down);
+    world.Step();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Stationary);  // S still holds it
+    mapper.KeyUp(Key::S);
+    world.Step();
+    EXPECT_EQ(input.GetTouch(0).phase, TouchPhase::Ended);
+}
+
+TEST_F(KeyMapping, PauseKeysTapThePauseCorner) {
+    for (Key key : {Key::P, Key::Escape}) {
+        mapper.KeyDown(key);
+        world.Step();
+        ASSERT_EQ(input.touchCount(), 1);
+        const Touch& t = input.GetTouch(0);
+        EXPECT_GT(t.position.x, 0.85f * screen.width);
+        EXPECT_GT(t.position.y, 0.75f * screen.height);
+        EXPECT_LE(t.position.x, screen.width);
+        EXPECT_LE(t.position.y, screen.height);
+        mapper.KeyUp(key);
+        world.Step(2);
+    }
+}
+
+TEST_F(KeyMapping, OtherKeysStayKeys) {
+    mapper.KeyDown(Key::Z);
+    world.Step();
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_TRUE(input.GetKeyDown(Key::Z));
+}
+
+TEST_F(KeyMapping, ASlideHeldWhileTappingKeepsTheSlideFingerAsTouchZero) {
+    mapper.KeyDown(Key::S);
+    world.Step();
+    mapper.KeyDown(Key::Space);
+    world.Step();
+    ASSERT_EQ(input.touchCount(), 2);
+    EXPECT_EQ(input.GetTouch(0).fingerId, mapper.holdFinger());
+    EXPECT_EQ(input.GetTouch(1).fingerId, mapper.tapFinger());
+}
+
+}  // namespace
+}  // namespace engine

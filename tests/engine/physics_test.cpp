@@ -1,0 +1,199 @@
+// Trigger physics: one enter per overlap start on both sides, re-entry after separation, inactive and
+// destroyed colliders, delivery to the rigidbody's object, and a long stage of static colliders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/tween/motion_services.h"
+
+namespace {
+
+using namespace engine;
+
+// Records every trigger enter on its object as "own object <- other collider's object".
+class Contacts : public Component {
+public:
+    explicit Contacts(std::vector<std::string>& journal) : journal_(journal) {}
+    void OnTriggerEnter(Collider& other) override {
+        journal_.push_back(gameObject().name() + "<-" + other.gameObject().name());
+        if (onEnter) onEnter(other);
+    }
+    std::function<void(Collider&)> onEnter;
+
+private:
+    std::vector<std::string>& journal_;
+};
+
+class PhysicsTest : public ::testing::Test {
+protected:
+    PhysicsTest() { AddMotionServices(world); }
+
+    // The hero: a root with a Rigidbody and a child collider, as the runner's body is built.
+    GameObject& Hero(float x = 0) {
+        GameObject& root = world.CreateObject("hero");
+        root.AddComponent<Rigidbody>();
+        root.transform().localPosition = {x, 0, 0};
+        GameObject& shape = world.CreateObject("heroShape", &root);
+        shape.AddComponent<BoxCollider>(Vector2{1, 1});
+        return root;
+    }
+    GameObject& Box(const char* name, float x, float y = 0, Vector2 size = {1, 1}) {
+        GameObject& o = world.CreateObject(name);
+        o.transform().localPosition = {x, y, 0};
+        o.AddComponent<BoxCollider>(size);
+        return o;
+    }
+    PhysicsWorld& physics() { return world.Get<PhysicsWorld>(); }
+
+    std::vector<std::string> journal;  // outlives the world, whose shutdown still runs hooks
+    World world;
+};
+
+TEST_F(PhysicsTest, AnOverlapIsEnteredOnceAndAgainOnlyAfterSeparating) {
+    GameObject& hero = Hero(-3);
+    GameObject& fish = Box("fish", 0);
+    fish.AddComponent<Contacts>(journal);
+    hero.AddComponent<Contacts>(journal);
+
+    const float path[] = {-2, -1.5f, -0.5f, 0, 0.5f, 2, 0.2f, 0.1f, 0};  // in, stay, out, in again, stay
+    std::vector<std::size_t> enters;
+    for (float x : path) {
+        hero.transform().localPosition.x = x;
+        world.Step();
+        enters.push_back(journal.size());
+    }
+    // Touching edges (x = -1) do not overlap; the first overlap is at -0.5, the second after leaving at 2.
+    EXPECT_EQ(enters, (std::vector<std::size_t>{0, 0, 2, 2, 2, 2, 4, 4, 4}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish", "fish<-heroShape", "hero<-fish", "fish<-heroShape"}));
+}
+
+TEST_F(PhysicsTest, DeliveryReachesTheColliderObjectAndTheRigidbodyObjectOnBothSides) {
+    GameObject& hero = Hero();
+    hero.AddComponent<Contacts>(journal);
+    hero.FindChild("heroShape")->AddComponent<Contacts>(journal);
+    GameObject& obstacle = world.CreateObject("obstacle");
+    obstacle.AddComponent<Contacts>(journal);
+    GameObject& look = Box("look", 0);  // a static child shape: its own object hears, the parent does not
+    look.SetParent(&obstacle);
+    look.AddComponent<Contacts>(journal);
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"heroShape<-look", "hero<-look", "look<-heroShape"}));
+}
+
+TEST_F(PhysicsTest, InactiveOrDisabledCollidersAreIgnoredAndTheirPairsForgotten) {
+    Hero();
+    GameObject& snow = Box("snow", 0);
+    snow.AddComponent<Contacts>(journal);
+    snow.SetActive(false);
+    world.Step(3);
+    EXPECT_TRUE(journal.empty());
+
+    snow.SetActive(true);  // a pool reuses the pickup where the hero stands
+    world.Step();
+    EXPECT_EQ(journal.size(), 1u);
+    world.Step();
+    snow.GetComponent<BoxCollider>()->SetEnabled(false);
+    world.Step();
+    EXPECT_EQ(physics().contactCount(), 0u);
+    snow.GetComponent<BoxCollider>()->SetEnabled(true);
+    world.Step();
+    EXPECT_EQ(journal.size(), 2u) << "back after dropping out: a new overlap";
+}
+
+TEST_F(PhysicsTest, DestroyedCollidersDropOutAndOthersStillMeetTheHero) {
+    GameObject& hero = Hero();
+    hero.AddComponent<Contacts>(journal);
+    GameObject& doomed = Box("doomed", 0);
+    world.Step();
+    ASSERT_EQ(physics().contactCount(), 1u);
+    world.Destroy(doomed);
+    world.Step();
+    EXPECT_EQ(physics().contactCount(), 0u);
+    EXPECT_EQ(physics().colliderCount(), 1u);
+    Box("next", 0.2f);
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-doomed", "hero<-next"}));
+}
+
+TEST_F(PhysicsTest, AHandlerMayHideWhatItTouchedWhileOtherContactsOfTheFrameStillArrive) {
+    GameObject& hero = Hero(-3);
+    auto& eater = hero.AddComponent<Contacts>(journal);
+    eater.onEnter = [](Collider& other) { other.gameObject().SetActive(false); };  // an eaten pickup hides
+    GameObject& fishA = Box("fishA", 0, 0.2f);
+    GameObject& fishB = Box("fishB", 0, -0.2f);
+    fishA.AddComponent<Contacts>(journal);
+    fishB.AddComponent<Contacts>(journal);
+    world.Step();
+    hero.transform().localPosition.x = 0;
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fishA", "hero<-fishB"}));
+    EXPECT_FALSE(fishA.activeSelf());
+    EXPECT_FALSE(fishB.activeSelf());
+    EXPECT_EQ(physics().contactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, OnlyPairsWithAMovingSideAndATriggerMeet) {
+    GameObject& hero = Hero();
+    hero.AddComponent<Contacts>(journal);
+    // A second shape of the same body does not touch the first.
+    world.CreateObject("heroFeet", &hero).AddComponent<BoxCollider>(Vector2{1, 1});
+    GameObject& a = Box("staticA", 0);
+    a.AddComponent<Contacts>(journal);
+    Box("staticB", 0.1f);  // two static colliders overlapping each other never meet
+    GameObject& solid = Box("solid", 0);
+    solid.GetComponent<BoxCollider>()->isTrigger = false;
+    hero.FindChild("heroShape")->GetComponent<BoxCollider>()->isTrigger = false;
+    hero.FindChild("heroFeet")->GetComponent<BoxCollider>()->isTrigger = false;
+    world.Step();
+    // Both hero shapes meet both triggers; no trigger between "solid" and the solid hero shapes.
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "hero<-staticA"), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "hero<-staticB"), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "hero<-solid"), 0);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "staticA<-staticB"), 0);
+}
+
+TEST_F(PhysicsTest, BoundsFollowWorldPositionAndLossyScale) {
+    GameObject& parent = world.CreateObject("parent");
+    parent.transform().localPosition = {10, 1, 0};
+    parent.transform().localScale = {2, -3, 1};
+    GameObject& child = world.CreateObject("child", &parent);
+    child.transform().localPosition = {1, 0, 0};
+    auto& box = child.AddComponent<BoxCollider>(Vector2{1, 2}, Vector2{0.5f, 0});
+    // World x of the child 12, centre offset 0.5 × 2; size (2, 6) with the mirrored y made positive.
+    EXPECT_EQ(box.worldBounds(), (Rect{12, -2, 2, 6}));
+}
+
+TEST_F(PhysicsTest, ALongStageOfStaticCollidersIsMetInOrderEachExactlyOnce) {
+    // 2,000 pickups 1.5 apart, in shuffled registration order, and one hero running through them.
+    constexpr int kCount = 2000;
+    std::vector<int> met;
+    GameObject& hero = Hero(-5);
+    hero.AddComponent<Contacts>(journal).onEnter = [&](Collider& other) {
+        if (other.gameObject().name() != "wide") met.push_back(std::stoi(other.gameObject().name()));
+    };
+    for (int i = 0; i < kCount; ++i) {
+        const int n = (i * 7919) % kCount;  // a permutation: 7919 is prime and does not divide 2000
+        Box(std::to_string(n).c_str(), n * 1.5f, (n % 3) * 0.3f, {0.4f, 0.4f});
+    }
+    for (int frame = 0; frame < 2000 * 3 / 2 * 4 + 400; ++frame) {
+        hero.transform().localPosition.x += 0.25f;
+        world.Step();
+    }
+    ASSERT_EQ(met.size(), static_cast<std::size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) ASSERT_EQ(met[static_cast<std::size_t>(i)], i);
+
+    // A box far wider than the rest, appearing with its left edge well behind the hero, is still met.
+    const float x = hero.transform().localPosition.x;
+    Box("wide", x + 50, 0, {150, 1});
+    world.Step();
+    EXPECT_EQ(journal.back(), "hero<-wide");
+}
+
+}  // namespace
