@@ -44,6 +44,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     http_->set_payload_max_length(kMaxRequestBytes);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
+    // An idle kept-alive connection holds a worker; keep that short (a stop also waits for it).
+    http_->set_keep_alive_timeout(2);
 
     const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
         const RouteEntry* entry =

@@ -27,6 +27,27 @@ const EVP_CIPHER* Aes256Cbc() {
     return cipher.get();
 }
 
+// Deciphers in place: CBC decryption may write over its input when, as here, the buffer has room for a block.
+bool RunInPlace(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv, std::vector<std::uint8_t>& buffer) {
+    if (key.size() < AesCbc::kKeySize || iv.size() < AesCbc::kIvSize) return false;
+    const std::size_t size = buffer.size();
+    if (size == 0 || size % AesCbc::kBlockSize != 0 || size > static_cast<std::size_t>(INT_MAX) - AesCbc::kBlockSize)
+        return false;
+    EVP_CIPHER_CTX* ctx = ThreadContext();
+    const EVP_CIPHER* cipher = Aes256Cbc();
+    if (!ctx || !cipher) return false;
+    if (EVP_CipherInit_ex2(ctx, cipher, key.data(), iv.data(), 0, nullptr) != 1) return false;
+    buffer.resize(size + AesCbc::kBlockSize);
+    int written = 0;
+    int last = 0;
+    const bool ok = EVP_CipherUpdate(ctx, buffer.data(), &written, buffer.data(), static_cast<int>(size)) == 1 &&
+                    EVP_CipherFinal_ex(ctx, buffer.data() + written, &last) == 1;
+    EVP_CIPHER_CTX_reset(ctx);
+    if (!ok) return false;
+    buffer.resize(static_cast<std::size_t>(written + last));
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> Run(bool encrypt, std::span<const std::uint8_t> key,
                                              std::span<const std::uint8_t> iv, std::span<const std::uint8_t> in) {
     if (key.size() < AesCbc::kKeySize || iv.size() < AesCbc::kIvSize) return std::nullopt;
@@ -49,6 +70,11 @@ std::optional<std::vector<std::uint8_t>> Run(bool encrypt, std::span<const std::
 }
 
 }  // namespace
+
+bool AesCbc::DecryptInPlace(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv,
+                            std::vector<std::uint8_t>& buffer) {
+    return RunInPlace(key, iv, buffer);
+}
 
 std::optional<std::vector<std::uint8_t>> AesCbc::Encrypt(std::span<const std::uint8_t> key,
                                                          std::span<const std::uint8_t> iv,

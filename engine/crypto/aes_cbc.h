@@ -22,6 +22,10 @@ public:
     static std::optional<std::vector<std::uint8_t>> Decrypt(std::span<const std::uint8_t> key,
                                                             std::span<const std::uint8_t> iv,
                                                             std::span<const std::uint8_t> cipher);
+    // The same in place: `buffer` holds the cipher text before and the plain text after; false on failure
+    // (the buffer is then unspecified).
+    static bool DecryptInPlace(std::span<const std::uint8_t> key, std::span<const std::uint8_t> iv,
+                               std::vector<std::uint8_t>& buffer);
 };
 
 }  // namespace engine

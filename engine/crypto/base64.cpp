@@ -1,6 +1,8 @@
 #include "engine/crypto/base64.h"
 
 #include <array>
+#include <cstring>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -23,13 +25,39 @@ constexpr std::array<std::uint8_t, 256> MakeDecodeTable() {
 
 constexpr auto kDecode = MakeDecodeTable();
 
+// Three input bytes become two 12-bit halves; each half's two output characters come from one table.
+struct PairTable {
+    std::array<std::uint16_t, 4096> pairs{};
+    explicit PairTable(char plusAs) {
+        char alphabet[64];
+        for (int i = 0; i < 64; ++i) alphabet[i] = kAlphabet[i];
+        alphabet[62] = plusAs;
+        for (int v = 0; v < 4096; ++v) {
+            const char two[2] = {alphabet[v >> 6], alphabet[v & 63]};
+            std::memcpy(&pairs[static_cast<std::size_t>(v)], two, 2);
+        }
+    }
+};
+
+const PairTable& PairsFor(char plusAs) {
+    static const PairTable plus('+');
+    static const PairTable minus('-');
+    if (plusAs == '+') return plus;
+    if (plusAs == '-') return minus;
+    // Any other stand-in: built on first use per thread and character.
+    thread_local std::unique_ptr<PairTable> other;
+    thread_local char otherFor = 0;
+    if (!other || otherFor != plusAs) {
+        other = std::make_unique<PairTable>(plusAs);
+        otherFor = plusAs;
+    }
+    return *other;
+}
+
 }  // namespace
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes, char plusAs) {
-    char alphabet[64];
-    for (int i = 0; i < 64; ++i) alphabet[i] = kAlphabet[i];
-    alphabet[62] = plusAs;
-
+    const PairTable& table = PairsFor(plusAs);
     std::string out;
     out.resize((bytes.size() + 2) / 3 * 4);
     char* o = out.data();
@@ -37,31 +65,47 @@ std::string Base64Encode(std::span<const std::uint8_t> bytes, char plusAs) {
     const std::uint8_t* p = bytes.data();
     for (; i + 3 <= bytes.size(); i += 3) {
         const std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
-        *o++ = alphabet[(v >> 18) & 63];
-        *o++ = alphabet[(v >> 12) & 63];
-        *o++ = alphabet[(v >> 6) & 63];
-        *o++ = alphabet[v & 63];
+        std::memcpy(o, &table.pairs[v >> 12], 2);
+        std::memcpy(o + 2, &table.pairs[v & 0xFFF], 2);
+        o += 4;
     }
     const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
         std::uint32_t v = std::uint32_t{p[i]} << 16;
         if (rest == 2) v |= std::uint32_t{p[i + 1]} << 8;
-        *o++ = alphabet[(v >> 18) & 63];
-        *o++ = alphabet[(v >> 12) & 63];
-        *o++ = rest == 2 ? alphabet[(v >> 6) & 63] : '=';
-        *o++ = '=';
+        char last[4];
+        std::memcpy(last, &table.pairs[v >> 12], 2);
+        std::memcpy(last + 2, &table.pairs[v & 0xFFF], 2);
+        o[0] = last[0];
+        o[1] = last[1];
+        o[2] = rest == 2 ? last[2] : '=';
+        o[3] = '=';
     }
     return out;
 }
 
 std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+    std::uint8_t* o = out.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    // Whole groups of four plain symbols; anything else (padding, blanks, strays) goes the careful way.
+    for (; i + 4 <= n; i += 4) {
+        const std::uint32_t a = kDecode[in[i]], b = kDecode[in[i + 1]], c = kDecode[in[i + 2]], d = kDecode[in[i + 3]];
+        if ((a | b | c | d) & 0xC0) break;
+        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+        o[0] = static_cast<std::uint8_t>(v >> 16);
+        o[1] = static_cast<std::uint8_t>(v >> 8);
+        o[2] = static_cast<std::uint8_t>(v);
+        o += 3;
+    }
+
     std::uint32_t quad = 0;
     int filled = 0;   // symbols in the current group of four
     int padding = 0;  // "=" seen; only more "=" or blanks may follow
-    for (unsigned char c : text) {
-        const std::uint8_t v = kDecode[c];
+    for (; i < n; ++i) {
+        const std::uint8_t v = kDecode[in[i]];
         if (v == kSkip) continue;
         if (v == kInvalid) return std::nullopt;
         if (v == kPad) {
@@ -77,15 +121,16 @@ std::optional<std::vector<std::uint8_t>> Base64Decode(std::string_view text) {
         if (filled == 4) {
             const int pads = padding;
             quad <<= 6 * pads;
-            out.push_back(static_cast<std::uint8_t>(quad >> 16));
-            if (pads < 2) out.push_back(static_cast<std::uint8_t>(quad >> 8));
-            if (pads < 1) out.push_back(static_cast<std::uint8_t>(quad));
+            *o++ = static_cast<std::uint8_t>(quad >> 16);
+            if (pads < 2) *o++ = static_cast<std::uint8_t>(quad >> 8);
+            if (pads < 1) *o++ = static_cast<std::uint8_t>(quad);
             quad = 0;
             filled = 0;
             if (pads > 0) padding = 3;  // the text must end here (blanks aside)
         }
     }
     if (filled != 0) return std::nullopt;
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 

@@ -15,13 +15,12 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-std::optional<std::string> Decipher(std::string_view cipherText, std::span<const std::uint8_t> key,
-                                    std::span<const std::uint8_t> iv, TextBytes encoding) {
-    const auto raw = Base64Decode(cipherText);
-    if (!raw) return std::nullopt;
-    const auto plain = AesCbc::Decrypt(key, iv, *raw);
-    if (!plain) return std::nullopt;
-    return BytesToText(*plain, encoding);
+// The deciphered bytes of Base64 text, or none.
+std::optional<std::vector<std::uint8_t>> DecipherBytes(std::string_view cipherText, std::span<const std::uint8_t> key,
+                                                       std::span<const std::uint8_t> iv) {
+    auto bytes = Base64Decode(cipherText);
+    if (!bytes || !AesCbc::DecryptInPlace(key, iv, *bytes)) return std::nullopt;
+    return bytes;
 }
 
 }  // namespace
@@ -54,7 +53,8 @@ std::string PayloadCipher::EncryptString(std::string_view plainText, std::span<c
 
 std::string PayloadCipher::DecryptString(std::string_view cipherText, std::span<const std::uint8_t> key,
                                          std::span<const std::uint8_t> iv) const {
-    return Decipher(cipherText, key, iv, encoding_).value_or(std::string());
+    const auto bytes = DecipherBytes(cipherText, key, iv);
+    return bytes ? BytesToText(*bytes, encoding_) : std::string();
 }
 
 std::string PayloadCipher::Encode(std::string_view message, std::string_view addKey) const {
@@ -72,10 +72,12 @@ std::string PayloadCipher::Encode(std::string_view message, std::string_view add
 std::string PayloadCipher::Decode(std::string_view message, std::string_view addKey) const {
     // Base64Decode reads "-" as "+", so both transport and standard forms are accepted.
     const Sha256Digest key = DeriveKey(keys_.passphrase, addKey);
-    auto text = Decipher(message, key, kZeroIv, encoding_);
-    if (!text || !std::string_view(*text).starts_with(keys_.marker)) return std::string();
-    text->erase(0, keys_.marker.size());
-    return std::move(*text);
+    const auto bytes = DecipherBytes(message, key, kZeroIv);
+    if (!bytes) return std::string();
+    // The marker is ASCII, so it can be compared on the bytes before they become text.
+    const std::string_view raw(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (!raw.starts_with(keys_.marker)) return std::string();
+    return BytesToText(std::span(*bytes).subspan(keys_.marker.size()), encoding_);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/crypto/text_bytes.h"
 
+#include <cstring>
+
 namespace engine {
 
 std::size_t Utf8SequenceLength(std::string_view text) {
@@ -48,15 +50,47 @@ std::string TextToBytes(std::string_view utf8, TextBytes encoding) {
     return out;
 }
 
+namespace {
+
+// Length of the longest valid UTF-8 prefix; ASCII is skipped eight bytes at a time.
+std::size_t ValidUtf8Prefix(std::string_view raw) {
+    std::size_t i = 0;
+    while (i < raw.size()) {
+        if (i + 8 <= raw.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, raw.data() + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(raw[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t n = Utf8SequenceLength(raw.substr(i));
+        if (n == 0) return i;
+        i += n;
+    }
+    return i;
+}
+
+}  // namespace
+
 std::string BytesToText(std::span<const std::uint8_t> bytes, TextBytes encoding) {
     const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    std::string out;
-    out.reserve(raw.size());
     if (encoding == TextBytes::Ascii) {
-        for (unsigned char c : raw) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+        std::string out(raw);
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
         return out;
     }
-    for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t valid = ValidUtf8Prefix(raw);
+    if (valid == raw.size()) return std::string(raw);
+    std::string out;
+    out.reserve(raw.size() + 8);
+    out.append(raw.substr(0, valid));
+    for (std::size_t i = valid; i < raw.size();) {
         if (static_cast<unsigned char>(raw[i]) < 0x80) {
             out.push_back(raw[i++]);
             continue;

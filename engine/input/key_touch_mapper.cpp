@@ -2,11 +2,12 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 
-KeyTouchMapper::KeyTouchMapper(Input& input, const Screen& screen, int firstFinger)
-    : input_(input), screen_(screen), firstFinger_(firstFinger) {}
+KeyTouchMapper::KeyTouchMapper(Input& input, const Screen& screen, const EventSystem* textFocus, int firstFinger)
+    : input_(input), screen_(screen), textFocus_(textFocus), firstFinger_(firstFinger) {}
 
 // Points well inside their regions: the left half, the right half below the top band, and the pause
 // corner (above 0.85 of the width and 0.75 of the height).
@@ -24,6 +25,7 @@ void KeyTouchMapper::KeyDown(Key key, bool repeat) {
     input_.KeyDown(key, repeat);
     const auto k = static_cast<std::size_t>(key);
     if (repeat || k >= held_.size() || held_[k]) return;
+    if (textFocus_ && textFocus_->focusedField()) return;  // typing, not playing
     held_[k] = true;
     switch (key) {
     case Key::Up:

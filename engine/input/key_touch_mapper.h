@@ -4,6 +4,7 @@
 //   P, Escape        a tap in the pause corner (top right)
 // Every key also reaches Input as a key (Z is read as a key by the runner). The backend feeds key events
 // here instead of to Input; the touches use their own finger ids, apart from the mouse and real fingers.
+// While an input field has the keyboard, keys stay keys: typing a "w" must not tap the screen.
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 namespace engine {
 
+class EventSystem;
 class Input;
 class Screen;
 
@@ -21,7 +23,9 @@ public:
     static constexpr int kDefaultFirstFinger = 1000;
 
     // Uses the finger ids firstFinger (taps), firstFinger + 1 (held slide), firstFinger + 2 (pause).
-    KeyTouchMapper(Input& input, const Screen& screen, int firstFinger = kDefaultFirstFinger);
+    // textFocus, when given, tells whether an input field is being edited.
+    KeyTouchMapper(Input& input, const Screen& screen, const EventSystem* textFocus = nullptr,
+                   int firstFinger = kDefaultFirstFinger);
 
     void KeyDown(Key key, bool repeat = false);
     void KeyUp(Key key);
@@ -38,6 +42,7 @@ private:
 
     Input& input_;
     const Screen& screen_;
+    const EventSystem* textFocus_;
     int firstFinger_;
     std::array<bool, kKeyCount> held_{};
     int holdKeys_ = 0;  // slide keys now held; the finger lifts when the last one goes up

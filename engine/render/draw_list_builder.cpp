@@ -82,16 +82,19 @@ void DrawListBuilder::EmitSprite(const SpriteRenderer& sprite, DrawList& out) {
     quad.size = {sprite.size.x * std::abs(scale.x) * pixelsPerUnit_, sprite.size.y * std::abs(scale.y) * pixelsPerUnit_};
     quad.position = {(at.x - eye_.x) * pixelsPerUnit_ + screen_.x * 0.5f,
                      (at.y - eye_.y) * pixelsPerUnit_ + screen_.y * 0.5f};
-    // Out of view: no corner of the box is farther from the pivot than its diagonal.
-    const float reach = std::hypot(quad.size.x, quad.size.y);
+    // Out of view, however it is turned: the farthest corner of the box from the pivot stays outside.
+    const Vector2 p = sprite.pivot;
+    const float reach = std::hypot(quad.size.x * std::max(std::abs(p.x), std::abs(1 - p.x)),
+                                   quad.size.y * std::max(std::abs(p.y), std::abs(1 - p.y)));
     if (quad.size.x <= 0 || quad.size.y <= 0 || quad.position.x + reach < 0 || quad.position.y + reach < 0 ||
         quad.position.x - reach > screen_.x || quad.position.y - reach > screen_.y) {
         ++culled_;
         return;
     }
+    // Mirroring (flip or negative scale) turns the picture over about its pivot.
     quad.flipX = sprite.flipX != (scale.x < 0);
     quad.flipY = sprite.flipY != (scale.y < 0);
-    quad.pivot = {quad.flipX ? 1 - sprite.pivot.x : sprite.pivot.x, quad.flipY ? 1 - sprite.pivot.y : sprite.pivot.y};
+    quad.pivot = {quad.flipX ? 1 - p.x : p.x, quad.flipY ? 1 - p.y : p.y};
     quad.rotation = t.worldRotationZ();
     quad.color = lighting_.Tint(sprite.color, sprite.sharedMaterial.get());
     if (quad.color.a <= 0) return;

@@ -12,7 +12,7 @@ struct SpriteId {
     std::uint32_t value = 0;  // 0: no sprite; a quad without a sprite is a plain filled rectangle
 
     // The id of a name, the same for the whole process; the empty name is "no sprite". Interning a new name
-    // allocates, so renderers intern when they are set up, never per frame.
+    // allocates, so renderers intern when they are set up, never per frame. Main thread only.
     static SpriteId Of(std::string_view name);
     // The name the id was made from ("" for no sprite or an unknown id).
     const std::string& name() const;

@@ -19,12 +19,12 @@ public:
     Color color = Color::White();    // multiplied with the material's "_BaseColor"
     Vector2 size{1, 1};              // world units, before the object's scale
     Vector2 pivot{0.5f, 0.5f};       // the point of the picture at the object's position, 0..1 from bottom-left
-    bool flipX = false;              // a negative scale flips too
+    bool flipX = false;              // mirrors about the pivot; a negative scale does too
     bool flipY = false;
 
     void SetSprite(std::string_view name) { sprite = SpriteId::Of(name); }
 
-    // The world-space box the picture covers, ignoring rotation (for hit tests and culling by the game).
+    // The world-space box the picture covers, ignoring rotation (for the game's hit tests and placement).
     Rect bounds() const;
 };
 

@@ -53,7 +53,6 @@ private:
     // Appends what the content type and the limit allow; true when anything was added.
     bool AppendFiltered(std::string_view utf8);
     void UpdateDisplay();
-    void LoseFocusQuietly() { focused_ = false; }
 
     std::string text_;
     bool focused_ = false;

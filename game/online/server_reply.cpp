@@ -1,10 +1,9 @@
 #include "game/online/server_reply.h"
 
-ServerReply ServerReply::Of(const engine::HttpRequest& request) {
+ServerReply ServerReply::TransportFailure(bool isHttpError, std::string engineError) {
     ServerReply reply;
-    if (request.result() == engine::HttpResult::Success) return FromText(request.text());
-    reply.kind_ = request.isHttpError() ? Kind::HttpError : Kind::NetworkError;
-    reply.error_ = request.isDone() ? request.error() : std::string("Request not finished");
+    reply.kind_ = isHttpError ? Kind::HttpError : Kind::NetworkError;
+    reply.error_ = std::move(engineError);
     return reply;
 }
 

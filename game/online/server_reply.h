@@ -17,7 +17,11 @@ public:
     static constexpr std::string_view kNetworkErrorText = "Network Error";
 
     // A finished request's reply (a request not finished counts as a network error).
-    static ServerReply Of(const engine::HttpRequest& request);
+    static ServerReply Of(const engine::HttpRequest& request) {
+        if (request.result() == engine::HttpResult::Success) return FromText(request.text());
+        return TransportFailure(request.isHttpError(), request.isDone() ? request.error() : "Request not finished");
+    }
+    static ServerReply TransportFailure(bool isHttpError, std::string engineError);
     // A reply whose transport worked.
     static ServerReply FromText(std::string text);
 
@@ -36,6 +40,7 @@ public:
 
     // Splits exactly at every separator, keeping empty pieces (an empty text is one empty piece).
     static std::vector<std::string_view> Split(std::string_view text, char separator);
+    // The pieces below are views into text().
     std::vector<std::string_view> Fields() const { return Split(text_, ';'); }
     std::vector<std::string_view> Lines() const { return Split(text_, '\n'); }
     std::vector<std::string_view> Blocks() const { return Split(text_, '\r'); }

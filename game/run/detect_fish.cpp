@@ -1,6 +1,7 @@
 #include "game/run/detect_fish.h"
 
 #include "game/run/game_flow_manager.h"
+#include "game/stage/random_object.h"
 
 void Detect_Fish::Detected() {
     if (isBonus) {
@@ -10,3 +11,5 @@ void Detect_Fish::Detected() {
     }
     Hide();
 }
+
+int Detect_Fish::lookIndex() const { return randomObj ? randomObj->index : 0; }

@@ -3,7 +3,12 @@
 
 #include "game/run/detect_pickup.h"
 
+class RandomObject;
+
 class Detect_Fish : public DetectPickup {
 public:
+    RandomObject* randomObj = nullptr;  // the fish's random look; its index picks the pickup effect
+
     void Detected() override;
+    int lookIndex() const;
 };

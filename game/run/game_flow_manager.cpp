@@ -232,8 +232,7 @@ void GameFlowManager::SpeedDown() {
 void GameFlowManager::EatFish(Detect_Fish& fish) {
     ++stat.fishCount;
     AddScore(static_cast<int>(kFishScore));
-    // The effect number is the fish's look; fish have a single look (0) until looks are drawn at random.
-    PlaceEffect(0, fish.gameObject());
+    PlaceEffect(fish.lookIndex(), fish.gameObject());
 }
 
 void GameFlowManager::EatBigFish(Detect_BigFish& fish) {
@@ -311,7 +310,8 @@ void GameFlowManager::SwitchStageLight() {
 EatenEffect* GameFlowManager::CreateEatEffect() {
     const StageTheme* theme = StageManager::Peek() ? StageManager::Instance().theme : nullptr;
     if (!theme || !theme->eatEffect) {
-        engine::Log::Error("the stage theme has no pickup effect template");
+        if (!effectTemplateMissing_) engine::Log::Error("the stage theme has no pickup effect template");
+        effectTemplateMissing_ = true;
         return nullptr;
     }
     EatenEffect* effect = StageTheme::Make(theme->eatEffect).GetComponent<EatenEffect>();

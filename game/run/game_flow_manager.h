@@ -144,4 +144,5 @@ private:
     ResultRecord result_;
     std::vector<class BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
     std::array<char, 32> labelBuffer_{};
+    bool effectTemplateMissing_ = false;
 };

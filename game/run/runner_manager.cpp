@@ -284,6 +284,10 @@ void RunnerManager::Stopped() {
 }
 
 void RunnerManager::OnTriggerEnter(engine::Collider& other) {
+    // The trigger boxes are flat (x and y); objects parked off the stage's plane (pools park their first
+    // object at z = 100) are not on the stage and are not met.
+    const float depth = other.transform().position().z - (runnerRoot ? runnerRoot->position().z : 0);
+    if (depth > kStageDepth || depth < -kStageDepth) return;
     if (Detect* detect = other.GetComponentInParent<Detect>()) detect->Detected();
 }
 

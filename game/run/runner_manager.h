@@ -27,6 +27,7 @@ public:
     static constexpr float kPauseCorner = 0.85f;  // ...and right of this share of the width pause the run
     static constexpr float kHeldIgnored = 0.8f;   // a held finger above this share of the height is ignored
     static constexpr float kFallEffectDepth = -1.5f;  // the fall effect shows once the body is this deep
+    static constexpr float kStageDepth = 1.0f;  // contacts further than this from the stage's plane (z) are ignored
     static constexpr engine::Color onColor{1, 1, 1, 1};
     static constexpr engine::Color offColor{1, 1, 1, 0.5f};
 
@@ -79,6 +80,7 @@ public:
     int NextCharacter() const;
     void GoNextCharacter();
     int character() const { return character_; }
+    bool isFinalState() const { return IsFinal(); }
 
     void OnTriggerEnter(engine::Collider& other) override;
 

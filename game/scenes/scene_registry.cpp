@@ -1,13 +1,14 @@
 #include "game/scenes/scene_registry.h"
 
 #include "engine/core/world.h"
+#include "game/scenes/game_scene.h"
 
 namespace scenes {
 
 void RegisterAll(engine::World& world) {
-    // Each scene's content comes from its own builder; until a scene has content it is an empty world.
+    // The logo and loading scenes get their content with the start-up screens.
     world.RegisterScene(kLogo, [](engine::World&) {});
-    world.RegisterScene(kGame, [](engine::World&) {});
+    world.RegisterScene(kGame, BuildGameScene);
     world.RegisterScene(kLoading, [](engine::World&) {});
 }
 

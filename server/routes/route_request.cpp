@@ -24,7 +24,9 @@ std::optional<std::int64_t> RouteRequest::IntParam(std::string_view name) const 
 std::string RouteRequest::remoteAddress() const { return request_.remote_addr; }
 
 std::vector<std::pair<std::string, std::string>> RouteRequest::AllParams() const {
-    return {request_.params.begin(), request_.params.end()};
+    std::vector<std::pair<std::string, std::string>> all(request_.params.begin(), request_.params.end());
+    for (const auto& [name, part] : request_.files) all.emplace_back(name, part.content);  // multipart parts
+    return all;
 }
 
 }  // namespace server

@@ -24,7 +24,8 @@ public:
     // A parameter that must be a whole decimal number (an optional "-" and digits, within 64 bits).
     std::optional<std::int64_t> IntParam(std::string_view name) const;
     std::string remoteAddress() const;
-    // Every parameter in the order of its name (several values of one name in the order sent).
+    // Every parameter in the order of its name (several values of one name in the order sent), then the
+    // parts of a multipart form.
     std::vector<std::pair<std::string, std::string>> AllParams() const;
 
 private:

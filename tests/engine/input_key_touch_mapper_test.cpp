@@ -4,6 +4,9 @@
 #include "engine/input/input.h"
 #include "engine/input/key_touch_mapper.h"
 #include "engine/input/screen.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "tests/engine/ui_test_world.h"
 
 namespace engine {
 namespace {
@@ -101,6 +104,32 @@ TEST_F(KeyMapping, ASlideHeldWhileTappingKeepsTheSlideFingerAsTouchZero) {
     ASSERT_EQ(input.touchCount(), 2);
     EXPECT_EQ(input.GetTouch(0).fingerId, mapper.holdFinger());
     EXPECT_EQ(input.GetTouch(1).fingerId, mapper.tapFinger());
+}
+
+TEST(KeyMappingWhileTyping, KeysStayKeysWhileAFieldIsEdited) {
+    testing::UiWorld ui;
+    GameObject& o = ui.Box("field", {100, 300, 400, 60});
+    o.AddComponent<Image>();
+    InputField& field = o.AddComponent<InputField>();
+    KeyTouchMapper mapper(*ui.input, *ui.screen, ui.events);
+    ui.world.Step();
+    ui.Tap({150, 320});
+    ASSERT_TRUE(field.isFocused());
+    for (Key key : {Key::W, Key::S, Key::Space, Key::P}) {
+        mapper.KeyDown(key);
+        ui.input->TypeText(std::string(KeyName(key) == "space" ? " " : KeyName(key)));
+        mapper.KeyUp(key);
+        ui.world.Step(2);
+        EXPECT_EQ(ui.input->touchCount(), 0) << KeyName(key);
+    }
+    EXPECT_TRUE(field.isFocused());
+    EXPECT_EQ(field.text(), "ws p");
+    mapper.KeyDown(Key::Return);
+    ui.world.Step();
+    EXPECT_FALSE(field.isFocused());
+    mapper.KeyDown(Key::Space);  // playing again
+    ui.world.Step();
+    EXPECT_EQ(ui.input->touchCount(), 1);
 }
 
 }  // namespace

@@ -118,6 +118,7 @@ TEST_F(PhysicsTest, DestroyedCollidersDropOutAndOthersStillMeetTheHero) {
     EXPECT_EQ(physics().contactCount(), 0u);
     EXPECT_EQ(physics().colliderCount(), 1u);
     Box("next", 0.2f);
+    world.Destroy(Box("stillborn", 0));  // destroyed before the contacts of its frame are looked for
     world.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"hero<-doomed", "hero<-next"}));
 }

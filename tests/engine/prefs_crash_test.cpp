@@ -62,15 +62,28 @@ void WriteVersion(Prefs& prefs, int k, int writer = 0) {
     ::_exit(0);
 }
 
+// A fresh folder under the temporary directory, removed when the test ends however it ends.
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const char* prefix) {
+        std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+};
+
 std::string ReadBytes(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(PrefsCrashSafety, KillNineAtRandomMomentsLeavesTheOldOrTheNewStore) {
-    std::string pattern = (fs::temp_directory_path() / "prefs-crash-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp("prefs-crash");
+    ASSERT_FALSE(temp.path.empty());
+    const fs::path& folder = temp.path;
 
     std::mt19937 rng(20240601);
     std::uniform_int_distribution<int> shortDelay(0, 4000), longDelay(0, 30000), pick(0, 9);
@@ -105,15 +118,14 @@ TEST(PrefsCrashSafety, KillNineAtRandomMomentsLeavesTheOldOrTheNewStore) {
     EXPECT_GT(rounds, 0);
     EXPECT_GT(lastSeen, 0) << "no save completed before a kill in " << rounds << " rounds";
     EXPECT_FALSE(fs::exists(folder / "prefs.dat.corrupt"));
-    fs::remove_all(folder);
 }
 
 // Two games on one data folder (a second launch that could not hand over its link) save at the same time:
 // each save must land whole, never mixed with the other's.
 TEST(PrefsCrashSafety, TwoProcessesSavingAtOnceNeverMixTheirStores) {
-    std::string pattern = (fs::temp_directory_path() / "prefs-race-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path folder = pattern;
+    const TempFolder temp("prefs-race");
+    ASSERT_FALSE(temp.path.empty());
+    const fs::path& folder = temp.path;
 
     pid_t writers[2];
     for (int w = 0; w < 2; ++w) {
@@ -144,7 +156,6 @@ TEST(PrefsCrashSafety, TwoProcessesSavingAtOnceNeverMixTheirStores) {
     }
     check("after both finished");
     EXPECT_FALSE(fs::exists(folder / "prefs.dat.corrupt"));
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -118,7 +118,9 @@ protected:
 };
 
 TEST_F(SteadyFrameTest, BuildingDrawListsOfTwoThousandSpritesAllocatesNothing) {
+    const long long first = floebolt_test::Allocations();
     ASSERT_TRUE(render->RenderFrame());  // the first frame grows the lists to the frame's size
+    ASSERT_GT(floebolt_test::Allocations() - first, 0) << "the counter sees allocations";
     ASSERT_GE(render->lastFrame().size(), 2003u);
 
     const long long before = floebolt_test::Allocations();

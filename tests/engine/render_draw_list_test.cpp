@@ -173,6 +173,11 @@ TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
         EXPECT_EQ(q.pivot, (Vector2{1, 0.5f}));
         EXPECT_FLOAT_EQ(q.rotation, 30);
     }
+    EXPECT_EQ(s.bounds(), (engine::Rect{-1, 1.5f, 2, 1})) << "mirrored to the left of its pivot";
+    s.flipX = true;  // flipping a mirrored picture turns it back
+    EXPECT_FALSE(OnlyQuad().flipX);
+    EXPECT_EQ(s.bounds(), (engine::Rect{1, 1.5f, 2, 1}));
+    s.flipX = false;
     // The camera follows whatever the game moves it to.
     camera->transform().localPosition.x = 3;
     EXPECT_FLOAT_EQ(OnlyQuad().position.x, 640 - 2 * kPixelsPerUnit);

@@ -180,8 +180,8 @@ def make(pal):
         p = Pose(pal)
         bob = [0, -4, 0, -4][n]
         # (near foot, far foot): x, y, rotation
-        near = [(72, 114, 0), (60, 109, -10), (44, 107, -30), (58, 112, 10)][n]
-        far = [(42, 107, -30), (58, 112, 10), (72, 114, 0), (60, 109, -10)][n]
+        near = [(72, 114, 0), (64, 106, -15), (44, 107, -30), (56, 114, 0)][n]
+        far = [(42, 107, -30), (56, 114, 0), (72, 114, 0), (64, 106, -15)][n]
         p.foot(*far, near=False)
         upright(p, 58, 64 + bob, 32, 38, lean=7, wing_rot=[40, 15, -20, 15][n], tail_phase=n % 2,
                 front=lambda: p.foot(*near))

@@ -1,0 +1,40 @@
+#include "game/scenes/standard_world.h"
+
+#include "engine/core/world.h"
+#include "engine/input/input_recorder.h"
+#include "engine/input/input_services.h"
+#include "engine/input/screen.h"
+#include "engine/platform/application.h"
+#include "engine/platform/platform_services.h"
+#include "engine/render/media_services.h"
+#include "engine/tween/motion_services.h"
+#include "game/run/autoplay_bot.h"
+#include "game/scenes/character_prefabs.h"
+#include "game/scenes/scene_registry.h"
+#include "game/scenes/stage_theme_prefabs.h"
+
+std::unique_ptr<engine::World> CreateStandardWorld(const StandardWorldOptions& options) {
+    auto world = std::make_unique<engine::World>(options.seed);
+    world->MakeCurrent();
+    world->AddService<engine::Screen>();
+    if (options.autoplay) world->AddService<AutoplayBot>(*world);
+    if (options.script) {
+        engine::AddInputServices(*world, *options.script);
+    } else {
+        engine::AddInputServices(*world);
+    }
+    if (options.record) world->AddService<engine::InputRecorder>(*world);
+    engine::AddMotionServices(*world);
+    engine::AddMediaServices(*world, options.render, options.audio);
+    engine::AddPlatformServices(*world, options.app);
+    RegisterGameContent(*world);
+    return world;
+}
+
+void RegisterGameContent(engine::World& world) {
+    if (const auto* app = world.FindService<engine::Application>()) {
+        RegisterCharacters(world, app->contentFolder());
+        RegisterStageThemes(world, app->contentFolder());
+    }
+    scenes::RegisterAll(world);
+}

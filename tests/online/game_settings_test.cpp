@@ -1,0 +1,77 @@
+// The game's settings: content/settings.json, overrides, the launch options and the forms both sides need.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "game/online/game_settings.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+class GameSettingsTest : public ::testing::Test {
+protected:
+    std::optional<std::string> Launch(std::vector<std::string_view> args) {
+        return settings_.LoadForLaunch(FLOEBOLT_CONTENT_DIR, args);
+    }
+    std::string Write(std::string_view name, std::string_view text) {
+        const auto file = folder_ / name;
+        std::ofstream(file) << text;
+        return file.string();
+    }
+
+    GameSettings& settings_ = GameSettings::Instance();
+    test_support::TempFolder folder_;
+};
+
+TEST_F(GameSettingsTest, TheContentSettingsHoldEveryValueInTheFormsBothSidesNeed) {
+    ASSERT_EQ(Launch({}), std::nullopt);
+    EXPECT_EQ(settings_.cipher.passphrase.size(), 16u);
+    EXPECT_EQ(settings_.cipher.marker.size(), 2u);
+    EXPECT_NE(settings_.saveDataKey, settings_.flagDataKey);
+    EXPECT_TRUE(settings_.realServerRoot.ends_with("/"));
+    EXPECT_TRUE(settings_.debugServerRoot.ends_with("/"));
+    EXPECT_TRUE(settings_.fileStoreRoot.ends_with("/"));
+    EXPECT_FALSE(settings_.GetText("website").empty());
+}
+
+TEST_F(GameSettingsTest, ConfigFilesOverrideKeyByKeyAndServerSetsBothRoots) {
+    const std::string overrides = Write("o.json", R"({"realServerRoot": "http://a.example", "website": "w", "n": 3})");
+    const std::string marker = settings_.cipher.marker;
+    ASSERT_EQ(Launch({"--headless", "--config", overrides}), std::nullopt);
+    EXPECT_EQ(settings_.realServerRoot, "http://a.example/");
+    EXPECT_EQ(settings_.GetText("website"), "w");
+    EXPECT_EQ(settings_.GetText("n"), "3");
+    EXPECT_EQ(settings_.GetText("absent", "d"), "d");
+
+    ASSERT_EQ(Launch({"--config=" + overrides, "--server", "http://127.0.0.1:5000"}), std::nullopt);
+    EXPECT_EQ(settings_.realServerRoot, "http://127.0.0.1:5000/");
+    EXPECT_EQ(settings_.debugServerRoot, "http://127.0.0.1:5000/");
+    ASSERT_EQ(Launch({"--server=http://h/"}), std::nullopt);
+    EXPECT_EQ(settings_.realServerRoot, "http://h/");
+}
+
+TEST_F(GameSettingsTest, BadLaunchOptionsAndFilesAreClearErrors) {
+    const std::string broken = Write("b.json", "{ not json");
+    const std::string list = Write("l.json", "[1, 2]");
+    const std::string nested = Write("n.json", R"({"a": {"b": 1}})");
+    const std::string weakKey = Write("k.json", R"({"cipherPassphrase": "short"})");
+    const std::string sameKeys = Write("s.json", R"({"saveDataKey": "abcd", "flagDataKey": "abcd"})");
+    const std::string badMarker = Write("m.json", R"({"cipherMarker": "é"})");
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"--config"}, {"--server"}, {"--config="}, {"--config", (folder_ / "missing.json").c_str()},
+        {"--config", broken}, {"--config", list}, {"--config", nested}, {"--config", weakKey},
+        {"--config", sameKeys}, {"--config", badMarker},
+    };
+    for (const auto& args : cases) {
+        const auto error = Launch(args);
+        ASSERT_TRUE(error.has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_FALSE(error->empty());
+    }
+    // A refused file changes nothing.
+    ASSERT_EQ(Launch({}), std::nullopt);
+    const std::string root = settings_.realServerRoot;
+    EXPECT_TRUE(settings_.ApplyFile(broken).has_value());
+    EXPECT_EQ(settings_.realServerRoot, root);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+// The version check route of the real server, its reply conventions and its access log.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "engine/crypto/payload_cipher.h"
+#include "server/server_config.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+void WriteText(const std::filesystem::path& file, std::string_view text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::stringstream in(text);
+    for (std::string piece; std::getline(in, piece, separator);) pieces.push_back(piece);
+    return pieces;
+}
+
+// The shared cipher values, as the game reads them.
+engine::PayloadCipherKeys SharedKeys() {
+    server::ServerConfig config;
+    EXPECT_EQ(server::ApplyConfigJson(config, ReadText(test_support::ServerProcess::DefaultConfig()), "settings"),
+              std::nullopt);
+    return config.cipher;
+}
+
+class ConfigCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteText(server_.tablesDir() / "2" / "General.csv", "key,value\nTest_Ads,2\n");
+        WriteText(server_.tablesDir() / "2" / "Sound.csv", "key,kind,file\nJump,sound,v2\n");
+        WriteText(server_.tablesDir() / "3" / "Sound.csv", "key,kind,file\nJump,sound,v3\n");
+        WriteText(server_.tablesDir() / "3" / "bad name.csv", "ignored");
+        WriteText(server_.tablesDir() / "drafts" / "General.csv", "ignored");
+        WriteText(server_.tablesDir() / "9" / "README", "ignored");
+        std::filesystem::remove(server_.tablesDir() / "9" / "README");  // an empty newer version counts
+    }
+
+    // name -> deciphered table of a delivery text
+    std::map<std::string, std::string> Tables(const std::string& delivery) {
+        std::map<std::string, std::string> tables;
+        const auto lines = Split(delivery, '\n');
+        const engine::PayloadCipher cipher(keys_, engine::TextBytes::Utf8);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            const auto semicolon = lines[i].find(';');
+            const std::string name = lines[i].substr(0, semicolon);
+            tables[name] = cipher.Decode(lines[i].substr(semicolon + 1), name);
+        }
+        return tables;
+    }
+
+    test_support::ServerProcess server_;
+    engine::PayloadCipherKeys keys_ = SharedKeys();
+};
+
+TEST_F(ConfigCheckTest, DeliversTheNewestCopyOfEveryTablePublishedAfterTheAskedVersion) {
+    const auto fromOne = server_.Get("/?r=config/check&version=1");
+    ASSERT_EQ(fromOne.status, 200);
+    EXPECT_EQ(Split(fromOne.body, '\n')[0], "9");
+    EXPECT_EQ(Tables(fromOne.body), (std::map<std::string, std::string>{
+                                        {"General", "key,value\nTest_Ads,2\n"},
+                                        {"Sound", "key,kind,file\nJump,sound,v3\n"},
+                                    }));
+    EXPECT_EQ(fromOne.body.find('+'), std::string::npos);
+
+    const auto fromTwo = server_.Get("/?r=config/check&version=2");
+    EXPECT_EQ(Tables(fromTwo.body), (std::map<std::string, std::string>{{"Sound", "key,kind,file\nJump,sound,v3\n"}}));
+
+    EXPECT_EQ(server_.Get("/?r=config/check&version=9").body, "9");
+    EXPECT_EQ(server_.Get("/?r=config/check&version=12").body, "12");  // nothing newer: the client keeps its own
+}
+
+TEST_F(ConfigCheckTest, ARepublishedTableIsDeliveredAnew) {
+    const auto before = Tables(server_.Get("/?r=config/check&version=2").body);
+    WriteText(server_.tablesDir() / "3" / "Sound.csv", "key,kind,file\nJump,sound,v3b\nFall,sound,f\n");
+    const auto after = Tables(server_.Get("/?r=config/check&version=2").body);
+    EXPECT_NE(before, after);
+    EXPECT_EQ(after.at("Sound"), "key,kind,file\nJump,sound,v3b\nFall,sound,f\n");
+}
+
+TEST_F(ConfigCheckTest, MalformedRequestsUnknownAndDeveloperRoutesFollowTheErrorConventions) {
+    struct Case {
+        const char* request;
+        int status;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"/?r=config/check", 400, "-400"},
+        {"/?r=config/check&version=", 400, "-400"},
+        {"/?r=config/check&version=abc", 400, "-400"},
+        {"/?r=config/check&version=99999999999", 400, "-400"},
+        {"/?r=no/such", 404, "-404"},
+        {"/", 404, "-404"},
+        {"/?r=dev/echo&x=1", 404, "-404"},  // developer routes are off by default
+        {"/elsewhere", 404, "-404"},
+    };
+    for (const auto& c : cases) {
+        const auto reply = server_.Get(c.request);
+        EXPECT_EQ(reply.status, c.status) << c.request;
+        EXPECT_EQ(reply.body, c.body) << c.request;
+    }
+}
+
+TEST_F(ConfigCheckTest, ManyClientsAtOnceAllGetWholeReplies) {
+    const std::string expected = server_.Get("/?r=config/check&version=1").body;
+    std::vector<std::thread> clients;
+    std::vector<std::string> bodies(16);
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        clients.emplace_back([&, i] { bodies[i] = server_.Get("/?r=config/check&version=1").body; });
+    for (auto& c : clients) c.join();
+    for (const auto& body : bodies) EXPECT_EQ(body, expected);
+}
+
+TEST_F(ConfigCheckTest, TheAccessLogNamesTheRouteButNoParameterValue) {
+    server_.Get("/?r=config/check&version=1&sekey=SeKeyOfThePlayer123&password=hunter2");
+    server_.Get("/?r=player/login&name=x&password=SecretPw42");
+    ASSERT_EQ(server_.Stop(), 0);  // also shows a clean stop
+    const std::string log = ReadText(server_.dataDir() / "access.log");
+    EXPECT_NE(log.find("\"route\":\"config/check\""), std::string::npos) << log;
+    EXPECT_NE(log.find("\"route\":\"player/login\""), std::string::npos);
+    EXPECT_NE(log.find("\"status\":404"), std::string::npos);
+    for (const char* secret : {"SeKeyOfThePlayer123", "hunter2", "SecretPw42"}) EXPECT_EQ(log.find(secret), std::string::npos);
+    EXPECT_EQ(server_.errorOutput().find("hunter2"), std::string::npos);
+}
+
+TEST(ServerProcess, DeveloperRoutesAnswerWhenTheConfigEnablesThem) {
+    test_support::ServerProcess::Options options;
+    options.developerRoutes = true;
+    test_support::ServerProcess server(options);
+    const auto reply = server.Get("/?r=dev/echo&x=a%26b");
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.body.find("\"a&b\""), std::string::npos) << reply.body;
+}
+
+TEST(ServerProcess, StopsCleanlyOnSigtermAndKeepsItsDatabase) {
+    std::filesystem::path database;
+    {
+        test_support::ServerProcess server;
+        database = server.dataDir() / "floebolt.sqlite3";
+        EXPECT_TRUE(std::filesystem::exists(database));
+        EXPECT_EQ(server.Stop(), 0);
+        EXPECT_NE(server.errorOutput().find("stopped"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+// The server's command line and configuration, and the store's migrations.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "server/server_config.h"
+#include "server/store/migrations.h"
+#include "server/store/sqlite_database.h"
+#include "server/store/sqlite_store.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+server::CommandLineResult Parse(std::vector<std::string_view> args) { return server::ParseCommandLine(args); }
+
+TEST(ServerCommandLine, OptionsOverrideTheConfigAndDefaultsFollowTheDataFolder) {
+    const std::string config = test_support::ServerProcess::DefaultConfig().string();
+    const auto parsed = Parse({"--config", config, "--host=0.0.0.0", "--port", "0", "--data-dir", "/tmp/fb-data"});
+    ASSERT_EQ(parsed.action, server::CommandLineResult::Action::Run) << parsed.message;
+    EXPECT_EQ(parsed.config.host, "0.0.0.0");
+    EXPECT_EQ(parsed.config.port, 0);
+    EXPECT_EQ(parsed.config.tablesDir, std::filesystem::path("/tmp/fb-data/tables"));
+    EXPECT_EQ(parsed.config.accessLog, std::filesystem::path("/tmp/fb-data/access.log"));
+    EXPECT_EQ(parsed.config.databasePath(), std::filesystem::path("/tmp/fb-data/floebolt.sqlite3"));
+    EXPECT_FALSE(parsed.config.developerRoutes);
+    EXPECT_EQ(parsed.config.cipher.passphrase.size(), 16u);
+
+    EXPECT_EQ(Parse({"--help"}).action, server::CommandLineResult::Action::Help);
+    EXPECT_NE(Parse({"--help"}).message.find("--tables-dir"), std::string::npos);
+}
+
+TEST(ServerCommandLine, BadOptionsAndConfigsAreClearErrors) {
+    test_support::TempFolder folder;
+    const auto write = [&](std::string_view name, std::string_view text) {
+        std::ofstream(folder / name) << text;
+        return (folder / name).string();
+    };
+    const std::string weak = write("weak.json", R"({"cipherPassphrase": "abc", "cipherMarker": "Qz", "saveDataKey": "abcd", "flagDataKey": "wxyz"})");
+    const std::string typed = write("typed.json", R"({"port": "eighty"})");
+    const std::string same = write("same.json", R"({"cipherPassphrase": "Test1234Abcd5678", "cipherMarker": "Qz", "saveDataKey": "abcd", "flagDataKey": "abcd"})");
+    const std::string good = test_support::ServerProcess::DefaultConfig().string();
+    const std::vector<std::vector<std::string_view>> cases = {
+        {"--bogus"}, {"--port"}, {"--port", "x", "--config", good}, {"--port", "70000", "--config", good},
+        {"--port=-1", "--config", good}, {"--config", "/no/such/file.json"}, {"--config", weak}, {"--config", typed},
+        {"--config", same}, {"--host="}, {"positional"},
+    };
+    for (const auto& args : cases) {
+        const auto parsed = Parse(args);
+        EXPECT_EQ(parsed.action, server::CommandLineResult::Action::Error) << args[0];
+        EXPECT_FALSE(parsed.message.empty());
+    }
+}
+
+TEST(ServerCommandLine, TheProgramPrintsHelpAndRefusesBadLines) {
+    const auto run = [](const std::string& args) {
+        const std::string command = test_support::ServerProcess::Binary().string() + " " + args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        std::string out;
+        std::array<char, 512> buffer{};
+        for (std::size_t n; (n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0;) out.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        return std::pair{WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    };
+    const auto [helpStatus, help] = run("--help");
+    EXPECT_EQ(helpStatus, 0);
+    EXPECT_NE(help.find("usage: floebolt-server"), std::string::npos);
+    const auto [badStatus, bad] = run("--port nope");
+    EXPECT_EQ(badStatus, 2);
+    EXPECT_NE(bad.find("--port"), std::string::npos);
+}
+
+class MigrationsTest : public ::testing::Test {
+protected:
+    std::filesystem::path File() const { return folder_ / "store.sqlite3"; }
+    test_support::TempFolder folder_;
+};
+
+TEST_F(MigrationsTest, AppliesEachMigrationOnceAndKeepsTheVersionAcrossReopens) {
+    {
+        server::SqliteStore store(File());
+        EXPECT_EQ(store.schemaVersion(), static_cast<int>(server::SchemaMigrations().size()));
+        EXPECT_FALSE(store.ServerInfo("created_at").empty());
+        EXPECT_EQ(store.ServerInfo("absent"), "");
+    }
+    server::SqliteStore again(File());
+    EXPECT_EQ(again.schemaVersion(), static_cast<int>(server::SchemaMigrations().size()));
+    server::SqliteDatabase db(File());
+    auto rows = db.Prepare("SELECT COUNT(*) FROM server_info WHERE key = 'created_at'");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), 1);  // migration 1 ran once
+}
+
+TEST_F(MigrationsTest, AFailingMigrationLeavesTheVersionBeforeItAndLaterOnesApplyAfterAFix) {
+    server::SqliteDatabase db(File());
+    const server::Migration broken[] = {
+        {1, "CREATE TABLE a (x INTEGER);"},
+        {2, "CREATE TABLE b (y INTEGER); INSERT INTO no_such_table VALUES (1);"},
+    };
+    EXPECT_THROW(server::ApplyMigrations(db, broken), server::SqliteError);
+    auto tableB = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE name = 'b'");
+    ASSERT_TRUE(tableB.Step());
+    EXPECT_EQ(tableB.Int(0), 0);  // rolled back whole
+    const server::Migration fixed[] = {
+        {1, "CREATE TABLE a (x INTEGER);"},
+        {2, "CREATE TABLE b (y INTEGER);"},
+    };
+    EXPECT_EQ(server::ApplyMigrations(db, fixed), 2);
+}
+
+TEST_F(MigrationsTest, ADatabaseNewerThanTheServerIsRefused) {
+    {
+        server::SqliteDatabase db(File());
+        const server::Migration future[] = {{1, "SELECT 1;"}, {2, "SELECT 1;"}, {3, "SELECT 1;"}};
+        ASSERT_EQ(server::ApplyMigrations(db, future), 3);
+    }
+    server::SqliteDatabase db(File());
+    const server::Migration older[] = {{1, "SELECT 1;"}};
+    EXPECT_THROW(server::ApplyMigrations(db, older), server::SqliteError);
+}
+
+TEST_F(MigrationsTest, ValuesReachSqlOnlyAsBoundParameters) {
+    server::SqliteDatabase db(File());
+    db.Exec("CREATE TABLE t (v TEXT)");
+    const std::string hostile = "x'); DROP TABLE t; --";
+    db.Prepare("INSERT INTO t (v) VALUES (?1)").Bind(1, hostile).Run();
+    auto rows = db.Prepare("SELECT v FROM t");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Text(0), hostile);
+}
+
+}  // namespace

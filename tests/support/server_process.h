@@ -1,0 +1,70 @@
+// The real floebolt-server for end-to-end tests: started on a free loopback port with a temporary data
+// folder, ready once it answers, stopped (SIGTERM, then waited for) at the end.
+//
+//   test_support::ServerProcess server;               // throws when it does not come up
+//   game settings: GameSettings::Instance().SetServer(server.root());
+//   auto reply = server.Get("/?r=config/check&version=1");
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+#include "tests/support/temp_folder.h"
+
+namespace test_support {
+
+class ServerProcess {
+public:
+    struct Options {
+        std::filesystem::path tablesDir;     // empty: <data folder>/tables (made empty)
+        bool developerRoutes = false;        // writes a config that switches them on
+        std::vector<std::string> extraArgs;  // more command-line arguments
+    };
+
+    struct Reply {
+        int status = 0;  // 0: no reply
+        std::string body;
+    };
+
+    ServerProcess();
+    explicit ServerProcess(Options options);
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int port() const { return port_; }
+    const std::string& host() const { return host_; }
+    // "http://127.0.0.1:PORT/", the game's server root.
+    const std::string& root() const { return root_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& tablesDir() const { return tablesDir_; }
+
+    // A blocking GET of a path and query on the server ("/?r=..."), without the game's client.
+    Reply Get(const std::string& pathAndQuery) const;
+
+    // SIGTERM and wait (SIGKILL after 10 s); the exit status, or -1 when it had to be killed or was
+    // stopped before. Also done by the destructor.
+    int Stop();
+    bool running() const { return pid_ > 0; }
+    // What the server wrote on standard error so far.
+    std::string errorOutput() const;
+
+    // The built floebolt-server and the source tree's settings.
+    static std::filesystem::path Binary();
+    static std::filesystem::path DefaultConfig();
+
+private:
+    TempFolder folder_;
+    std::filesystem::path dataDir_;
+    std::filesystem::path tablesDir_;
+    std::filesystem::path stderrFile_;
+    std::string host_ = "127.0.0.1";
+    std::string root_;
+    int port_ = 0;
+    pid_t pid_ = -1;
+};
+
+}  // namespace test_support
