@@ -101,13 +101,14 @@ class Pose:
     def knot(self, x, y):
         self.add(f'<ellipse cx="{f(x)}" cy="{f(y)}" rx="6" ry="5" fill="{self.p["scarf"]}"/>')
 
-    def head(self, x, y, rot=0, eyes='open', mouth='closed', look=(0, 0), scale=1.0):
+    def head(self, x, y, rot=0, eyes='open', mouth='closed', look=(0, 0), scale=1.0, tuft=True):
         """Eyes, beak and cheek around the head's centre (x, y), facing right."""
         p = self.p
         g = [f'<g transform="translate({f(x)} {f(y)}) rotate({f(rot)}) scale({f(scale)})">']
         if p['crest']:
             c, cs = p['crest']
-            g.append(f'<path d="M-9 -15 L-8 -29 L-2 -18 L3 -28 L6 -15 Z" fill="{p["back"]}" stroke-width="2.5"/>')
+            if tuft:
+                g.append(f'<path d="M-9 -15 L-8 -29 L-2 -18 L3 -28 L6 -15 Z" fill="{p["back"]}" stroke-width="2.5"/>')
             g.append(f'<path d="M8 -14 C2 -24 -14 -27 -26 -21 C-17 -20 -11 -18 -7 -15 C-15 -15 -22 -11 -29 -6 '
                      f'C-17 -9 -7 -9 4 -10 Z" fill="{c}" stroke-width="2.5"/>')
             g.append(f'<path d="M4 -14 C-2 -19 -10 -20 -18 -19" fill="none" stroke="{cs}" stroke-width="2"/>')
@@ -213,11 +214,11 @@ def make(pal):
     p.body(56, 97, 46, 20)
     p.belly(60, 109, 38, 9)
     p.wing(62, 100, 80)
-    p.tail(72, 84, 12, 0, length=1.3)
+    p.tail(72, 88, 2, 0, length=1.3)
     p.add(f'<path d="M70 80 Q65 97 70 116 L81 115 Q77 97 81 79 Z" fill="{pal["scarf"]}"/>')
     p.add(f'<path d="M77 79.5 Q73 97 76 115.5 L81 115 Q77 97 81 79 Z" fill="{pal["scarf_shade"]}" stroke="none"/>')
     p.knot(74, 86)
-    p.head(84, 92, rot=8, scale=0.85, look=(2, 0))
+    p.head(84, 92, rot=8, scale=0.85, look=(2, 0), tuft=False)
     poses['slide'] = p
 
     def tuck(n):

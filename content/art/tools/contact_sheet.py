@@ -223,9 +223,11 @@ def stage_preview(renderer, by_name, unit, theme, night, character='1000'):
         st.put('Sky/sun', 9.8, 4.2)
     for x, y, c in ((0.2, 3.6, 0), (5.2, 4.3, 2), (10.6, 3.4, 1)):
         st.put(f'Sky/cloud_{c}', x, y)
-    st.put(f'{t}/Background/hills_far', -1.67, 0.55)
-    st.put(f'{t}/Background/sea', -1.67, -0.05)
-    st.put(f'{t}/Background/hills_near', -1.67, -0.2) if theme != '0' else None
+    for k in (0, 12):  # two copies: the strips must join without a seam
+        st.put(f'{t}/Background/hills_far', k - 2.5, 0.55)
+        st.put(f'{t}/Background/sea', k - 2.5, -0.05)
+        if theme != '0':
+            st.put(f'{t}/Background/hills_near', k - 2.5, -0.2)
     scenery = {'0': [('iceberg_0', 0.3, 0.35), ('floe_0', 3.6, 0.3), ('igloo_1', 6.0, 0.5), ('iceberg_1', 8.4, 0.35),
                      ('igloo_0', 10.6, 0.5), ('floe_1', 2.4, 0.1)],
                '1': [('house_0', -0.2, 0.45), ('house_1', 1.8, 0.45), ('lighthouse', 4.2, 0.5), ('boat', 6.3, 0.0),
@@ -235,7 +237,8 @@ def stage_preview(renderer, by_name, unit, theme, night, character='1000'):
         if f'{t}/Scenery/{name}_lights' in by_name:
             st.put(f'{t}/Scenery/{name}_lights', x, y)
     if theme == '0':
-        st.put(f'{t}/Background/hills_near', -1.67, -0.45)
+        for k in (0, 12):
+            st.put(f'{t}/Background/hills_near', k - 2.5, -0.45)
     # the stage: blocks at whole x, the walking surface at y = 0
     row = ['ground_0', 'ground_1', 'ground_2', 'hole_left', 'hole_right', 'ground_3', 'roll', 'ground_0', 'hole',
            'ground_2', 'ground_1', 'ground_3', 'ground_0', 'ground_1']
