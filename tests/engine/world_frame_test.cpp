@@ -18,6 +18,7 @@ public:
     explicit Recorder(std::vector<std::string>& journal, std::string label = "r")
         : journal_(journal), label_(std::move(label)) {}
     int updates = 0;
+    int* updatesOutside = nullptr;  // a count that outlives the component
     std::function<void()> onUpdate;
 
 protected:
@@ -26,6 +27,7 @@ protected:
     void Start() override { journal_.push_back(label_ + ".Start"); }
     void Update() override {
         ++updates;
+        if (updatesOutside) ++*updatesOutside;
         if (onUpdate) onUpdate();
     }
     void OnDisable() override { journal_.push_back(label_ + ".OnDisable"); }
@@ -77,8 +79,10 @@ TEST(WorldFrame, ObjectDestroyedDuringUpdateIsGoneAtFrameEndAndNotUpdatedAfter) 
     auto& v = victim.AddComponent<Recorder>(journal, "v");
     victimChild.AddComponent<Recorder>(journal, "c");
     const engine::ObjectHandle victimHandle = victim.handle();
+    int victimUpdates = 0;
+    v.updatesOutside = &victimUpdates;
     world.Step();
-    ASSERT_EQ(v.updates, 1);
+    ASSERT_EQ(victimUpdates, 1);
 
     k.onUpdate = [&] {
         world.Destroy(victim);
@@ -88,7 +92,7 @@ TEST(WorldFrame, ObjectDestroyedDuringUpdateIsGoneAtFrameEndAndNotUpdatedAfter) 
     };
     journal.clear();
     world.Step();
-    EXPECT_EQ(v.updates, 1) << "marked objects get no more updates, even later in the same frame";
+    EXPECT_EQ(victimUpdates, 1) << "marked objects get no more updates, even later in the same frame";
     EXPECT_EQ(world.objectCount(), 1u);
     EXPECT_EQ(journal, (std::vector<std::string>{"v.OnDisable", "v.OnDestroy", "c.OnDisable", "c.OnDestroy"}));
 }
