@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
 
     // The stop signals are taken by one waiting thread; every other thread (the workers included) has
     // them blocked, so a signal never interrupts a request half-way.
+    // A shell starts background jobs with SIGINT ignored; an ignored signal never reaches sigwait.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

@@ -24,7 +24,8 @@ DesktopLoop::DesktopLoop(engine::World& world, SdlDesktop& desktop, DesktopOptio
       options_(std::move(options)),
       input_(world, desktop.renderer()),
       accumulator_(world.time().fixedStep),
-      render_(world.FindService<engine::RenderSystem>()) {
+      render_(world.FindService<engine::RenderSystem>()),
+      vsyncWaits_(desktop.vsync()) {
     desktop_.Attach(world_);
 }
 
@@ -107,17 +108,29 @@ bool DesktopLoop::WriteScreenshot() {
 
 void DesktopLoop::Pace() {
     if (options_.virtualDisplay) return;
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const int refresh = desktop_.refreshRate();
+    // Some drivers claim vsync and never wait (software GL, remote displays): frames coming much faster
+    // than the display refreshes give that away, and a timer paces from then on.
+    if (options_.displayFps == 0 && vsyncWaits_) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const bool fast = lastPresent_ && (now - lastPresent_) * refresh * 2 < frequency;
+        fastFrames_ = fast ? fastFrames_ + 1 : 0;
+        lastPresent_ = now;
+        if (fastFrames_ >= 30) {
+            vsyncWaits_ = false;
+            engine::Log::Info("desktop: vsync does not wait for the display; pacing with a timer");
+        }
+    }
     // A chosen rate always waits; otherwise vsync paces, and the game's target frame rate (when below the
-    // display's) or a display without vsync waits here.
+    // display's) or a display without working vsync waits here.
     int rate = options_.displayFps;
     if (rate == 0) {
         const int target = world_.time().targetFrameRate;
-        const int refresh = desktop_.refreshRate();
-        if (desktop_.vsync()) rate = target > 0 && target < refresh ? target : 0;
+        if (vsyncWaits_) rate = target > 0 && target < refresh ? target : 0;
         else rate = target > 0 ? std::min(target, refresh) : refresh;
     }
     if (rate <= 0) return;
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t period = frequency / static_cast<std::uint64_t>(rate);
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;  // start, or fell behind

@@ -60,6 +60,9 @@ private:
     engine::RenderSystem* render_;
     std::uint64_t lastCounter_ = 0;  // performance counter at the last displayed frame
     std::uint64_t nextDeadline_ = 0; // when the next displayed frame is due, with a chosen rate
+    std::uint64_t lastPresent_ = 0;  // performance counter after the last frame's pacing
+    bool vsyncWaits_ = false;        // the renderer's vsync, until frames show that it does not wait
+    int fastFrames_ = 0;             // frames in a row shown much faster than the display refreshes
     std::int64_t displayed_ = 0;
     std::int64_t steps_ = 0;
     int lastSteps_ = 0;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 #include <string>
 
 #include "engine/log/log.h"
@@ -74,12 +73,15 @@ void SdlAudioBackend::Close() {
 }
 
 void SdlAudioBackend::Callback(void* self, std::uint8_t* stream, int length) {
-    auto& backend = *static_cast<SdlAudioBackend*>(self);
-    const std::span<float> out(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+    static_cast<SdlAudioBackend*>(self)->Render(
+        std::span<float>(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float)));
+}
+
+void SdlAudioBackend::Render(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
-    backend.mixer_.Mix(out);
+    mixer_.Mix(out);
     for (float& sample : out) sample = std::clamp(sample, -1.0f, 1.0f);
-    backend.framesRendered_ += static_cast<std::int64_t>(out.size() / 2);
+    framesRendered_ += static_cast<std::int64_t>(out.size() / 2);
 }
 
 engine::VoiceId SdlAudioBackend::Play(const engine::VoiceStart& start) {

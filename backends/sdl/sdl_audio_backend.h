@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/voice_mixer.h"
@@ -29,6 +30,10 @@ public:
     void SetPaused(engine::VoiceId voice, bool paused) override;
     engine::VoiceStatus Status(engine::VoiceId voice) const override;
     void Mix(double seconds) override;
+
+    // What the device's callback does with each buffer: stereo float frames of every voice mixed, clipped
+    // to -1..1, the voices moved on. Locks nothing itself (the device holds its lock around the callback).
+    void Render(std::span<float> out);
 
     bool isOpen() const { return device_ != 0; }
     int activeVoices() const;

@@ -30,6 +30,13 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
         return nullptr;
     }
     desktop->sdlStarted_ = true;
+    // Without a display SDL may pick a driver that draws nowhere; only take one when it was asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked)) {
+        error = "no display to open a window on (video driver " + driver + "); set DISPLAY or run with --headless";
+        return nullptr;
+    }
     if (TTF_Init() != 0) {
         error = std::string("cannot start the font library: ") + TTF_GetError();
         return nullptr;
@@ -58,7 +65,8 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(desktop->renderer_, &info);
     desktop->rendererName_ = info.name ? info.name : "";
-    desktop->vsync_ = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // The software renderer reports vsync whether asked or not, and never waits for the display.
+    desktop->vsync_ = wantVsync && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 
     desktop->render_ = SdlRenderBackend::Create(desktop->renderer_, fonts, error);
     if (!desktop->render_) return nullptr;

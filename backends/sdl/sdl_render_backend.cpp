@@ -22,6 +22,13 @@ void Modulate(SDL_Texture* texture, Color color) {
     SDL_SetTextureAlphaMod(texture, Channel(color.a));
 }
 
+// An unturned box on whole pixels: edges are rounded, not cut, so boxes that meet (ground blocks, a sky
+// that fills the view) leave no gap and lose no row.
+SDL_FRect Snapped(float left, float top, float width, float height) {
+    const float x0 = std::round(left), y0 = std::round(top);
+    return {x0, y0, std::round(left + width) - x0, std::round(top + height) - y0};
+}
+
 // Turns an offset from the pivot (output pixels, y down) counter-clockwise on screen by degrees.
 Vector2 Turn(Vector2 offset, float degrees) {
     const float radians = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -98,12 +105,16 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const Vector2 at = ToOutput(quad.position);
     const Vector2 fromPivot{quad.pivot.x * w, (1 - quad.pivot.y) * h};  // the box's top-left to its pivot
 
+    // The whole picture's size when a part of it fills the box (image fills, nine-slice pieces). No raster
+    // needs more than the window: a stretched middle piece would otherwise ask for many times that.
     const float uvWidth = std::clamp(quad.uv.width, 1e-3f, 1.0f);
     const float uvHeight = std::clamp(quad.uv.height, 1e-3f, 1.0f);
-    const SpriteTextures::Texture* texture = quad.sprite ? sprites_.Find(quad.sprite, {w / uvWidth, h / uvHeight}) : nullptr;
+    const Vector2 whole{std::min(w / uvWidth, static_cast<float>(outputWidth_)),
+                        std::min(h / uvHeight, static_cast<float>(outputHeight_))};
+    const SpriteTextures::Texture* texture = quad.sprite ? sprites_.Find(quad.sprite, whole) : nullptr;
     if (!texture) {
         if (quad.rotation == 0) {
-            const SDL_FRect box{at.x - fromPivot.x, at.y - fromPivot.y, w, h};
+            const SDL_FRect box = Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h);
             const SDL_Color c = ToSdl(quad.color);
             SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer_, &box);
@@ -124,7 +135,9 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const int y0 = static_cast<int>(std::lround((1 - v1) * texture->height));
     const int y1 = static_cast<int>(std::lround((1 - v0) * texture->height));
     const SDL_Rect source{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    const SDL_FRect box{at.x - fromPivot.x, at.y - fromPivot.y, w, h};
+    const SDL_FRect box = quad.rotation == 0 ? Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h)
+                                             : SDL_FRect{at.x - fromPivot.x, at.y - fromPivot.y, w, h};
+    if (box.w <= 0 || box.h <= 0) return;
     const SDL_FPoint centre{fromPivot.x, fromPivot.y};
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     Modulate(texture->texture, quad.color);
@@ -139,7 +152,7 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
     if (!(w > 0 && h > 0)) return;
     const float radius = std::clamp(rect.radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
     if (radius < 0.5f) {
-        const SDL_FRect box{topLeft.x, topLeft.y, w, h};
+        const SDL_FRect box = Snapped(topLeft.x, topLeft.y, w, h);
         const SDL_Color c = ToSdl(rect.color);
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &box);

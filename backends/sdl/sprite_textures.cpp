@@ -10,10 +10,9 @@
 namespace backends::sdl {
 namespace {
 
-constexpr int kMinSide = 8;
-
-std::uint64_t RasterKey(engine::SpriteId sprite, int side) {
-    return (static_cast<std::uint64_t>(sprite.value) << 16) | static_cast<std::uint64_t>(side);
+std::uint64_t RasterKey(engine::SpriteId sprite, int width, int height) {
+    return (static_cast<std::uint64_t>(sprite.value) << 32) | (static_cast<std::uint64_t>(width) << 16) |
+           static_cast<std::uint64_t>(height);
 }
 
 }  // namespace
@@ -25,12 +24,12 @@ SpriteTextures::~SpriteTextures() {
     for (auto& [key, raster] : rasters_) SDL_DestroyTexture(raster.texture.texture);
 }
 
-int SpriteTextures::BucketSide(float drawnLongSide) {
-    if (!(drawnLongSide > kMinSide)) return kMinSide;
-    if (drawnLongSide >= kMaxSide) return kMaxSide;
-    const int step = static_cast<int>(std::ceil(2.0 * std::log2(drawnLongSide / kMinSide) - 1e-9));
-    const int side = static_cast<int>(std::ceil(kMinSide * std::exp2(step / 2.0) - 1e-6));
-    return std::min(side, kMaxSide);
+int SpriteTextures::BucketSide(float drawnSide) {
+    // Two sizes an octave: a raster is at most one and a half times the size it is drawn at.
+    static constexpr int kSides[] = {8, 12, 16, 24, 32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, kMaxSide};
+    for (const int side : kSides)
+        if (drawnSide <= static_cast<float>(side)) return side;
+    return kMaxSide;
 }
 
 SpriteTextures::Art& SpriteTextures::ArtOf(engine::SpriteId sprite) {
@@ -53,23 +52,19 @@ const SpriteTextures::Texture* SpriteTextures::Find(engine::SpriteId sprite, eng
     if (auto picture = pictures_.find(sprite.value); picture != pictures_.end()) return &picture->second;
     const Art& art = ArtOf(sprite);
     if (!art.document) return nullptr;
-    // The raster must hold the drawn box at full resolution along both axes, in the art's own proportions.
-    const engine::Vector2 size = art.document->size();
-    const float scale = std::max(std::abs(drawnPixels.x) / size.x, std::abs(drawnPixels.y) / size.y);
-    const int side = BucketSide(scale * std::max(size.x, size.y));
-    auto raster = rasters_.find(RasterKey(sprite, side));
+    // Drawn at the box's proportions, stretched as the box stretches it, each side at full resolution.
+    const int width = BucketSide(std::abs(drawnPixels.x));
+    const int height = BucketSide(std::abs(drawnPixels.y));
+    auto raster = rasters_.find(RasterKey(sprite, width, height));
     if (raster != rasters_.end()) {
         raster->second.lastFrame = frame_;
         return &raster->second.texture;
     }
-    return Rasterize(sprite, *art.document, side);
+    return Rasterize(sprite, *art.document, width, height);
 }
 
-const SpriteTextures::Texture* SpriteTextures::Rasterize(engine::SpriteId sprite, const SvgDocument& document, int side) {
-    const engine::Vector2 size = document.size();
-    const float longest = std::max(size.x, size.y);
-    const int width = std::max(1, static_cast<int>(std::lround(size.x / longest * side)));
-    const int height = std::max(1, static_cast<int>(std::lround(size.y / longest * side)));
+const SpriteTextures::Texture* SpriteTextures::Rasterize(engine::SpriteId sprite, const SvgDocument& document, int width,
+                                                         int height) {
     std::string error;
     if (!document.Rasterize(width, height, pixels_, error)) {
         engine::Log::Warning("sprite \"" + sprite.name() + "\": " + error);
@@ -85,7 +80,7 @@ const SpriteTextures::Texture* SpriteTextures::Rasterize(engine::SpriteId sprite
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     ++rasterisations_;
     bytes_ += static_cast<std::size_t>(width) * height * 4;
-    Raster& raster = rasters_[RasterKey(sprite, side)];
+    Raster& raster = rasters_[RasterKey(sprite, width, height)];
     raster = {{texture, width, height}, frame_};
     Evict();
     return &raster.texture;

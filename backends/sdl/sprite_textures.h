@@ -1,5 +1,5 @@
-// Textures for sprites: SVG art rasterised at the size it is drawn (rounded up to one of a few sizes, two
-// per octave, so the cache stays small) and kept, plus pictures set from pixels (QR codes, photos, camera).
+// Textures for sprites: SVG art rasterised at the size it is drawn (each side rounded up to one of a few
+// sizes, two per octave, so the cache stays small) and kept, plus pictures set from pixels (QR codes, photos, camera).
 // A sprite is rasterised again only when it is drawn at a size of another bucket. Least recently used
 // rasters go when the cache passes its memory budget; rasters used this frame stay.
 #pragma once
@@ -49,8 +49,8 @@ public:
     // A new frame: rasters used from now on are this frame's.
     void BeginFrame() { ++frame_; }
 
-    // The raster size (longest side) for a longest side drawn in pixels: the next of 8·2^(k/2), at most kMaxSide.
-    static int BucketSide(float drawnLongSide);
+    // The raster side for a side drawn in pixels: the next of 8, 12, 16, 24, 32, … kMaxSide.
+    static int BucketSide(float drawnSide);
     static constexpr int kMaxSide = 4096;
 
     std::int64_t rasterisations() const { return rasterisations_; }
@@ -67,7 +67,7 @@ private:
     };
 
     Art& ArtOf(engine::SpriteId sprite);
-    const Texture* Rasterize(engine::SpriteId sprite, const SvgDocument& document, int longSide);
+    const Texture* Rasterize(engine::SpriteId sprite, const SvgDocument& document, int width, int height);
     void Evict();
 
     SDL_Renderer* renderer_;
@@ -75,7 +75,7 @@ private:
     FileLookup lookup_;
     std::unordered_map<std::uint32_t, Texture> pictures_;
     std::unordered_map<std::uint32_t, Art> art_;
-    std::unordered_map<std::uint64_t, Raster> rasters_;  // key: sprite id << 16 | raster side
+    std::unordered_map<std::uint64_t, Raster> rasters_;  // key: sprite id << 32 | width << 16 | height
     std::vector<std::uint32_t> pixels_;
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;

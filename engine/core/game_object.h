@@ -44,6 +44,8 @@ public:
 
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
+    // Makes room for `count` children, so that pooled objects parented here later allocate nothing.
+    void ReserveChildren(std::size_t count) { children_.reserve(count); }
     // Keeps the world position when worldPositionStays, as engines do.
     void SetParent(GameObject* newParent, bool worldPositionStays = true);
     GameObject* FindChild(std::string_view name) const;  // direct children only; "a/b" walks a path

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kHorizonFrames = 150;
 constexpr int kRecursionTries = 18;
+constexpr int kFineWindow = 24;  // frames
 constexpr float kPassMargin = 0.45f;  // a slide is held until the sliding shape has cleared the box
 
 // Where the bot puts its finger: the middle of each half, at mid height.
@@ -52,10 +53,29 @@ AutoplayBot::Outcome AutoplayBot::Simulate(RunnerModel m, const Plan& plan, std:
                                            float deltaTime, std::span<const ModelHazard> hazards, float knownUntil,
                                            int maxFrames) {
     Outcome out;
+    int next = 0;  // the first press not yet over: presses are in time order
+    std::array<engine::Vector2, Plan::kMaxPresses> fingers{};
+    for (int p = 0; p < plan.count; ++p)
+        fingers[static_cast<std::size_t>(p)] = FingerAt(plan.presses[static_cast<std::size_t>(p)].left, m.screen);
     for (int i = 0; i < maxFrames; ++i) {
         if (m.bodyX() - 1 > knownUntil) break;
         const std::int64_t f = frame + i;
-        const RunnerModel::Contacts met = m.Step(deltaTime, speed.At(f), plan.TouchAt(f, m.screen), true, hazards);
+        while (next < plan.count && plan.presses[static_cast<std::size_t>(next)].end < f) ++next;
+        if (next >= plan.count && m.runningFreely()) {
+            // Nothing more is pressed and the hero runs on the ground: the rest is the first box in his way.
+            const RunnerModel::FreeRun ahead = m.FreeRunAhead(hazards, knownUntil);
+            out.slowing += ahead.slowing;
+            const float step = speed.At(f) * deltaTime;
+            if (ahead.deadly && step > 0)
+                out.deadlyFrame = f + static_cast<std::int64_t>(std::max(0.0f, std::floor(ahead.distance / step)));
+            break;
+        }
+        ModelTouch touch;
+        if (next < plan.count) {
+            const Press& p = plan.presses[static_cast<std::size_t>(next)];
+            if (f >= p.begin) touch = {true, f == p.begin, fingers[static_cast<std::size_t>(next)]};
+        }
+        const RunnerModel::Contacts met = m.Step(deltaTime, speed.At(f), touch, true, hazards);
         out.slowing += met.slowing;
         for (int n = 0; n < met.slowing; ++n) {
             // A slowing obstacle lowers the speed until the next level-up.
@@ -116,71 +136,94 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
         c.outcome = Simulate(model, plan, frame, speed, deltaTime, hazards, knownUntil, kHorizonFrames);
     };
 
-    for (int b = 0; b < baseCount; ++b) {
-        const Plan& start = bases[static_cast<std::size_t>(b)];
-        const std::int64_t earliest =
-            start.count > 0 ? std::max(frame, start.presses[static_cast<std::size_t>(start.count - 1)].end + 1) : frame;
-        for (std::int64_t k = earliest; k <= threat; ++k) {
-            Plan tap = start;
-            if (!tap.Add({k, k + 1, true})) continue;
-            consider(tap, 0, k);
-            for (std::size_t m = 0; m < secondTaps.size(); ++m) {
-                Plan twice = tap;
-                if (twice.Add({k + secondTaps[m], k + secondTaps[m] + 1, true})) consider(twice, 2 + static_cast<int>(m), k);
-            }
-            const float bodyAtK = model.bodyX() + static_cast<float>(k - frame) * step;
-            const auto hold = static_cast<std::int64_t>(std::ceil((threatEnd + kPassMargin - bodyAtK) / step)) + 1;
-            Plan slide = start;
-            if (slide.Add({k, k + std::max<std::int64_t>(hold, 2), false})) consider(slide, 1, k);
-            if (model.moving()) {
-                // Held through the landing: the jump comes again as soon as the hero touches down.
-                RunnerModel probe = model;
-                std::int64_t land = k;
-                for (int i = 0; i < kHorizonFrames && probe.moving(); ++i, ++land)
-                    probe.Step(deltaTime, speed.At(frame + i), start.TouchAt(frame + i, model.screen), true, {});
-                Plan held = start;
-                if (land > k && held.Add({k, land + 1, true})) consider(held, 5, k);
-            }
-        }
+    // When the hero is in the air: the frame he lands if nothing more is pressed.
+    std::int64_t landing = -1;
+    if (model.moving()) {
+        RunnerModel probe = model;
+        std::int64_t land = frame;
+        for (int i = 0; i < kHorizonFrames && probe.moving(); ++i, ++land)
+            probe.Step(deltaTime, speed.At(frame + i), current.TouchAt(frame + i, model.screen), true, {});
+        landing = land;
     }
 
-    // The safe try with the most room either side: the middle of the longest run of safe start frames.
-    int bestIndex = -1;
-    int bestRun = 0;
-    for (int i = 0; i < foundCount;) {
-        if (!found[static_cast<std::size_t>(i)].outcome.safe()) {
-            ++i;
-            continue;
+    // Taps and slides first; double taps (high jumps) and a finger held through a landing only when
+    // neither clears the way.
+    auto generate = [&](bool advanced) {
+        for (int b = 0; b < baseCount; ++b) {
+            const Plan& start = bases[static_cast<std::size_t>(b)];
+            const std::int64_t earliest =
+                start.count > 0 ? std::max(frame, start.presses[static_cast<std::size_t>(start.count - 1)].end + 1) : frame;
+            // Every start frame when the threat is near; every other one when it is far (there is room then).
+            const std::int64_t stride = threat - earliest > kFineWindow ? 2 : 1;
+            for (std::int64_t k = earliest; k <= threat; k += stride) {
+                Plan tap = start;
+                if (!tap.Add({k, k + 1, true})) continue;
+                if (!advanced) {
+                    consider(tap, 0, k);
+                    const float bodyAtK = model.bodyX() + static_cast<float>(k - frame) * step;
+                    const auto hold = static_cast<std::int64_t>(std::ceil((threatEnd + kPassMargin - bodyAtK) / step)) + 1;
+                    Plan slide = start;
+                    if (slide.Add({k, k + std::max<std::int64_t>(hold, 2), false})) consider(slide, 1, k);
+                    continue;
+                }
+                for (std::size_t m = 0; m < secondTaps.size(); ++m) {
+                    Plan twice = tap;
+                    if (twice.Add({k + secondTaps[m], k + secondTaps[m] + 1, true}))
+                        consider(twice, 2 + static_cast<int>(m), k);
+                }
+                Plan held = start;
+                if (landing > k && held.Add({k, landing + 1, true})) consider(held, 5, k);
+            }
         }
-        int j = i;
-        while (j + 1 < foundCount) {
-            bool sameRun = false;
-            for (int n = j + 1; n < foundCount && found[static_cast<std::size_t>(n)].k <= found[static_cast<std::size_t>(j)].k + 1; ++n) {
-                const Candidate& next = found[static_cast<std::size_t>(n)];
-                if (next.kind == found[static_cast<std::size_t>(i)].kind && next.k == found[static_cast<std::size_t>(j)].k + 1) {
-                    sameRun = next.outcome.safe();
-                    if (sameRun) j = n;
-                    break;
+    };
+
+    // The safe try with the most room either side: the middle of the longest run of safe start frames.
+    auto select = [&]() {
+        int bestIndex = -1;
+        int bestRun = 0;
+        for (int i = 0; i < foundCount;) {
+            if (!found[static_cast<std::size_t>(i)].outcome.safe()) {
+                ++i;
+                continue;
+            }
+            int j = i;
+            while (j + 1 < foundCount) {
+                bool sameRun = false;
+                for (int n = j + 1; n < foundCount && found[static_cast<std::size_t>(n)].k <= found[static_cast<std::size_t>(j)].k + 2; ++n) {
+                    const Candidate& next = found[static_cast<std::size_t>(n)];
+                    if (next.kind == found[static_cast<std::size_t>(i)].kind && next.k > found[static_cast<std::size_t>(j)].k) {
+                        sameRun = next.outcome.safe();
+                        if (sameRun) j = n;
+                        break;
+                    }
+                }
+                if (!sameRun) break;
+            }
+            const int run = static_cast<int>(found[static_cast<std::size_t>(j)].k - found[static_cast<std::size_t>(i)].k) + 1;
+            const int slowing = found[static_cast<std::size_t>(i)].outcome.slowing;
+            const bool better = run > bestRun || (bestIndex >= 0 && run == bestRun &&
+                                                  slowing < found[static_cast<std::size_t>(bestIndex)].outcome.slowing);
+            if (better) {
+                bestRun = run;
+                const std::int64_t middle = found[static_cast<std::size_t>(i)].k + (run - 1) / 2;
+                bestIndex = i;
+                for (int n = i; n <= j; ++n) {
+                    const Candidate& c = found[static_cast<std::size_t>(n)];
+                    const Candidate& best = found[static_cast<std::size_t>(bestIndex)];
+                    if (c.kind == found[static_cast<std::size_t>(i)].kind && c.outcome.safe() &&
+                        std::abs(c.k - middle) < std::abs(best.k - middle))
+                        bestIndex = n;
                 }
             }
-            if (!sameRun) break;
+            ++i;
         }
-        const int run = static_cast<int>(found[static_cast<std::size_t>(j)].k - found[static_cast<std::size_t>(i)].k) + 1;
-        const int slowing = found[static_cast<std::size_t>(i)].outcome.slowing;
-        const bool better = run > bestRun || (bestIndex >= 0 && run == bestRun &&
-                                              slowing < found[static_cast<std::size_t>(bestIndex)].outcome.slowing);
-        if (better) {
-            bestRun = run;
-            const std::int64_t middle = found[static_cast<std::size_t>(i)].k + (run - 1) / 2;
-            bestIndex = i;
-            for (int n = i; n <= j; ++n)
-                if (found[static_cast<std::size_t>(n)].kind == found[static_cast<std::size_t>(i)].kind &&
-                    found[static_cast<std::size_t>(n)].k == middle) {
-                    bestIndex = n;
-                    break;
-                }
-        }
-        ++i;
+        return bestIndex;
+    };
+    generate(false);
+    int bestIndex = select();
+    if (bestIndex < 0) {
+        generate(true);
+        bestIndex = select();
     }
     if (bestIndex >= 0) return found[static_cast<std::size_t>(bestIndex)].plan;
 
@@ -279,11 +322,13 @@ void AutoplayBot::BeginFrame() {
     bool newView = false;
     if (StageManager::Peek() && StageManager::Instance().blockIndex != lastNewestBlock_) {
         ahead_.Read(model_.bodyX() - 1);
+        model_.SetHazards();
         lastNewestBlock_ = ahead_.newestBlock();
         newView = true;
     }
 
     // Presses already played are dropped.
+    const int before = plan_.count;
     Plan kept;
     for (int i = 0; i < plan_.count; ++i)
         if (plan_.presses[static_cast<std::size_t>(i)].end >= frame) kept.Add(plan_.presses[static_cast<std::size_t>(i)]);
@@ -298,7 +343,7 @@ void AutoplayBot::BeginFrame() {
             if (plan_.presses[static_cast<std::size_t>(i)].begin < frame) held.Add(plan_.presses[static_cast<std::size_t>(i)]);
         plan_ = held;
         if (plan_.count > 0) plan_.presses[static_cast<std::size_t>(plan_.count - 1)].end = frame;
-    } else if (newView || plan_.count == 0 || lastAccepted_ != accepting) {
+    } else if (newView || plan_.count != before || lastAccepted_ != accepting || model_.IsFinal()) {
         const Outcome now = Simulate(model_, plan_, frame, ReadSpeed(frame), deltaTime, ahead_.hazards(),
                                      ahead_.knownUntil(), kHorizonFrames);
         if (!now.safe()) {
@@ -307,7 +352,7 @@ void AutoplayBot::BeginFrame() {
                 if (plan_.presses[static_cast<std::size_t>(i)].begin < frame) underWay.Add(plan_.presses[static_cast<std::size_t>(i)]);
             ++replans_;
             if (auto better = Search(model_, underWay, frame, ReadSpeed(frame), deltaTime, ahead_.hazards(),
-                                     ahead_.knownUntil(), 2))
+                                     ahead_.knownUntil(), searchDepth))
                 plan_ = *better;
         }
     }

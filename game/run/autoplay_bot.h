@@ -55,6 +55,9 @@ public:
                                       SpeedPlan speed, float deltaTime, std::span<const ModelHazard> hazards,
                                       float knownUntil, int depth);
 
+    // How many moves ahead a search may chain when no single move clears the view (2 in play).
+    int searchDepth = 2;
+
     int replans() const { return replans_; }
     int desyncs() const { return desyncs_; }
 

@@ -62,6 +62,7 @@ void GameFlowManager::Start() {
     stat.playCount = 1;
 
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
+    bonusReceivers_.reserve(kBonusReceiverCapacity);
 
     for (int i = 0; i < kEffectRingSize; ++i)
         if (EatenEffect* effect = GetEffectFromPool(0)) effect->transform().SetPosition(kParkedEffect);

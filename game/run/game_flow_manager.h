@@ -43,6 +43,7 @@ public:
     static constexpr std::uint64_t kBigFishScore = 1200;
     static constexpr std::uint64_t kSnowScore = 100;
     static constexpr float kBonusItemScore = 300;  // times the bonus multiplier
+    static constexpr std::size_t kBonusReceiverCapacity = 1024;  // the stage and every pooled pickup
 
     // ---- shared values: one copy for the application, kept across scene reloads
     static inline float speed = 0;           // stage units per second, read by the runner and the stage

@@ -10,6 +10,8 @@ namespace {
 
 // The tween manager's tolerance for sums of fixed steps.
 constexpr double kSlack = 1e-6;
+// No box of the stage is wider than this (a block is one unit): boxes starting further back are behind.
+constexpr float kWidestHazard = 4;
 
 }  // namespace
 
@@ -35,6 +37,32 @@ RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const Mode
     inPass_ = false;
     if (tween_.active) tween_.fromPass = false;
     return met;
+}
+
+RunnerModel::FreeRun RunnerModel::FreeRunAhead(std::span<const ModelHazard> hazards, float until) const {
+    FreeRun out;
+    const engine::Rect run = shapes.run.At(bodyX(), height);
+    for (std::size_t i = hazardFrom_; i < hazards.size(); ++i) {
+        const ModelHazard& h = hazards[i];
+        if (h.box.x > until + 1) break;
+        if (h.box.xMax() <= run.x || h.box.y >= run.yMax() || h.box.yMax() <= run.y) continue;
+        const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
+        const bool already = bit != 0 && (touchingRun_ & bit) && run.Overlaps(h.box);
+        if (already) continue;  // met before: the physics does not tell it again
+        if (h.kind == ModelHazard::Kind::Slowing) {
+            ++out.slowing;
+        } else if (h.kind != ModelHazard::Kind::Roll) {
+            out.deadly = true;
+            out.distance = std::max(0.0f, h.box.x - run.xMax());
+            break;
+        }
+    }
+    return out;
+}
+
+void RunnerModel::SetHazards() {
+    hazardFrom_ = 0;
+    touchingRun_ = touchingDash_ = 0;
 }
 
 void RunnerModel::SyncAtRest(RunnerState runState, float runnerPos, float bodyHeight, bool runOn, bool dashOn) {
@@ -130,7 +158,7 @@ void RunnerModel::Completed(Next next) {
             break;
         case Next::RollFall:
             runShape = true;
-            dashShape = false;
+            SwitchDashOff();
             Landing();
             break;
         case Next::JumpFall:
@@ -175,6 +203,7 @@ void RunnerModel::TrySlide() {
     UpdateState(RunnerState::Dash);
     tween_.active = false;
     runShape = false;
+    touchingRun_ = 0;  // a shape switched off forgets what it touched
     dashShape = true;
 }
 
@@ -183,7 +212,12 @@ void RunnerModel::EndSlide() {
     UpdateState(RunnerState::Run);
     tween_.active = false;
     runShape = true;
+    SwitchDashOff();
+}
+
+void RunnerModel::SwitchDashOff() {
     dashShape = false;
+    touchingDash_ = 0;
 }
 
 void RunnerModel::Roll() {
@@ -197,14 +231,26 @@ RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     const float x = bodyX();
     const engine::Rect run = shapes.run.At(x, height);
     const engine::Rect dash = shapes.dash.At(x, height);
-    std::uint64_t touching = 0;
-    for (std::size_t i = 0; i < hazards.size(); ++i) {
+    // As the physics does, each live shape meets a box once per overlap; a shape switched on inside a box
+    // meets it anew.
+    std::uint64_t touchingRun = 0;
+    std::uint64_t touchingDash = 0;
+    // The boxes come sorted by their left edge: skip those well behind, stop at those well ahead.
+    const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
+    while (hazardFrom_ < hazards.size() && hazards[hazardFrom_].box.x + kWidestHazard < x - reach) ++hazardFrom_;
+    for (std::size_t i = hazardFrom_; i < hazards.size(); ++i) {
         const ModelHazard& h = hazards[i];
-        const bool overlaps = (runShape && run.Overlaps(h.box)) || (dashShape && dash.Overlaps(h.box));
-        if (!overlaps) continue;
+        if (h.box.x > x + reach) break;
         const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
-        touching |= bit;
-        const bool entered = bit == 0 || !(touching_ & bit);
+        bool entered = false;
+        if (runShape && run.Overlaps(h.box)) {
+            touchingRun |= bit;
+            entered |= bit == 0 || !(touchingRun_ & bit);
+        }
+        if (dashShape && dash.Overlaps(h.box)) {
+            touchingDash |= bit;
+            entered |= bit == 0 || !(touchingDash_ & bit);
+        }
         if (!entered) continue;
         switch (h.kind) {
             case ModelHazard::Kind::Deadly:
@@ -213,6 +259,7 @@ RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
             case ModelHazard::Kind::Roll: Roll(); break;
         }
     }
-    touching_ = touching;
+    touchingRun_ = touchingRun;
+    touchingDash_ = touchingDash;
     return met;
 }

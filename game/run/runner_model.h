@@ -71,8 +71,22 @@ public:
     bool moving() const { return tween_.active; }  // a move of the body is under way
     // On the ground with no move and no pending replay: the model is fully described by the runner's fields.
     bool atRest() const { return !tween_.active && (state == RunnerState::Run || state == RunnerState::Dash); }
+    // Running on the ground, standing, with no move under way: only boxes in the way change anything.
+    bool runningFreely() const {
+        return state == RunnerState::Run && !tween_.active && runShape && !dashShape && height == 0;
+    }
+    // What running on like that meets before `until`: the distance to the first obstacle or hole (when one
+    // is met) and the slowing obstacles on the way.
+    struct FreeRun {
+        bool deadly = false;
+        float distance = 0;
+        int slowing = 0;
+    };
+    FreeRun FreeRunAhead(std::span<const ModelHazard> hazards, float until) const;
     // Brings a resting model in line with the runner (after unmodelled changes such as a level-up).
     void SyncAtRest(RunnerState runState, float runnerPos, float bodyHeight, bool runOn, bool dashOn);
+    // A new list of boxes follows: forget where the last one was being read.
+    void SetHazards();
 
 private:
     enum class Next : std::uint8_t { None, JumpRise, JumpFall, HighRise, HighFall, RollRise, RollFall, Drop };
@@ -99,6 +113,7 @@ private:
     void TrySlide();
     void EndSlide();
     void Roll();
+    void SwitchDashOff();
     void Landing();
     bool TouchOnLeft() const;
     Contacts Meet(std::span<const ModelHazard> hazards);
@@ -107,5 +122,7 @@ private:
     float speed_ = 5;           // the speed this frame, for moves that start now
     bool inPass_ = false;       // the tween pass is running
     ModelTouch touch_;          // this frame's touch, for the replay at landing
-    std::uint64_t touching_ = 0;      // hazards (by index, first 64) overlapped in the last frame
+    std::uint64_t touchingRun_ = 0;   // boxes (by index, first 64) the standing shape overlapped last frame
+    std::uint64_t touchingDash_ = 0;  // ... and the sliding shape
+    std::size_t hazardFrom_ = 0;      // the first box not yet left behind
 };

@@ -336,6 +336,9 @@ GameObject& BuildStageTemplate(World& world, GameObject* parent, const std::shar
     stage.skyColor = theme->sky;
     stage.equatorColor = theme->equator;
     stage.groupColor = theme->ground;
+    stage.fishIcon = StageTheme::ResourceName(theme->number, "Icon/bigfish");
+    stage.snowIcon = StageTheme::ResourceName(theme->number, "Icon/snow");
+    stage.bonusIcon = StageTheme::ResourceName(theme->number, "Icon/bonus");
     for (std::size_t i = 0; i < theme->blocks.size(); ++i)
         stage.blockPrefabs.push_back([theme, i](World& w, GameObject* p) -> GameObject& { return BuildBlock(w, p, theme->blocks[i]); });
     for (std::size_t i = 0; i < theme->obstacles.size(); ++i)

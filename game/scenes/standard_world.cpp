@@ -9,6 +9,7 @@
 #include "engine/render/media_services.h"
 #include "engine/tween/motion_services.h"
 #include "game/run/autoplay_bot.h"
+#include "game/scenes/audio_manager_prefab.h"
 #include "game/scenes/character_prefabs.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/stage_theme_prefabs.h"
@@ -35,6 +36,7 @@ void RegisterGameContent(engine::World& world) {
     if (const auto* app = world.FindService<engine::Application>()) {
         RegisterCharacters(world, app->contentFolder());
         RegisterStageThemes(world, app->contentFolder());
+        RegisterAudioContent(world, app->contentFolder());
     }
     scenes::RegisterAll(world);
 }

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/platform/application.h"
 #include "game/stage/csv_reader.h"
 
 namespace {
@@ -29,6 +31,11 @@ bool EndsWithLineBreak(const std::string& path) {
 void LevelSetting::Init() {
     if (isInit) return;
     isInit = true;
+    if (path.empty() && engine::World::HasCurrent()) {
+        // Beside the application's packaged data, as the content folder is ours.
+        const auto* app = engine::World::Current().FindService<engine::Application>();
+        if (app && !app->contentFolder().empty()) path = app->contentFolder().string() + "/../setting.txt";
+    }
     if (path.empty()) {
         engine::Log::Warning("LevelSetting: no tuning file path; defaults only");
         return;

@@ -1,4 +1,5 @@
-// Tuning values read from a small key,value file beside the application's data folder ("/../setting.txt").
+// Tuning values read from a small key,value file beside the application's packaged data (the content folder
+// followed by "/../setting.txt").
 //
 // A key that is asked for but missing is appended to the file with its default, so the file lists every
 // tuning value in use and a designer only has to edit the numbers.
@@ -12,9 +13,11 @@ class LevelSetting {
 public:
     LevelSetting() = delete;
 
-    static inline std::string path;                      // the file; set from the data folder on first use when empty
-    static inline std::map<std::string, float, std::less<>> settings;  // values read, and defaults added since
-    static inline bool isInit = false;                   // the file has been read
+    // The file; when empty at the first use it becomes the content folder followed by "/../setting.txt".
+    static inline std::string path;
+    // The values read, and the defaults added since.
+    static inline std::map<std::string, float, std::less<>> settings;
+    static inline bool isInit = false;  // the file has been read
 
     // Reads the file once (creating an empty one when there is none). A line whose value is not a number, or
     // a key written twice, is logged as an error and skipped; the other lines still count.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr engine::Vector3 kFirstParked{0, 0, 100};
 constexpr engine::Vector3 kParked{-1000, 0, 0};
+constexpr std::size_t kAttachmentRoom = 5;  // two obstacles and three pickups on one block
 
 // A template number the theme has, else template 0 (a data error, logged).
 int CheckedTemplate(int index, std::size_t count, int kinds, const char* what) {
@@ -58,6 +59,9 @@ void StageManager::Start() {
     // The queue holds one pattern at a time; the designer preview may add a few on top.
     cacheBlockInfo.reserve(StageGenerator::Instance().longestPattern() + 16);
     milestoneWatchers_.assign(milestones.size(), 0);
+    // Every pooled block and pickup may stand beneath the manager at once.
+    gameObject().ReserveChildren(gameObject().children().size() + kBlockKinds * kBlockRingSize +
+                                 kFishKinds * kFishRingSize);
 
     Preload();
     for (int i = 0; i < startBlockCount; ++i) GenerateNextBlock();
@@ -119,6 +123,10 @@ StageBlock& StageManager::CreateBlock(const BlockInfo& info) {
     block.info = info;
     for (const int obstacle : {info.obstacleIndex, info.obstacleIndexB}) {
         if (obstacle < 0) continue;
+        if (obstacle >= kObstacleKinds || static_cast<std::size_t>(obstacle) >= theme->obstaclePrefabs.size()) {
+            engine::Log::Error("obstacle template " + std::to_string(obstacle) + " does not exist in the theme");
+            continue;  // better no obstacle than another one the pattern did not ask for
+        }
         StageObstacle& placed = GetObstacleFromPool(obstacle);
         placed.Cleanup();
         block.AddObstacle(placed.gameObject());
@@ -165,6 +173,7 @@ StageBlock& StageManager::GetBlockFromPool(int index) {
             engine::Log::Error("block template " + std::to_string(index) + " carries no StageBlock");
             block = &made.AddComponent<StageBlock>();
         }
+        made.ReserveChildren(made.children().size() + kAttachmentRoom);
         ring.push_back(block);
         return *block;
     }

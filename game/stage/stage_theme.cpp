@@ -4,6 +4,7 @@
 #include "engine/log/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/image.h"
 
 namespace {
 
@@ -42,6 +43,16 @@ StageTheme* StageTheme::LoadTheme(int key) {
 
 engine::GameObject& StageTheme::Make(const Template& from, engine::GameObject* parent) {
     return from(engine::World::Current(), parent);
+}
+
+void StageTheme::ApplySprite(engine::GameObject* target, ThemeSpriteType spriteType) const {
+    engine::Image* image = target ? target->GetComponent<engine::Image>() : nullptr;
+    if (!image) return;
+    switch (spriteType) {
+        case ThemeSpriteType::Bigfish: image->sprite = fishIcon; break;
+        case ThemeSpriteType::Snow: image->sprite = snowIcon; break;
+        case ThemeSpriteType::Bonus: image->sprite = bonusIcon; break;
+    }
 }
 
 void StageTheme::Start() {

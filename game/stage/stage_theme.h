@@ -12,6 +12,7 @@
 #include "engine/core/math.h"
 #include "engine/res/resource_registry.h"
 #include "game/common/tarn_singleton_behaviour.h"
+#include "game/stage/theme_sprite_type.h"
 
 class StageTheme : public TarnSingletonBehaviour<StageTheme> {
 public:
@@ -25,6 +26,9 @@ public:
     std::vector<Template> obstaclePrefabs;  // by obstacle template number; each root carries a StageObstacle
     std::vector<Template> fishPrefabs;      // by pickup kind (0 common, 2 less common, 1 rarest); a pickup detector
     Template eatEffect;                     // the pickup effect; its root carries an EatenEffect
+    std::string fishIcon;                   // the HUD icons (sprite names) for Bigfish, Snow and Bonus
+    std::string snowIcon;
+    std::string bonusIcon;
 
     // "Theme/" + key + "/" + part.
     static std::string ResourceName(int key, std::string_view part);
@@ -32,6 +36,9 @@ public:
     // returns the template's StageTheme. A theme without a stage template is logged and theme 0 is built
     // instead; null when theme 0 has none either.
     static StageTheme* LoadTheme(int key);
+
+    // Puts the icon for `spriteType` into the Image on `target`; other values do nothing.
+    void ApplySprite(engine::GameObject* target, ThemeSpriteType spriteType) const;
 
     // Makes one object from a template under `parent`.
     static engine::GameObject& Make(const Template& from, engine::GameObject* parent = nullptr);

@@ -57,8 +57,9 @@ TEST_F(GameSettingsTest, BadLaunchOptionsAndFilesAreClearErrors) {
     const std::string weakKey = Write("k.json", R"({"cipherPassphrase": "short"})");
     const std::string sameKeys = Write("s.json", R"({"saveDataKey": "abcd", "flagDataKey": "abcd"})");
     const std::string badMarker = Write("m.json", R"({"cipherMarker": "é"})");
+    const std::string missing = (folder_ / "missing.json").string();
     const std::vector<std::vector<std::string_view>> cases = {
-        {"--config"}, {"--server"}, {"--config="}, {"--config", (folder_ / "missing.json").c_str()},
+        {"--config"}, {"--server"}, {"--config="}, {"--config", missing},
         {"--config", broken}, {"--config", list}, {"--config", nested}, {"--config", weakKey},
         {"--config", sameKeys}, {"--config", badMarker},
     };

@@ -86,8 +86,9 @@ TEST_F(TarnSettingTest, ASecondInstanceDestroysItselfAndTheFirstSurvivesSceneLoa
     TarnSetting& first = TarnSetting::Instance();
     engine::GameObject& other = world.CreateObject("Other");
     other.AddComponent<TarnSetting>();
+    const engine::ObjectHandle second = other.handle();
     world.Step();
-    EXPECT_FALSE(other.alive());
+    EXPECT_EQ(second.Get(), nullptr);
     world.LoadScene(0);
     world.Step();
     EXPECT_EQ(&TarnSetting::Instance(), &first);

@@ -1,7 +1,9 @@
 // The version check route of the real server, its reply conventions and its access log.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -156,6 +158,21 @@ TEST(ServerProcess, StopsCleanlyOnSigtermAndKeepsItsDatabase) {
         EXPECT_EQ(server.Stop(), 0);
         EXPECT_NE(server.errorOutput().find("stopped"), std::string::npos);
     }
+}
+
+TEST(ServerProcess, AnInterruptStopsItEvenWhenStartedWithInterruptsIgnored) {
+    // A shell starts background jobs so; the server must still stop cleanly on SIGINT.
+    test_support::ServerProcess::Options options;
+    options.stopSignal = SIGINT;
+    struct sigaction ignore {}, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &previous);
+    std::optional<test_support::ServerProcess> server;
+    server.emplace(options);
+    ::sigaction(SIGINT, &previous, nullptr);
+    EXPECT_EQ(server->Get("/?r=config/check&version=1").status, 200);
+    EXPECT_EQ(server->Stop(), 0);
+    EXPECT_NE(server->errorOutput().find("SIGINT: stopping"), std::string::npos);
 }
 
 }  // namespace

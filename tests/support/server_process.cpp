@@ -63,7 +63,7 @@ std::filesystem::path ServerProcess::DefaultConfig() { return std::filesystem::p
 
 ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
 
-ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test") {
+ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test"), stopSignal_(options.stopSignal) {
     dataDir_ = folder_ / "data";
     tablesDir_ = options.tablesDir.empty() ? dataDir_ / "tables" : options.tablesDir;
     stderrFile_ = folder_ / "server.stderr";
@@ -143,7 +143,7 @@ ServerProcess::Reply ServerProcess::Get(const std::string& pathAndQuery) const {
 
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
-    ::kill(pid_, SIGTERM);
+    ::kill(pid_, stopSignal_);
     const auto deadline = Clock::now() + kStopLimit;
     int status = 0;
     while (true) {

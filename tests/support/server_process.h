@@ -6,6 +6,7 @@
 //   auto reply = server.Get("/?r=config/check&version=1");
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ public:
         std::filesystem::path tablesDir;     // empty: <data folder>/tables (made empty)
         bool developerRoutes = false;        // writes a config that switches them on
         std::vector<std::string> extraArgs;  // more command-line arguments
+        int stopSignal = SIGTERM;            // what Stop sends (SIGINT: as from a terminal)
     };
 
     struct Reply {
@@ -45,7 +47,7 @@ public:
     // A blocking GET of a path and query on the server ("/?r=..."), without the game's client.
     Reply Get(const std::string& pathAndQuery) const;
 
-    // SIGTERM and wait (SIGKILL after 10 s); the exit status, or -1 when it had to be killed or was
+    // The stop signal and wait (SIGKILL after 10 s); the exit status, or -1 when it had to be killed or was
     // stopped before. Also done by the destructor.
     int Stop();
     bool running() const { return pid_ > 0; }
@@ -65,6 +67,7 @@ private:
     std::string root_;
     int port_ = 0;
     pid_t pid_ = -1;
+    int stopSignal_ = SIGTERM;
 };
 
 }  // namespace test_support

@@ -1,0 +1,64 @@
+// A ten-minute bot run of the headless game at 60 frames per second: simulated frames per second as a
+// ratio to real time (target 2,000x or more) and heap allocations per frame once the stage is built
+// (target 0), with the frames that allocated counted apart so a rare one shows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "bench/support/allocation_counter.h"
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "game/run/game_flow_manager.h"
+#include "game/run/run_summary.h"
+#include "game/scenes/headless_game.h"
+
+namespace {
+
+constexpr long long kFrames = 10 * 60 * 60;  // ten minutes of 1/60 s frames
+constexpr long long kWarmUp = 120;           // the scene starts, the stage is built, the run begins
+
+void BM_BotRunTenMinutes(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    HeadlessOptions options;
+    options.seed = 7;
+    options.autoplay = true;
+    options.dataFolder = (std::filesystem::temp_directory_path() / "floebolt-run-bench").string();
+    for (auto _ : state) {
+        HeadlessGame game(options);
+        game.Open();
+        for (long long f = 0; f < kWarmUp; ++f) game.Step();
+
+        long long allocations = 0;
+        long long allocatingFrames = 0;
+        long long frames = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (long long f = kWarmUp; f < kFrames; ++f) {
+            const long long before = bench::Allocations();
+            game.Step();
+            const long long made = bench::Allocations() - before;
+            allocations += made;
+            allocatingFrames += made > 0;
+            ++frames;
+            if (!GameFlowManager::Instance().isPlaying) break;  // the run ended: what follows is the result
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double simulated = static_cast<double>(frames) / 60.0;
+        const RunSummary summary = RunSummary::Collect(game.world(), options.seed);
+        state.counters["realtime_ratio"] = simulated / seconds;
+        state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
+        state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+        state.counters["frames"] = static_cast<double>(frames);
+        std::printf("run: %s\nratio to real time: %.0fx (target 2000x); allocations per frame: %.4f (target 0), "
+                    "frames that allocated: %lld\n",
+                    summary.Line().c_str(), simulated / seconds, static_cast<double>(allocations) / frames,
+                    allocatingFrames);
+    }
+}
+BENCHMARK(BM_BotRunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,41 @@
+// The parts of the game scene's screens, one builder per screen; BuildGameScreens puts them together.
+#pragma once
+
+namespace engine {
+class GameObject;
+class Image;
+class World;
+}  // namespace engine
+
+class GameFlowManager;
+class LoadingManager;
+class RunnerManager;
+class UIManager;
+
+// The in-run screen (returned, hidden until the run starts) and the HUD pieces that live outside it
+// (frame-rate label, speed-up notice, upload bar), built under `canvas`.
+engine::GameObject& BuildHud(engine::World& world, engine::GameObject& canvas, GameFlowManager& flow,
+                             RunnerManager& runner, UIManager& ui);
+// The pause panel (hidden), its resume control and its music and sound switches.
+engine::GameObject& BuildPausePanel(engine::World& world, engine::GameObject& canvas, GameFlowManager& flow,
+                                    UIManager& ui);
+
+struct TitleButtons {
+    engine::GameObject* themeButton = nullptr;
+    engine::Image* themeButtonImage = nullptr;
+};
+// The title screen (returned, shown): the name, the start button, switches, links and the next-character and
+// next-theme buttons.
+engine::GameObject& BuildTitleScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui,
+                                     RunnerManager& runner, TitleButtons& buttons);
+// The result panel (ResultUI, hidden) and the statistics panel (StatUI, hidden).
+void BuildResultScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui);
+void BuildStatPanel(engine::World& world, engine::GameObject& canvas);
+
+// The overlays of a reload through the loading scene, on their own canvas above everything, with the
+// LoadingManager (awake: it plays the arrival overlay when the scene was reached through it).
+LoadingManager& BuildLoadingOverlay(engine::World& world);
+// The loading scene's picture: the leaving overlay's look, at rest.
+void BuildLoadingPicture(engine::World& world, engine::GameObject& canvas);
+// The UI canvas every screen sits on (reference 1280 × 720, scaled with the screen's height).
+engine::GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder);

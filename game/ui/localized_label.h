@@ -1,0 +1,18 @@
+// Binds a scene label to an entry of the string table: when it starts, the Text on the same object takes the
+// entry's text in the selected locale (a missing entry leaves the label as built).
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+
+class LocalizedLabel : public engine::Component {
+public:
+    std::string key;
+
+    LocalizedLabel() = default;
+    explicit LocalizedLabel(std::string entry) : key(std::move(entry)) {}
+
+protected:
+    void Start() override;
+};

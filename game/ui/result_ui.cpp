@@ -1,0 +1,20 @@
+#include "game/ui/result_ui.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/text.h"
+#include "game/common/number_format.h"
+#include "game/localisation/localization_manager_core.h"
+#include "game/run/game_stat.h"
+
+void ResultUI::ShowResult(const GameStat& stat) {
+    if (root) root->SetActive(true);
+    if (scoreLabel) NumberFormat::Grouped(scoreLabel->text, stat.score);
+    if (distLabel) {
+        const std::array<std::string, 2> param{"dist", NumberFormat::Fixed(stat.dist / 1000.0, 2)};
+        TarnCore::Common::LocalizationManagerCore::Instance().UpdateString(distLabel, kDistanceKey, param);
+    }
+    // The leaderboard pages that follow the result come with the leaderboard screens.
+}

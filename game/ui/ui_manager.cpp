@@ -1,0 +1,144 @@
+#include "game/ui/ui_manager.h"
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/quality_settings.h"
+#include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
+#include "game/online/game_settings.h"
+#include "game/online/tarn_setting.h"
+#include "game/run/game_flow_manager.h"
+#include "game/run/game_stat.h"
+#include "game/scenes/scene_registry.h"
+#include "game/ui/result_ui.h"
+
+namespace {
+
+void SetActive(engine::GameObject* object, bool value) {
+    if (object) object->SetActive(value);
+}
+
+void Leave(engine::Animator* animator) {
+    if (animator) animator->SetInteger("action", 1);
+}
+
+}  // namespace
+
+void UIManager::Start() {
+    ShowSwitchMarks();
+    WriteTestLabels();
+    if (udidLabel) {
+        if (const auto* app = world().FindService<engine::Application>()) udidLabel->text = app->deviceId();
+    }
+    StartRoutine(StartGuard());
+}
+
+engine::Routine UIManager::StartGuard() {
+    co_await engine::Wait(kStartGuard);
+    delayStart = false;
+}
+
+void UIManager::StartGame() {
+    if (starting || delayStart) return;
+    // Hearts come with the life manager; until then every start is free.
+    starting = true;
+    StartRoutine(StartSequence());
+}
+
+engine::Routine UIManager::StartSequence() {
+    co_await engine::Wait(kStartWait);
+    if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
+    SetActive(titleUI, false);
+    SetActive(mainUI, true);
+    co_await engine::Wait(kReadyWait);
+    SetActive(readyImage, true);
+    co_await engine::Wait(kGoWait);
+    SetActive(goImage, true);
+}
+
+void UIManager::EndGame() {
+    Leave(leftButton);
+    Leave(rightButton);
+}
+
+int UIManager::PlayCount() { return engine::PlayerPrefs().GetInt(kPlayCountKey, 0); }
+
+void UIManager::PrepareResult() {
+    engine::Prefs& prefs = engine::PlayerPrefs();
+    const int count = prefs.GetInt(kPlayCountKey, 0) + 1;
+    prefs.SetInt(kPlayCountKey, count);
+    prefs.Save();
+    // A round below 1 would divide by zero: such a setting turns the interstitials off.
+    const int round = TarnCore::Common::TarnSetting::Instance().Get(kInterstitialRoundSetting, kDefaultInterstitialRound);
+    if (round >= 1 && count % round == 0) needShowInterstitial = true;
+}
+
+void UIManager::ShowResult(const GameStat& stat) {
+    SetActive(mainUI, false);
+    ResultUI::Instance().ShowResult(stat);
+}
+
+void UIManager::ResultEnd() {
+    // The interstitial belongs to the ad manager; until it exists no interstitial can be shown, and the way
+    // back to a new run goes on at once.
+    needShowInterstitial = false;
+    StartRoutine(LeaveSequence());
+}
+
+engine::Routine UIManager::LeaveSequence() {
+    co_await engine::Wait(kLeaveWait);
+    SetActive(resultNextButton, false);
+    co_await engine::Wait(kRestartWait);
+    Restart();
+}
+
+void UIManager::Restart() {
+    world().time().timeScale = 1;
+    world().LoadScene(scenes::kGame);
+}
+
+void UIManager::BGMOnOff() {
+    AudioManager::SetBGM(!AudioManager::isBGM());
+    ShowSwitchMarks();
+}
+
+void UIManager::SEOnOff() {
+    AudioManager::SetSE(!AudioManager::isSE());
+    ShowSwitchMarks();
+}
+
+void UIManager::ShowSwitchMarks() {
+    const bool music = AudioManager::isBGM();
+    const bool sound = AudioManager::isSE();
+    SetActive(BGMOffImage, !music);
+    SetActive(BGMOffImage_Pause, !music);
+    SetActive(SEOffImage, !sound);
+    SetActive(SEOffImage_Pause, !sound);
+}
+
+void UIManager::SwitchAA() {
+    aaidx = (aaidx + 1) % static_cast<int>(aa.size());
+    if (auto* quality = world().FindService<engine::QualitySettings>()) quality->SetAntiAliasing(aa[static_cast<std::size_t>(aaidx)]);
+    WriteTestLabels();
+}
+
+void UIManager::SwitchFPS() {
+    fpsidx = (fpsidx + 1) % static_cast<int>(fps.size());
+    world().time().renderFrameInterval = fpsidx + 1;
+    WriteTestLabels();
+}
+
+void UIManager::WriteTestLabels() {
+    if (aaLabel) aaLabel->text = "Anti-Alias " + std::to_string(aa[static_cast<std::size_t>(aaidx)]) + "x";
+    if (fpsLabel) fpsLabel->text = "Target " + std::to_string(fps[static_cast<std::size_t>(fpsidx)]) + " FPS";
+}
+
+void UIManager::GoWebsite() {
+    const std::string fallback = GameSettings::Instance().GetText("website");
+    const std::string address = TarnCore::Common::TarnSetting::Instance().Get("website", fallback);
+    if (auto* app = world().FindService<engine::Application>()) app->OpenURL(address);
+}
