@@ -10,6 +10,7 @@
 
 #include "server/access_log.h"
 #include "server/server_config.h"
+#include "server/services/account_service.h"
 #include "server/services/config_service.h"
 #include "server/services/services.h"
 #include "server/store/store.h"
@@ -39,6 +40,7 @@ private:
     ServerConfig config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<ConfigService> configService_;
+    std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<httplib::Server> http_;

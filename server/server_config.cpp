@@ -43,6 +43,18 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (!IsLowerWord(c.flagDataKey)) return "flagDataKey must be four lower-case letters";
     if (c.saveDataKey == c.flagDataKey) return "saveDataKey and flagDataKey must differ";
     if (c.threads < 1 || c.threads > 256) return "threads must be between 1 and 256";
+    const AccountLimits& a = c.accounts;
+    if (a.passwordHashOps < 1 || a.passwordHashOps > 64) return "accounts.passwordHashOps must be between 1 and 64";
+    if (a.passwordHashMemoryKiB < 8 || a.passwordHashMemoryKiB > 4194304)
+        return "accounts.passwordHashMemoryKiB must be between 8 and 4194304";
+    if (a.loginFailureLimit < 1 || a.loginAddressFailureLimit < 1) return "accounts login failure limits must be 1 or more";
+    if (a.loginLockSeconds < 1 || a.loginLockMaxSeconds < a.loginLockSeconds)
+        return "accounts.loginLockSeconds must be 1 or more and at most accounts.loginLockMaxSeconds";
+    if (a.verifyCodeSeconds < 1 || a.verifyAttemptLimit < 1 || a.verifyResendSeconds < 0)
+        return "accounts verification limits must be positive";
+    if (a.pictureMaxBytes < 1024 || a.pictureMaxBytes > (2 << 20)) return "accounts.pictureMaxBytes must be between 1024 and 2097152";
+    if (a.pictureMaxSide < 16 || a.pictureMaxSide > 8192) return "accounts.pictureMaxSide must be between 16 and 8192";
+    if (a.sessionIdleDays < 1) return "accounts.sessionIdleDays must be 1 or more";
     return std::nullopt;
 }
 
@@ -69,7 +81,8 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes (default: the source tree's content/settings.json)\n"
+           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts\n"
+           "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
            "The first line on standard output is \"listening on HOST:PORT\". SIGINT or SIGTERM stops the\n"
@@ -95,9 +108,31 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
         path("accessLog", config.accessLog);
+        path("wordFilterFile", config.wordFilterFile);
+        path("mailOutbox", config.mailOutbox);
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
+        if (parsed.contains("accounts")) {
+            const nlohmann::json& accounts = parsed.at("accounts");
+            if (!accounts.is_object()) return where + ": accounts must be an object";
+            AccountLimits& a = config.accounts;
+            const auto number = [&](const char* key, int& out) {
+                if (accounts.contains(key)) out = accounts.at(key).get<int>();
+            };
+            number("passwordHashOps", a.passwordHashOps);
+            number("passwordHashMemoryKiB", a.passwordHashMemoryKiB);
+            number("loginFailureLimit", a.loginFailureLimit);
+            number("loginAddressFailureLimit", a.loginAddressFailureLimit);
+            number("loginLockSeconds", a.loginLockSeconds);
+            number("loginLockMaxSeconds", a.loginLockMaxSeconds);
+            number("verifyCodeSeconds", a.verifyCodeSeconds);
+            number("verifyAttemptLimit", a.verifyAttemptLimit);
+            number("verifyResendSeconds", a.verifyResendSeconds);
+            number("pictureMaxBytes", a.pictureMaxBytes);
+            number("pictureMaxSide", a.pictureMaxSide);
+            number("sessionIdleDays", a.sessionIdleDays);
+        }
     } catch (const nlohmann::json::exception& e) {
         return where + ": a value has the wrong type (" + e.what() + ")";
     }
@@ -165,6 +200,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
     if (config.tablesDir.empty()) config.tablesDir = config.dataDir / "tables";
     if (config.accessLog.empty()) config.accessLog = config.dataDir / "access.log";
+    if (config.wordFilterFile.empty()) config.wordFilterFile = config.dataDir / "word-filter.txt";
+    if (config.mailOutbox.empty()) config.mailOutbox = config.dataDir / "outbox";
     if (auto error = Validate(config)) return fail(config.configFile.string() + ": " + *error);
     return result;
 }

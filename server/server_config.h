@@ -13,6 +13,22 @@
 
 namespace server {
 
+// The operator's knobs of the account routes ("accounts" object of the config). Tests use small values.
+struct AccountLimits {
+    int passwordHashOps = 2;             // Argon2id passes
+    int passwordHashMemoryKiB = 65536;   // Argon2id memory
+    int loginFailureLimit = 5;           // wrong passwords for one name before its logins pause
+    int loginAddressFailureLimit = 30;   // wrong passwords from one address before its logins pause
+    int loginLockSeconds = 30;           // the first pause; each further one doubles
+    int loginLockMaxSeconds = 3600;      // the longest pause
+    int verifyCodeSeconds = 900;         // an e-mail code expires this long after it was sent
+    int verifyAttemptLimit = 5;          // wrong codes before a code is dead
+    int verifyResendSeconds = 60;        // the least time between two codes to one address
+    int pictureMaxBytes = 262144;        // largest avatar picture (JPEG bytes)
+    int pictureMaxSide = 1024;           // largest avatar picture width or height
+    int sessionIdleDays = 180;           // a session not used this long has expired
+};
+
 struct ServerConfig {
     std::string host = "127.0.0.1";
     int port = 8080;                     // 0: a free port, told on the first output line
@@ -26,6 +42,10 @@ struct ServerConfig {
     engine::PayloadCipherKeys cipher;    // shared with the game
     std::string saveDataKey;
     std::string flagDataKey;
+
+    std::filesystem::path wordFilterFile;  // refused words, one a line; empty: <dataDir>/word-filter.txt
+    std::filesystem::path mailOutbox;      // one file per e-mail sent; empty: <dataDir>/outbox
+    AccountLimits accounts;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
 };

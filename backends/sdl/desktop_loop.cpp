@@ -34,7 +34,10 @@ double DesktopLoop::FrameSeconds() {
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = lastCounter_ ? static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency() : 0.0;
     lastCounter_ = now;
-    return std::min(seconds, kLongestFrame);
+    if (seconds <= kLongestFrame) return seconds;
+    // The game does not catch up on a long stall, but real-time waits still see the wall clock.
+    world_.time().realtimeSinceStartup += seconds - kLongestFrame;
+    return kLongestFrame;
 }
 
 bool DesktopLoop::StepAllowed() const {
@@ -47,6 +50,7 @@ bool DesktopLoop::StepAllowed() const {
 
 bool DesktopLoop::RunFrame() {
     if (done_) return false;
+    world_.MakeCurrent();  // focus changes reach components before any step makes the world current
     input_.Poll();
     const auto* app = world_.FindService<engine::Application>();
     if (input_.quitRequested() || (app && app->quitRequested())) {

@@ -48,6 +48,8 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
     }
     desktop->imageStarted_ = true;
 
+    // A click that brings the window to the front is also a touch, as a tap on a phone would be.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     desktop->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.windowWidth, options.windowHeight, flags);
@@ -75,6 +77,14 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
     engine::Log::Info("desktop: renderer " + desktop->rendererName_ + (desktop->vsync_ ? " with vsync" : "") +
                       (desktop->audio_->isOpen() ? ", sound on" : ", no sound"));
     return desktop;
+}
+
+bool SdlDesktop::HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = SDL_getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 SdlDesktop::~SdlDesktop() {

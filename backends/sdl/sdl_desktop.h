@@ -26,6 +26,10 @@ public:
     static std::unique_ptr<SdlDesktop> Open(const DesktopOptions& options, std::string& error, const FontFiles& fonts = {});
     ~SdlDesktop();
     SdlDesktop(const SdlDesktop&) = delete;
+
+    // Whether a window could be shown at all (an X or Wayland display, or a video driver asked for by
+    // SDL_VIDEODRIVER): without one a program plays headless instead of failing to Open.
+    static bool HasDisplay();
     SdlDesktop& operator=(const SdlDesktop&) = delete;
 
     SdlRenderBackend& render() { return *render_; }

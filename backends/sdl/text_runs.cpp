@@ -13,22 +13,27 @@ bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x00A0; }
 
 char32_t DecodeUtf8(std::string_view text, std::size_t& at) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    int extra = 0;
-    char32_t c = 0;
-    char32_t minimum = 0;
     if (lead < 0x80) {
         ++at;
         return lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-        extra = 1, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3, c = lead & 0x07, minimum = 0x10000;
-    } else {
+    }
+    // The lead byte tells how many continuation bytes follow and the smallest value that needs them.
+    struct Form {
+        unsigned char mask, pattern, payload;
+        int extra;
+        char32_t minimum;
+    };
+    static constexpr Form kForms[] = {{0xE0, 0xC0, 0x1F, 1, 0x80}, {0xF0, 0xE0, 0x0F, 2, 0x800}, {0xF8, 0xF0, 0x07, 3, 0x10000}};
+    const Form* form = nullptr;
+    for (const Form& f : kForms)
+        if ((lead & f.mask) == f.pattern) form = &f;
+    if (!form) {
         ++at;
         return kReplacement;
     }
+    const int extra = form->extra;
+    const char32_t minimum = form->minimum;
+    char32_t c = lead & form->payload;
     if (at + extra >= text.size()) {  // cut short
         ++at;
         return kReplacement;

@@ -1,10 +1,12 @@
 // A ten-minute bot run of the headless game at 60 frames per second: simulated frames per second as a
 // ratio to real time (target 2,000x or more) and heap allocations per frame once the stage is built
-// (target 0), with the frames that allocated counted apart so a rare one shows.
+// (target 0), with the frames that allocated counted apart so a rare one shows (FLOEBOLT_BENCH_TRACE=1
+// prints each such frame's number, to find it under a debugger).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "bench/support/allocation_counter.h"
@@ -40,6 +42,8 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
             const long long made = bench::Allocations() - before;
             allocations += made;
             allocatingFrames += made > 0;
+            if (made > 0 && std::getenv("FLOEBOLT_BENCH_TRACE"))
+                std::printf("frame %lld allocated %lld times\n", static_cast<long long>(f), made);
             ++frames;
             if (!GameFlowManager::Instance().isPlaying) break;  // the run ended: what follows is the result
         }

@@ -145,6 +145,8 @@ void AudioManager::Init() {
     const engine::Prefs* prefs = world().FindService<engine::Prefs>();
     bgmSwitch_ = !prefs || prefs->GetInt(kBGMPref, 1) == 1;
     seSwitch_ = !prefs || prefs->GetInt(kSEPref, 1) == 1;
+    // Every key's clips are looked up now, so playing a sound mid-run allocates nothing.
+    for (const auto& [key, file] : infos) ClipsOf(key);
 }
 
 void AudioManager::Update() {

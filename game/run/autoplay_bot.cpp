@@ -127,13 +127,49 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
 
     std::array<Candidate, 512> found;
     int foundCount = 0;
+    // Until a try's own press begins it plays exactly as its base: each try starts from the base's state in
+    // the frame its press begins instead of from now.
+    struct Snapshot {
+        RunnerModel model;
+        SpeedPlan speed;
+    };
+    std::array<std::array<Snapshot, kHorizonFrames + 1>, 2> snapshots;
+    std::array<std::int64_t, 2> snapshotCount{0, 0};
+    for (int b = 0; b < baseCount; ++b) {
+        RunnerModel m = model;
+        SpeedPlan v = speed;
+        const Plan& plan = bases[static_cast<std::size_t>(b)];
+        auto& shots = snapshots[static_cast<std::size_t>(b)];
+        std::int64_t n = 0;
+        for (std::int64_t f = frame; f <= threat && n <= kHorizonFrames; ++f, ++n) {
+            shots[static_cast<std::size_t>(n)] = {m, v};
+            const RunnerModel::Contacts met = m.Step(deltaTime, v.At(f), plan.TouchAt(f, model.screen), true, hazards);
+            for (int i = 0; i < met.slowing; ++i) {
+                v.now = std::max(Detect::kSlowFloor, v.At(f) * Detect::kSlowFactor);
+                if (v.changeFrame >= 0 && f >= v.changeFrame) v.changeFrame = -1;
+            }
+            if (met.deadly) {
+                ++n;
+                break;
+            }
+        }
+        snapshotCount[static_cast<std::size_t>(b)] = n;
+    }
+    int currentBase = 0;
     auto consider = [&](const Plan& plan, int kind, std::int64_t k) {
         if (foundCount >= static_cast<int>(found.size())) return;
         Candidate& c = found[static_cast<std::size_t>(foundCount++)];
         c.plan = plan;
         c.kind = kind;
         c.k = k;
-        c.outcome = Simulate(model, plan, frame, speed, deltaTime, hazards, knownUntil, kHorizonFrames);
+        const std::int64_t at = k - frame;
+        const auto& shots = snapshots[static_cast<std::size_t>(currentBase)];
+        if (at >= 0 && at < snapshotCount[static_cast<std::size_t>(currentBase)]) {
+            const Snapshot& from = shots[static_cast<std::size_t>(at)];
+            c.outcome = Simulate(from.model, plan, k, from.speed, deltaTime, hazards, knownUntil, kHorizonFrames);
+        } else {
+            c.outcome = Simulate(model, plan, frame, speed, deltaTime, hazards, knownUntil, kHorizonFrames);
+        }
     };
 
     // When the hero is in the air: the frame he lands if nothing more is pressed.
@@ -150,6 +186,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
     // neither clears the way.
     auto generate = [&](bool advanced) {
         for (int b = 0; b < baseCount; ++b) {
+            currentBase = b;
             const Plan& start = bases[static_cast<std::size_t>(b)];
             const std::int64_t earliest =
                 start.count > 0 ? std::max(frame, start.presses[static_cast<std::size_t>(start.count - 1)].end + 1) : frame;
@@ -271,8 +308,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
     return std::nullopt;
 }
 
-void AutoplayBot::SyncModel(std::int64_t frame) {
-    (void)frame;
+void AutoplayBot::SyncModel() {
     const RunnerManager& runner = RunnerManager::Instance();
     const float bodyHeight = runner.runnerRoot ? runner.runnerRoot->localPosition.y : 0;
     const bool runOn = runner.runCollider && runner.runCollider->activeSelf();
@@ -310,6 +346,15 @@ AutoplayBot::SpeedPlan AutoplayBot::ReadSpeed(std::int64_t frame) const {
 
 void AutoplayBot::BeginFrame() {
     if (!RunnerManager::Peek() || !GameFlowManager::Peek()) return;
+    if (world_.sceneLoadCount() != sceneLoads_) {
+        // A new scene is a new run: nothing planned or modelled carries over.
+        sceneLoads_ = world_.sceneLoadCount();
+        model_ = RunnerModel{};
+        plan_ = Plan{};
+        lastTouch_ = {};
+        lastAccepted_ = modelReady_ = fingerDown_ = false;
+        lastNewestBlock_ = -2;
+    }
     const std::int64_t frame = world_.time().frameCount;
     const RunnerManager& runner = RunnerManager::Instance();
     const GameFlowManager& flow = GameFlowManager::Instance();
@@ -317,7 +362,7 @@ void AutoplayBot::BeginFrame() {
     model_.screen = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
 
     if (modelReady_) model_.Step(lastDelta_, GameFlowManager::speed, lastTouch_, lastAccepted_, ahead_.hazards());
-    SyncModel(frame);
+    SyncModel();
 
     bool newView = false;
     if (StageManager::Peek() && StageManager::Instance().blockIndex != lastNewestBlock_) {

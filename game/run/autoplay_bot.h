@@ -62,7 +62,7 @@ public:
     int desyncs() const { return desyncs_; }
 
 private:
-    void SyncModel(std::int64_t frame);
+    void SyncModel();
     SpeedPlan ReadSpeed(std::int64_t frame) const;
     void Touch(std::int64_t frame);
 
@@ -75,6 +75,7 @@ private:
     bool modelReady_ = false;
     bool fingerDown_ = false;
     int lastNewestBlock_ = -2;
+    int sceneLoads_ = -1;
     float lastDelta_ = 0;
     int replans_ = 0;
     int desyncs_ = 0;

@@ -19,6 +19,7 @@
 #include "game/run/runner_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_theme.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -184,6 +185,7 @@ void GameFlowManager::PlaceEffect(int index, const engine::GameObject& at) {
 void GameFlowManager::Stop() {
     speed = 0;
     isActive = false;
+    if (UIManager::Peek()) UIManager::Instance().EndGame();
 }
 
 void GameFlowManager::PauseGame() {
@@ -282,6 +284,7 @@ void GameFlowManager::ResultCompleted(bool success, std::string friendData, std:
 
 engine::Routine GameFlowManager::ResultSequence() {
     engine::World& w = world();
+    if (UIManager::Peek()) UIManager::Instance().PrepareResult();
     stat.score = score_;
     stat.dist = RunnerManager::Instance().GetPosForStat();
     stat.endTime = static_cast<int>(w.clock().Now());
@@ -300,6 +303,7 @@ engine::Routine GameFlowManager::ResultSequence() {
         co_await engine::Wait(kResultPoll);
     }
     SetActive(uploadUI, false);
+    if (UIManager::Peek()) UIManager::Instance().ShowResult(stat);
     result_.shown = true;
     lifetimeStat.Save("Stat");
 }

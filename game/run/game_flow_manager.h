@@ -20,6 +20,7 @@ class Image;
 class Text;
 }  // namespace engine
 
+class BonusTimeReceiver;
 class Detect;
 class Detect_BigFish;
 class Detect_Fish;
@@ -143,7 +144,7 @@ private:
     std::uint64_t score_ = 0;
     LevelPattern* currentLevel_ = nullptr;
     ResultRecord result_;
-    std::vector<class BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
+    std::vector<BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
     std::array<char, 32> labelBuffer_{};
     bool effectTemplateMissing_ = false;
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/image.h"
 #include "game/run/detect.h"
 #include "game/run/game_flow_manager.h"
+#include "game/ui/loading_manager.h"
 
 namespace {
 
@@ -320,4 +321,5 @@ void RunnerManager::GoNextCharacter() {
     engine::Prefs& prefs = engine::PlayerPrefs();
     prefs.SetInt(kCharacterKey, next);
     prefs.Save();
+    LoadingManager::Instance().Go();
 }

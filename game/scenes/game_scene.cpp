@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/anim/animator_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/physics/box_collider.h"
@@ -12,13 +11,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
+#include "game/scenes/ui_game_screens.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_manager.h"
@@ -28,45 +24,6 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 using engine::World;
-
-// The panels' state machine: "action" 1 plays the leave animation.
-std::shared_ptr<const engine::AnimatorController> PanelController() {
-    static const std::shared_ptr<const engine::AnimatorController> controller = [] {
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("action");
-        c->AddState("Show");
-        c->AddState("Leave");
-        c->AddTransition("Show", "Leave", "action", 1);
-        return c;
-    }();
-    return controller;
-}
-
-GameObject& Element(World& world, const char* name, GameObject& parent, Vector2 anchor, Vector2 position, Vector2 size) {
-    GameObject& o = world.CreateObject(name, &parent);
-    auto& rect = engine::RectTransform::Of(o);
-    rect.SetAnchors(anchor, anchor);
-    rect.pivot = anchor;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return o;
-}
-
-engine::Text& Label(World& world, const char* name, GameObject& parent, Vector2 anchor, Vector2 position,
-                    const char* text, int fontSize) {
-    GameObject& o = Element(world, name, parent, anchor, position, {360, 60});
-    auto& label = o.AddComponent<engine::Text>();
-    label.text = text;
-    label.fontSize = fontSize;
-    label.raycastTarget = false;
-    return label;
-}
-
-engine::Animator& PanelAnimator(GameObject& o) {
-    auto& animator = o.AddComponent<engine::Animator>(PanelController());
-    animator.applyToTransform = false;
-    return animator;
-}
 
 GameObject& Effect(World& world, const char* name, GameObject& parent, bool active) {
     GameObject& o = world.CreateObject(name, &parent);
@@ -132,55 +89,12 @@ void BuildGameScene(World& world) {
     for (int i = 0; i < 3; ++i) flow.bigFishEffect.push_back(&Effect(world, "BigFishEffect", body, false));
     GameObject& cameraObject = world.CreateObject("Main Camera", &runnerObject);
     cameraObject.SetTag(engine::Camera::kMainCameraTag);
-    cameraObject.transform().localPosition = {1.5f, 2.5f, -10};
-    cameraObject.AddComponent<engine::Camera>();
+    // 7.5 units high (96 pixels a unit at 720 pixels, as the art is drawn), the ground line 2 units up.
+    cameraObject.transform().localPosition = {1.5f, 1.67f, -10};
+    cameraObject.AddComponent<engine::Camera>().viewHeight = 7.5f;
 
-    // The HUD: plain UI objects; their look comes with the screens.
-    GameObject& hud = world.CreateObject("HUD");
-    hud.AddComponent<engine::Canvas>();
-    engine::RectTransform::Of(hud);
-    flow.scoreLabel = &Label(world, "Score", hud, {0.5f, 1}, {0, -20}, "000000000", 40);
-    flow.fpsLabel = &Label(world, "FPS", hud, {0, 0}, {10, 10}, "FPS: 0.00", 16);
-    GameObject& snowPanel = Element(world, "SnowPanel", hud, {0, 1}, {20, -20}, {200, 60});
-    GameObject& snowUI = Element(world, "SnowUI", snowPanel, {0.5f, 0.5f}, {}, {200, 60});
-    flow.snowUI = &PanelAnimator(snowUI);
-    flow.snowLabel = &Label(world, "SnowLabel", snowUI, {0.5f, 0.5f}, {}, "00", 32);
-    GameObject& bonusPanel = Element(world, "BonusPanel", hud, {0, 1}, {20, -90}, {200, 60});
-    GameObject& bonusUI = Element(world, "BonusUI", bonusPanel, {0.5f, 0.5f}, {}, {200, 60});
-    flow.bonusUI = &PanelAnimator(bonusUI);
-    flow.bonusRateLabel = &Label(world, "BonusRateLabel", bonusUI, {0.5f, 0.5f}, {}, "0", 32);
-    bonusPanel.SetActive(false);
-    GameObject& pauseButton = Element(world, "PauseButton", hud, {1, 1}, {-20, -20}, {80, 80});
-    flow.pauseImage = &pauseButton.AddComponent<engine::Image>();
-    GameObject& speedUp = Element(world, "SpeedUpEffect", hud, {0.5f, 0.5f}, {0, 120}, {400, 80});
-    speedUp.AddComponent<engine::Text>().text = "SPEED UP";
-    speedUp.SetActive(false);
-    flow.speedUpEffect = &speedUp;
-    GameObject& upload = Element(world, "UploadUI", hud, {0.5f, 0}, {0, 40}, {600, 30});
-    GameObject& bar = Element(world, "UploadBar", upload, {0.5f, 0.5f}, {}, {600, 30});
-    auto& barImage = bar.AddComponent<engine::Image>();
-    barImage.type = engine::Image::Type::Filled;
-    barImage.fillAmount = 0;
-    flow.uploadBar = &barImage;
-    flow.uploadUI = &upload;
-    upload.SetActive(false);
-    GameObject& pause = Element(world, "PauseUI", hud, {0.5f, 0.5f}, {}, {700, 420});
-    pause.AddComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-    flow.pauseAnime = &PanelAnimator(pause);
-    flow.pauseUI = &pause;
-    pause.SetActive(false);
-    GameObject& jumpArea = Element(world, "JumpArea", hud, {0, 0}, {20, 20}, {120, 120});
-    runner.jumpImage = &jumpArea.AddComponent<engine::Image>();
-    runner.jumpImage->color = RunnerManager::offColor;
-    GameObject& slideArea = Element(world, "SlideArea", hud, {1, 0}, {-20, 20}, {120, 120});
-    runner.slideImage = &slideArea.AddComponent<engine::Image>();
-    runner.slideImage->color = RunnerManager::offColor;
-    GameObject& deadUI = Element(world, "DeadUI", hud, {1, 1}, {-120, -20}, {60, 60});
-    deadUI.AddComponent<engine::Image>().color = {1, 0.3f, 0.3f, 1};
-    runner.deadUI = &deadUI;
-    GameObject& characterButton = Element(world, "CharacterButton", hud, {1, 0.5f}, {-20, 0}, {100, 100});
-    runner.characterButtonImage = &characterButton.AddComponent<engine::Image>();
-    runner.characterButton = &characterButton;
+    // The screens: the title, the HUD the flow manager and the runner point at, pause, result and loading.
+    const GameScreens screens = BuildGameScreens(world, flow, runner);
     runnerObject.SetActive(true);
 
     // The stage lives beneath the flow manager, so the bonus-time message reaches it and its pickups.
@@ -198,5 +112,7 @@ void BuildGameScene(World& world) {
     stage.nightLight = &MakeLight(world, "NightLight", lights, engine::Color::Hex(0x5060a0), 50, false);
     stage.dayLightB = &MakeLight(world, "DayLightB", lights, engine::Color::Hex(0xd8ecff), -30, false);
     stage.nightLightB = &MakeLight(world, "NightLightB", lights, engine::Color::Hex(0x303a70), -60, false);
+    stage.themeButton = screens.themeButton;
+    stage.themeButtonImage = screens.themeButtonImage;
     stageObject.SetActive(true);
 }

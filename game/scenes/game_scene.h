@@ -1,5 +1,5 @@
 // Scene 1, the game: the game flow manager with the stage beneath it, the runner with its body, shapes,
-// effects and camera, and the plain HUD objects the flow manager and the runner point at.
+// effects and camera, and the screens (title, HUD, pause, result, loading overlays) built around them.
 #pragma once
 
 namespace engine {

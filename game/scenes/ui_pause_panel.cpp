@@ -3,6 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/run/game_flow_manager.h"
@@ -44,9 +45,9 @@ GameObject& BuildPausePanel(World& world, GameObject& canvas, GameFlowManager& f
     big.bold = true;
     Label(world, "Text", resume.gameObject(), {0, 0.5f}, {96, 4}, {210, 64}, "RESUME", big, "Resume");
 
-    ui.BGMOffImage_Pause = &SwitchButton(world, panel, "Music", kCentre, {-70, -110}, 96, "UI/Icon/music_on",
+    ui.BGMOffImage_Pause = &SwitchButton(world, "Music", panel, kCentre, {-70, -110}, 96, "UI/Icon/music_on",
                                          "UI/Icon/music_off", [] { UIManager::Instance().BGMOnOff(); });
-    ui.SEOffImage_Pause = &SwitchButton(world, panel, "Sound", kCentre, {70, -110}, 96, "UI/Icon/sound_on",
+    ui.SEOffImage_Pause = &SwitchButton(world, "Sound", panel, kCentre, {70, -110}, 96, "UI/Icon/sound_on",
                                         "UI/Icon/sound_off", [] { UIManager::Instance().SEOnOff(); });
 
     flow.pauseUI = &pause;

@@ -39,7 +39,7 @@ void BackgroundScroll::Update() {
 void BackgroundScroll::Blend(float r, bool toDay) {
     for (std::size_t i = 0; i < objs.size(); ++i) {
         engine::Material& material = objs[i]->material();
-        if (alphaOnly) {
+        if (alphaOnly && i < objColor.size()) {
             const engine::Color own = objColor[i];
             material.SetColor({own.r, own.g, own.b, toDay ? 1 - r : r});
         } else {

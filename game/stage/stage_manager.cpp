@@ -14,6 +14,7 @@
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_obstacle.h"
 #include "game/stage/stage_theme.h"
+#include "game/ui/loading_manager.h"
 
 namespace {
 
@@ -290,4 +291,5 @@ void StageManager::GoNextTheme() {
     if (next == themeNumber_) return;
     engine::PlayerPrefs().SetInt(kThemeKey, next);
     engine::PlayerPrefs().Save();
+    LoadingManager::Instance().Go();
 }

@@ -4,7 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 
-void DelayButton::Start() {
+void DelayButton::Awake() {
     button_ = GetComponent<engine::Button>();
     if (button_) token_ = button_->onClick.Subscribe([this] { OnButtonClick(); });
 }

@@ -21,7 +21,7 @@ public:
     void OnButtonClick();
 
 protected:
-    void Start() override;
+    void Awake() override;  // binds to the button as soon as it is first shown
     void OnDestroy() override;
 
 private:

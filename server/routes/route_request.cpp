@@ -8,8 +8,9 @@ namespace server {
 
 std::optional<std::string> RouteRequest::Param(std::string_view name) const {
     const std::string key(name);
-    if (!request_.has_param(key.c_str())) return std::nullopt;
-    return request_.get_param_value(key.c_str());
+    if (request_.has_param(key.c_str())) return request_.get_param_value(key.c_str());
+    if (request_.has_file(key.c_str())) return request_.get_file_value(key.c_str()).content;  // a multipart form part
+    return std::nullopt;
 }
 
 std::optional<std::int64_t> RouteRequest::IntParam(std::string_view name) const {

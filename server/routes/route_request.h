@@ -19,7 +19,7 @@ class RouteRequest {
 public:
     explicit RouteRequest(const httplib::Request& request) : request_(request) {}
 
-    // The first value of a parameter, or none.
+    // The first value of a parameter (query, URL-encoded form or multipart form part), or none.
     std::optional<std::string> Param(std::string_view name) const;
     // A parameter that must be a whole decimal number (an optional "-" and digits, within 64 bits).
     std::optional<std::int64_t> IntParam(std::string_view name) const;

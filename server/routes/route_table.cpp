@@ -2,12 +2,26 @@
 
 #include "server/routes/config_routes.h"
 #include "server/routes/dev_routes.h"
+#include "server/routes/player_routes.h"
 
 namespace server {
 namespace {
 
 constexpr RouteEntry kRoutes[] = {
     {"config/check", &ConfigRoutes::Check},
+    // Accounts.
+    {"player/create", &PlayerRoutes::Create},
+    {"player/login", &PlayerRoutes::Login},
+    {"player/title", &PlayerRoutes::Title},
+    {"player/name", &PlayerRoutes::Name},
+    {"player/set-password", &PlayerRoutes::SetPassword},
+    {"player/change-password", &PlayerRoutes::ChangePassword},
+    {"player/forget-change-password", &PlayerRoutes::ForgetChangePassword},
+    {"player/email-verify", &PlayerRoutes::EmailVerify},
+    {"player/email-verify-confirm", &PlayerRoutes::EmailVerifyConfirm},
+    {"player/change-code", &PlayerRoutes::ChangeCode},
+    {"player/pic", &PlayerRoutes::Pic},
+    {"player/save", &PlayerRoutes::Save},
     // Developer routes: answered only when the config enables them.
     {"dev/echo", &DevRoutes::Echo, true},
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "server/server_config.h"
+#include "server/services/account_service.h"
 #include "server/services/config_service.h"
 #include "server/store/store.h"
 
@@ -11,6 +12,7 @@ struct Services {
     const ServerConfig& config;
     Store& store;
     ConfigService& configService;
+    AccountService& accounts;
 };
 
 }  // namespace server

@@ -29,6 +29,20 @@ SqliteStatement& SqliteStatement::Bind(int index, std::string_view text) {
     return *this;
 }
 
+SqliteStatement& SqliteStatement::Bind(int index, double value) {
+    if (sqlite3_bind_double(stmt_, index, value) != SQLITE_OK) Throw(db_, "bind");
+    return *this;
+}
+
+SqliteStatement& SqliteStatement::BindBlob(int index, std::span<const std::uint8_t> bytes) {
+    // An empty blob still binds as a blob (a null pointer would bind NULL).
+    static const std::uint8_t kNothing = 0;
+    const void* data = bytes.empty() ? &kNothing : bytes.data();
+    if (sqlite3_bind_blob(stmt_, index, data, static_cast<int>(bytes.size()), SQLITE_TRANSIENT) != SQLITE_OK)
+        Throw(db_, "bind");
+    return *this;
+}
+
 SqliteStatement& SqliteStatement::BindNull(int index) {
     if (sqlite3_bind_null(stmt_, index) != SQLITE_OK) Throw(db_, "bind");
     return *this;
@@ -38,6 +52,7 @@ bool SqliteStatement::Step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
+    if ((rc & 0xff) == SQLITE_CONSTRAINT) throw SqliteConstraintError(std::string("step: ") + sqlite3_errmsg(db_));
     Throw(db_, "step");
 }
 
@@ -58,6 +73,14 @@ std::string SqliteStatement::Text(int column) const {
     return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column))) : std::string();
 }
 
+double SqliteStatement::Double(int column) const { return sqlite3_column_double(stmt_, column); }
+
+std::vector<std::uint8_t> SqliteStatement::Blob(int column) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(stmt_, column));
+    const int size = sqlite3_column_bytes(stmt_, column);
+    return data ? std::vector<std::uint8_t>(data, data + size) : std::vector<std::uint8_t>();
+}
+
 bool SqliteStatement::IsNull(int column) const { return sqlite3_column_type(stmt_, column) == SQLITE_NULL; }
 
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
@@ -75,6 +98,8 @@ SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) {
 }
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close(db_); }
+
+int SqliteDatabase::Changes() const { return sqlite3_changes(db_); }
 
 void SqliteDatabase::Exec(std::string_view sql) {
     char* error = nullptr;

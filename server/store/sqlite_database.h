@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -17,6 +19,12 @@ namespace server {
 class SqliteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A statement broke a constraint (a UNIQUE name or code already taken): callers may answer it as a refusal.
+class SqliteConstraintError : public SqliteError {
+public:
+    using SqliteError::SqliteError;
 };
 
 class SqliteStatement {
@@ -29,6 +37,8 @@ public:
     // Parameters are numbered from 1, as in SQL's "?1".
     SqliteStatement& Bind(int index, std::int64_t value);
     SqliteStatement& Bind(int index, std::string_view text);
+    SqliteStatement& Bind(int index, double value);
+    SqliteStatement& BindBlob(int index, std::span<const std::uint8_t> bytes);
     SqliteStatement& BindNull(int index);
 
     // True while a row is ready; false when the statement is done.
@@ -39,6 +49,8 @@ public:
 
     std::int64_t Int(int column) const;
     std::string Text(int column) const;
+    double Double(int column) const;
+    std::vector<std::uint8_t> Blob(int column) const;
     bool IsNull(int column) const;
 
 private:
@@ -57,6 +69,8 @@ public:
     // Runs constant SQL (schema, pragmas, transactions); throws SqliteError.
     void Exec(std::string_view sql);
     SqliteStatement Prepare(std::string_view sql) { return SqliteStatement(db_, sql); }
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    int Changes() const;
     sqlite3* handle() const { return db_; }
 
 private:

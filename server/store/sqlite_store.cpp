@@ -1,8 +1,49 @@
 #include "server/store/sqlite_store.h"
 
+#include <limits>
+
 #include "server/store/migrations.h"
 
 namespace server {
+namespace {
+
+// Every player query reads these columns in this order (ReadPlayer).
+#define PLAYER_COLUMNS                                                                                         \
+    "id, COALESCE(name, ''), COALESCE(password_hash, ''), COALESCE(email, ''), friend_code, avatar, "         \
+    "avatar_version, flag_version, last_save_digest, fish, big_fish, snow, all_bonus, dist, video_count, "    \
+    "wait_count, best_score, total_score, play_count, world_high_rank, world_total_rank"
+
+PlayerRecord ReadPlayer(const SqliteStatement& q) {
+    PlayerRecord p;
+    p.id = q.Int(0);
+    p.name = q.Text(1);
+    p.passwordHash = q.Text(2);
+    p.email = q.Text(3);
+    p.friendCode = q.Text(4);
+    p.avatar = static_cast<int>(q.Int(5));
+    p.avatarVersion = static_cast<int>(q.Int(6));
+    p.flagVersion = static_cast<int>(q.Int(7));
+    p.lastSaveDigest = q.Text(8);
+    SaveFields& s = p.save;
+    s.fish = q.Int(9);
+    s.bigFish = q.Int(10);
+    s.snow = q.Int(11);
+    s.allBonus = q.Int(12);
+    s.dist = q.Double(13);
+    s.videoCount = q.Int(14);
+    s.waitCount = q.Int(15);
+    s.bestScore = q.Int(16);
+    s.totalScore = q.Int(17);
+    s.playCount = q.Int(18);
+    s.worldHighRank = q.Int(19);
+    s.worldTotalRank = q.Int(20);
+    return p;
+}
+
+void Bind(SqliteStatement& q, int index, const std::string& value) { q.Bind(index, std::string_view(value)); }
+void Bind(SqliteStatement& q, int index, std::int64_t value) { q.Bind(index, value); }
+
+}  // namespace
 
 SqliteStore::SqliteStore(const std::filesystem::path& file) : db_(file) {
     schemaVersion_ = ApplyMigrations(db_, SchemaMigrations());
@@ -13,6 +54,244 @@ std::string SqliteStore::ServerInfo(const std::string& key) {
     auto query = db_.Prepare("SELECT value FROM server_info WHERE key = ?1");
     query.Bind(1, key);
     return query.Step() ? query.Text(0) : std::string();
+}
+
+// ---- players
+
+std::optional<std::int64_t> SqliteStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
+                                                      std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    auto insert = db_.Prepare(
+        "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
+    insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+    try {
+        if (!insert.Step()) return std::nullopt;
+        return insert.Int(0);
+    } catch (const SqliteConstraintError&) {
+        return std::nullopt;
+    }
+}
+
+template <class Key>
+std::optional<PlayerRecord> SqliteStore::FindPlayer(std::string_view sql, const Key& key) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare(sql);
+    Bind(query, 1, key);
+    if (!query.Step()) return std::nullopt;
+    return ReadPlayer(query);
+}
+
+std::optional<PlayerRecord> SqliteStore::PlayerById(std::int64_t id) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE id = ?1", id);
+}
+
+std::optional<PlayerRecord> SqliteStore::PlayerByName(const std::string& name) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE name = ?1", name);
+}
+
+std::optional<PlayerRecord> SqliteStore::PlayerByEmail(const std::string& email) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE email = ?1", email);
+}
+
+bool SqliteStore::RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    try {
+        db_.Prepare("UPDATE players SET name = ?2, updated_at = ?3 WHERE id = ?1").Bind(1, id).Bind(2, name).Bind(3, now).Run();
+    } catch (const SqliteConstraintError&) {
+        return false;
+    }
+    return db_.Changes() == 1;
+}
+
+bool SqliteStore::SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
+                              std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    try {
+        if (email) {
+            db_.Prepare("UPDATE players SET password_hash = ?2, email = ?3, updated_at = ?4 WHERE id = ?1")
+                .Bind(1, id).Bind(2, hash).Bind(3, *email).Bind(4, now).Run();
+        } else {
+            db_.Prepare("UPDATE players SET password_hash = ?2, updated_at = ?3 WHERE id = ?1")
+                .Bind(1, id).Bind(2, hash).Bind(3, now).Run();
+        }
+    } catch (const SqliteConstraintError&) {
+        return false;
+    }
+    return db_.Changes() == 1;
+}
+
+bool SqliteStore::SetFriendCode(std::int64_t id, const std::string& code, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    try {
+        db_.Prepare("UPDATE players SET friend_code = ?2, updated_at = ?3 WHERE id = ?1").Bind(1, id).Bind(2, code).Bind(3, now).Run();
+    } catch (const SqliteConstraintError&) {
+        return false;
+    }
+    return db_.Changes() == 1;
+}
+
+int SqliteStore::SetAvatarIndex(std::int64_t id, int index, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    auto update = db_.Prepare(
+        "UPDATE players SET avatar = ?2, avatar_version = avatar_version + 1, updated_at = ?3 WHERE id = ?1 "
+        "RETURNING avatar_version");
+    update.Bind(1, id).Bind(2, std::int64_t{index}).Bind(3, now);
+    const int version = update.Step() ? static_cast<int>(update.Int(0)) : 0;
+    update.Run();
+    return version;
+}
+
+int SqliteStore::SetAvatarPicture(std::int64_t id, std::span<const std::uint8_t> jpeg, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        auto update = db_.Prepare(
+            "UPDATE players SET avatar = -1, avatar_version = avatar_version + 1, updated_at = ?2 WHERE id = ?1 "
+            "RETURNING avatar_version");
+        update.Bind(1, id).Bind(2, now);
+        const int version = update.Step() ? static_cast<int>(update.Int(0)) : 0;
+        update.Run();
+        db_.Prepare("INSERT INTO avatar_pictures (player_id, version, jpeg) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (player_id) DO UPDATE SET version = excluded.version, jpeg = excluded.jpeg")
+            .Bind(1, id).Bind(2, std::int64_t{version}).BindBlob(3, jpeg).Run();
+        db_.Exec("COMMIT");
+        return version;
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+std::optional<std::vector<std::uint8_t>> SqliteStore::AvatarPicture(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare("SELECT jpeg FROM avatar_pictures WHERE player_id = ?1");
+    query.Bind(1, id);
+    if (!query.Step()) return std::nullopt;
+    return query.Blob(0);
+}
+
+bool SqliteStore::ApplySaveUpload(std::int64_t id, const SaveFields& u, std::int64_t totalGain,
+                                  const std::string& digest, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    // The total saturates instead of wrapping: ?11 is the most it may still grow by.
+    auto update = db_.Prepare(
+        "UPDATE players SET "
+        "  fish = MAX(fish, ?2), big_fish = MAX(big_fish, ?3), snow = MAX(snow, ?4), all_bonus = MAX(all_bonus, ?5),"
+        "  dist = MAX(dist, ?6), video_count = MAX(video_count, ?7), wait_count = MAX(wait_count, ?8),"
+        "  best_score = MAX(best_score, ?9), play_count = MAX(play_count, ?10),"
+        "  total_score = CASE WHEN ?11 - total_score < ?12 THEN ?11 ELSE total_score + ?12 END,"
+        "  last_save_digest = ?13, updated_at = ?14 "
+        "WHERE id = ?1 AND last_save_digest <> ?13");
+    update.Bind(1, id).Bind(2, u.fish).Bind(3, u.bigFish).Bind(4, u.snow).Bind(5, u.allBonus).Bind(6, u.dist);
+    update.Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.bestScore).Bind(10, u.playCount);
+    update.Bind(11, std::numeric_limits<std::int64_t>::max()).Bind(12, totalGain).Bind(13, digest).Bind(14, now);
+    update.Run();
+    return db_.Changes() == 1;
+}
+
+std::vector<std::pair<int, int>> SqliteStore::PlayerFlags(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare("SELECT flag, value FROM player_flags WHERE player_id = ?1 ORDER BY flag");
+    query.Bind(1, id);
+    std::vector<std::pair<int, int>> flags;
+    while (query.Step()) flags.emplace_back(static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)));
+    return flags;
+}
+
+// ---- sessions
+
+void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("INSERT INTO sessions (key_hash, player_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)")
+        .Bind(1, keyHash).Bind(2, playerId).Bind(3, now).Run();
+}
+
+std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, std::int64_t now,
+                                                    std::int64_t notUsedBefore) {
+    std::lock_guard lock(mutex_);
+    auto use = db_.Prepare(
+        "UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at >= ?3 RETURNING player_id");
+    use.Bind(1, keyHash).Bind(2, now).Bind(3, notUsedBefore);
+    if (use.Step()) {
+        const std::int64_t player = use.Int(0);
+        use.Run();
+        return player;
+    }
+    db_.Prepare("DELETE FROM sessions WHERE key_hash = ?1").Bind(1, keyHash).Run();
+    return std::nullopt;
+}
+
+// ---- e-mail codes
+
+std::int64_t SqliteStore::AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                       std::int64_t now, std::int64_t expiresAt) {
+    std::lock_guard lock(mutex_);
+    auto insert = db_.Prepare(
+        "INSERT INTO email_codes (email, purpose, code_hash, created_at, expires_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "RETURNING id");
+    insert.Bind(1, email).Bind(2, std::int64_t{purpose}).Bind(3, codeHash).Bind(4, now).Bind(5, expiresAt);
+    const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
+    insert.Run();
+    return id;
+}
+
+std::optional<EmailCodeRecord> SqliteStore::LatestEmailCode(const std::string& email) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare(
+        "SELECT id, purpose, code_hash, created_at, expires_at, attempts, verified_at, used FROM email_codes "
+        "WHERE email = ?1 ORDER BY id DESC LIMIT 1");
+    query.Bind(1, email);
+    if (!query.Step()) return std::nullopt;
+    EmailCodeRecord r;
+    r.id = query.Int(0);
+    r.purpose = static_cast<int>(query.Int(1));
+    r.codeHash = query.Text(2);
+    r.createdAt = query.Int(3);
+    r.expiresAt = query.Int(4);
+    r.attempts = static_cast<int>(query.Int(5));
+    if (!query.IsNull(6)) r.verifiedAt = query.Int(6);
+    r.used = query.Int(7) != 0;
+    return r;
+}
+
+void SqliteStore::CountEmailCodeAttempt(std::int64_t codeId) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("UPDATE email_codes SET attempts = attempts + 1 WHERE id = ?1").Bind(1, codeId).Run();
+}
+
+void SqliteStore::MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("UPDATE email_codes SET verified_at = ?2 WHERE id = ?1").Bind(1, codeId).Bind(2, now).Run();
+}
+
+bool SqliteStore::UseEmailCode(std::int64_t codeId) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("UPDATE email_codes SET used = 1 WHERE id = ?1 AND used = 0").Bind(1, codeId).Run();
+    return db_.Changes() == 1;
+}
+
+// ---- wrong-password counters
+
+std::optional<LoginFailureRecord> SqliteStore::LoginFailure(const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare("SELECT failures, locks, locked_until FROM login_failures WHERE subject = ?1");
+    query.Bind(1, subject);
+    if (!query.Step()) return std::nullopt;
+    return LoginFailureRecord{static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)), query.Int(2)};
+}
+
+void SqliteStore::PutLoginFailure(const std::string& subject, const LoginFailureRecord& r, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("INSERT INTO login_failures (subject, failures, locks, locked_until, updated_at) "
+                "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (subject) DO UPDATE SET failures = excluded.failures, "
+                "locks = excluded.locks, locked_until = excluded.locked_until, updated_at = excluded.updated_at")
+        .Bind(1, subject).Bind(2, std::int64_t{r.failures}).Bind(3, std::int64_t{r.locks}).Bind(4, r.lockedUntil)
+        .Bind(5, now).Run();
+}
+
+void SqliteStore::ClearLoginFailure(const std::string& subject) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("DELETE FROM login_failures WHERE subject = ?1").Bind(1, subject).Run();
 }
 
 }  // namespace server

@@ -17,7 +17,42 @@ public:
     int schemaVersion() const override { return schemaVersion_; }
     std::string ServerInfo(const std::string& key) override;
 
+    std::optional<std::int64_t> CreatePlayer(const std::string& udid, const std::string& friendCode,
+                                             std::int64_t now) override;
+    std::optional<PlayerRecord> PlayerById(std::int64_t id) override;
+    std::optional<PlayerRecord> PlayerByName(const std::string& name) override;
+    std::optional<PlayerRecord> PlayerByEmail(const std::string& email) override;
+    bool RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) override;
+    bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
+                     std::int64_t now) override;
+    bool SetFriendCode(std::int64_t id, const std::string& code, std::int64_t now) override;
+    int SetAvatarIndex(std::int64_t id, int index, std::int64_t now) override;
+    int SetAvatarPicture(std::int64_t id, std::span<const std::uint8_t> jpeg, std::int64_t now) override;
+    std::optional<std::vector<std::uint8_t>> AvatarPicture(std::int64_t id) override;
+    bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, std::int64_t totalGain,
+                         const std::string& digest, std::int64_t now) override;
+    std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) override;
+
+    void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) override;
+    std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
+                                           std::int64_t notUsedBefore) override;
+
+    std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
+                              std::int64_t expiresAt) override;
+    std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
+    void CountEmailCodeAttempt(std::int64_t codeId) override;
+    void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
+    bool UseEmailCode(std::int64_t codeId) override;
+
+    std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) override;
+    void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) override;
+    void ClearLoginFailure(const std::string& subject) override;
+
 private:
+    // Runs one of the constant player queries (its ?1 bound to `key`) and reads the first row.
+    template <class Key>
+    std::optional<PlayerRecord> FindPlayer(std::string_view sql, const Key& key);
+
     std::mutex mutex_;
     SqliteDatabase db_;
     int schemaVersion_ = 0;

@@ -2,7 +2,14 @@
 // the operations it needs here and in the SQLite implementation.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "server/store/account_records.h"
 
 namespace server {
 
@@ -14,6 +21,53 @@ public:
     virtual int schemaVersion() const = 0;
     // A small value kept by the server about itself ("created_at"); empty when absent.
     virtual std::string ServerInfo(const std::string& key) = 0;
+
+    // ---- players
+    // A new player without a name yet; none when the friend code is taken.
+    virtual std::optional<std::int64_t> CreatePlayer(const std::string& udid, const std::string& friendCode, std::int64_t now) = 0;
+    virtual std::optional<PlayerRecord> PlayerById(std::int64_t id) = 0;
+    virtual std::optional<PlayerRecord> PlayerByName(const std::string& name) = 0;   // any letter case
+    virtual std::optional<PlayerRecord> PlayerByEmail(const std::string& email) = 0; // any letter case
+    // False when another player has the name.
+    virtual bool RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) = 0;
+    // Sets the password hash and, when given, the e-mail; false when another player has that e-mail.
+    virtual bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
+                             std::int64_t now) = 0;
+    // False when another player has the code.
+    virtual bool SetFriendCode(std::int64_t id, const std::string& code, std::int64_t now) = 0;
+    // A built-in picture (index >= 0) or an uploaded JPEG; the new avatar version.
+    virtual int SetAvatarIndex(std::int64_t id, int index, std::int64_t now) = 0;
+    virtual int SetAvatarPicture(std::int64_t id, std::span<const std::uint8_t> jpeg, std::int64_t now) = 0;
+    virtual std::optional<std::vector<std::uint8_t>> AvatarPicture(std::int64_t id) = 0;
+    // Folds an uploaded save into the player's copy in one statement: counts, distance and bests keep the
+    // larger value, the total grows by `totalGain`. An upload whose digest equals the last applied one is
+    // a repeat and changes nothing (false).
+    virtual bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, std::int64_t totalGain,
+                                 const std::string& digest, std::int64_t now) = 0;
+    // The player's unlock flags (number, value), by number.
+    virtual std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) = 0;
+
+    // ---- sessions: only a hash of each session key is kept
+    virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) = 0;
+    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`.
+    // An older session is deleted.
+    virtual std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
+                                                   std::int64_t notUsedBefore) = 0;
+
+    // ---- e-mail codes
+    virtual std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                      std::int64_t now, std::int64_t expiresAt) = 0;
+    // The newest code sent to the address (any letter case).
+    virtual std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) = 0;
+    virtual void CountEmailCodeAttempt(std::int64_t codeId) = 0;
+    virtual void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) = 0;
+    // Marks a code used; false when it already was (two requests racing for one code).
+    virtual bool UseEmailCode(std::int64_t codeId) = 0;
+
+    // ---- wrong-password counters
+    virtual std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) = 0;
+    virtual void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) = 0;
+    virtual void ClearLoginFailure(const std::string& subject) = 0;
 };
 
 }  // namespace server

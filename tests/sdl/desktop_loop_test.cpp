@@ -244,6 +244,20 @@ TEST_F(DesktopLoopTest, SharingPutsTheTextOnTheClipboard) {
     EXPECT_EQ(app.lastSharedText(), "floebolt:///?code=ABC123");
 }
 
+TEST(SdlDesktopTest, WithoutADisplayOpeningFailsAndSaysToPlayHeadless) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    EXPECT_TRUE(backends::sdl::SdlDesktop::HasDisplay());
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_FALSE(backends::sdl::SdlDesktop::HasDisplay());
+    std::string error;
+    EXPECT_EQ(backends::sdl::SdlDesktop::Open({}, error), nullptr);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_NE(backends::sdl::SdlDesktop::Open({}, error), nullptr) << error;
+}
+
 TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     const auto a = backends::sdl::TakeDesktopArguments({"--seed", "4", "--window", "800x600", "--display-fps", "144",
                                                         "--virtual-display", "--screenshot", "out.png", "--after-frames",

@@ -1,6 +1,7 @@
 #include "tests/sdl/xvfb_display.h"
 
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,8 @@ void XvfbDisplay::SetUp() {
     server_ = fork();
     ASSERT_GE(server_, 0);
     if (server_ == 0) {
+        // The display goes with the test process, even when a test crashes it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(pipeFds[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         if (quiet >= 0) {

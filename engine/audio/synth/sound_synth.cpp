@@ -53,7 +53,9 @@ private:
     std::uint32_t state_;
 };
 
-void RenderTone(const ToneEvent& e, std::vector<float>& out, bool wrap) {
+// One tone added into `out`; the wave is a template argument so the per-sample loop has no switch.
+template <Wave kWave>
+void RenderToneAs(const ToneEvent& e, std::vector<float>& out, bool wrap) {
     const Tone& tone = *e.tone;
     const double rate = SoundSynth::kSampleRate;
     const auto frames = static_cast<std::int64_t>(out.size());
@@ -111,21 +113,21 @@ void RenderTone(const ToneEvent& e, std::vector<float>& out, bool wrap) {
         const double increment = f / rate;
 
         double sample;
-        switch (tone.wave) {
-            case Wave::Square: {
-                sample = (phase < tone.duty ? 1.0 : -1.0) - dcOffset;
-                sample += Blep(phase, increment);
-                sample -= Blep(std::fmod(phase + 1.0 - tone.duty, 1.0), increment);
-                break;
-            }
-            case Wave::Saw: sample = 2.0 * phase - 1.0 - Blep(phase, increment); break;
-            case Wave::Triangle: sample = 1.0 - 4.0 * std::abs(phase - 0.5); break;
-            case Wave::Sine: sample = std::sin(kTwoPi * phase); break;
-            case Wave::Noise:
-            default:
-                if (f <= 0 || phase + increment >= 1.0) noiseValue = noise.Next();
-                sample = noiseValue;
-                break;
+        if constexpr (kWave == Wave::Square) {
+            sample = (phase < tone.duty ? 1.0 : -1.0) - dcOffset;
+            sample += Blep(phase, increment);
+            double fall = phase + 1.0 - tone.duty;  // the phase seen from the falling edge
+            if (fall >= 1.0) fall -= 1.0;
+            sample -= Blep(fall, increment);
+        } else if constexpr (kWave == Wave::Saw) {
+            sample = 2.0 * phase - 1.0 - Blep(phase, increment);
+        } else if constexpr (kWave == Wave::Triangle) {
+            sample = 1.0 - 4.0 * std::abs(phase - 0.5);
+        } else if constexpr (kWave == Wave::Sine) {
+            sample = std::sin(kTwoPi * phase);
+        } else {
+            if (f <= 0 || phase + increment >= 1.0) noiseValue = noise.Next();
+            sample = noiseValue;
         }
         phase += increment;
         if (phase >= 1.0) phase -= std::floor(phase);
@@ -147,6 +149,16 @@ void RenderTone(const ToneEvent& e, std::vector<float>& out, bool wrap) {
                 lowA = LowpassCoefficient(cutoff);
             }
         }
+    }
+}
+
+void RenderTone(const ToneEvent& e, std::vector<float>& out, bool wrap) {
+    switch (e.tone->wave) {
+        case Wave::Square: return RenderToneAs<Wave::Square>(e, out, wrap);
+        case Wave::Saw: return RenderToneAs<Wave::Saw>(e, out, wrap);
+        case Wave::Triangle: return RenderToneAs<Wave::Triangle>(e, out, wrap);
+        case Wave::Sine: return RenderToneAs<Wave::Sine>(e, out, wrap);
+        case Wave::Noise: return RenderToneAs<Wave::Noise>(e, out, wrap);
     }
 }
 

@@ -42,6 +42,21 @@ TEST(AudioManager, ComesFromItsTemplateWithEveryKeyAndOutlivesSceneLoads) {
     EXPECT_EQ(managers[0], &manager);
 }
 
+TEST(AudioManager, SoundRowsGiveKeyAndFileWithEscapedCommas) {
+    AudioWorld audio;
+    AudioManager& manager = audio.manager();
+    manager.CreateInfo("Wind<CM>Gust,sound,se_wind<CM>1");
+    manager.CreateInfo("Wind<CM>Gust,sound,se_other");  // a key given twice: the first row stays
+    manager.CreateInfo("Drip,sound,se_drip,extra");
+    manager.CreateInfo("Broken,sound");
+    EXPECT_EQ(manager.infos.at("Wind,Gust"), "se_wind,1");
+    EXPECT_EQ(manager.infos.at("Drip"), "se_drip");
+    EXPECT_FALSE(manager.infos.contains("Broken"));
+    const auto before = audio.voicesStarted();
+    AudioManager::PlaySE("Drip");  // a row whose sound file does not exist plays nothing
+    EXPECT_EQ(audio.voicesStarted(), before);
+}
+
 TEST(AudioManager, WithoutItsTemplateEveryOperationDoesNothing) {
     AudioWorld audio(false);
     EXPECT_FALSE(AudioManager::CheckExist());

@@ -111,6 +111,7 @@ TEST(SoundContent, EffectsAreShortAndDistinctlyLouderThanTheMusic) {
 
 TEST(SoundContent, LoopsJoinWithoutAClick) {
     for (const auto& entry : std::filesystem::directory_iterator(kContent / "sounds")) {
+        if (entry.path().extension() != ".json") continue;
         const Rendered r = Render(entry.path().stem().string());
         if (!r.recipe.loop || r.samples.empty()) continue;
         const float seam = std::abs(r.samples.back() - r.samples.front());

@@ -1,0 +1,423 @@
+#include "game/leaderboard/leaderboard_manager.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/net/http_request.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/prefs.h"
+#include "game/common/number_format.h"
+#include "game/leaderboard/leaderboard_text.h"
+#include "game/leaderboard/leaderboard_ui.h"
+#include "game/online/account_manager.h"
+#include "game/online/leaderboard_encrypt_tool.h"
+#include "game/online/server_reply.h"
+#include "game/online/server_request.h"
+
+namespace TarnCore::Leaderboard {
+namespace {
+
+using TarnCore::Account::AccountManager;
+
+constexpr std::size_t kSlots = LeaderboardManager::RankSlot;
+constexpr int kResultBlocks = 5;
+
+// The result screen's boards, when the scene has them (the manager also runs without a screen).
+LeaderboardUI* Screen() { return LeaderboardUI::Peek() ? &LeaderboardUI::Instance() : nullptr; }
+
+const std::string& MyName() { return AccountManager::Instance().myName; }
+const std::string& SessionKey() { return AccountManager::Instance().sekey; }
+
+bool InternetReachable() {
+    auto* app = engine::World::Current().FindService<engine::Application>();
+    return app && app->internetReachability() != engine::NetworkReachability::NotReachable;
+}
+
+std::string Key(std::string_view prefix, std::string_view field, std::size_t row) {
+    std::string key(prefix);
+    key += field;
+    key += std::to_string(row);
+    return key;
+}
+
+}  // namespace
+
+// ---- loading and storing
+
+void LeaderboardManager::Awake() {
+    engine::Prefs& prefs = engine::PlayerPrefs();
+    lastHighRank = prefs.GetInt(kLastHighRankKey, kNoRank);
+    lastTotalRank = prefs.GetInt(kLastTotalRankKey, kNoRank);
+    LoadBoard(records, "record", 1300000, 100000);
+    LoadBoard(totals, "total", 3000000, 1000000);
+    if (LeaderboardUI* screen = Screen()) screen->UpdateDisplay();
+
+    AccountManager& account = AccountManager::Instance();
+    loginToken_ = account.OnLoginSuccess.Subscribe([this](const std::string&) { SyncName(); });
+    nameToken_ = account.OnNameChanged.Subscribe([this](const std::string&) { SyncName(); });
+    expireToken_ = account.OnSessionExpire.Subscribe([this](const std::string&) {
+        lastHighRank = kNoRank;
+        lastTotalRank = kNoRank;
+        StoreLastRanks();
+    });
+}
+
+void LeaderboardManager::OnDestroy() {
+    if (AccountManager::Peek()) {
+        AccountManager& account = AccountManager::Instance();
+        account.OnLoginSuccess.Unsubscribe(loginToken_);
+        account.OnNameChanged.Unsubscribe(nameToken_);
+        account.OnSessionExpire.Unsubscribe(expireToken_);
+    }
+    UpdateLastRank();
+}
+
+void LeaderboardManager::LoadBoard(std::vector<LeaderboardRecord>& board, std::string_view prefix,
+                                   std::uint64_t firstScore, std::uint64_t step) {
+    const engine::Prefs& prefs = engine::PlayerPrefs();
+    board.clear();
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        const bool last = i + 1 == kSlots;
+        LeaderboardRecord row;
+        row.rank = prefs.GetInt(Key(prefix, "_rank", i), static_cast<int>(i) + 1);
+        row.playerId = prefs.GetString(Key(prefix, "_id", i));
+        row.name = prefs.GetString(Key(prefix, "_name", i), "Tobble " + std::to_string(RankSlot - static_cast<int>(i) + 1099999));
+        const std::uint64_t defaultScore = last ? 0 : firstScore - step * i;
+        const std::string stored = prefs.GetString(Key(prefix, "_score", i), std::to_string(defaultScore));
+        row.score = LeaderboardText::ParseScore(stored).value_or(defaultScore);
+        if (last && row.score == 0) row.rank = kNoRank;
+        if (row.name.empty()) continue;
+        board.push_back(std::move(row));
+    }
+}
+
+void LeaderboardManager::SaveRecords() {
+    engine::Prefs& prefs = engine::PlayerPrefs();
+    const auto write = [&prefs](const std::vector<LeaderboardRecord>& board, std::string_view prefix, std::size_t i) {
+        if (i >= board.size()) return;
+        const LeaderboardRecord& row = board[i];
+        prefs.SetInt(Key(prefix, "_rank", i), row.rank);
+        prefs.SetString(Key(prefix, "_id", i), row.playerId);
+        prefs.SetString(Key(prefix, "_name", i), row.name);
+        prefs.SetString(Key(prefix, "_score", i), std::to_string(row.score));
+    };
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        write(records, "record", i);
+        write(totals, "total", i);
+    }
+    prefs.SetString(kPlayerNameKey, MyName());
+    prefs.Save();
+}
+
+void LeaderboardManager::StoreLastRanks() {
+    engine::Prefs& prefs = engine::PlayerPrefs();
+    prefs.SetInt(kLastHighRankKey, lastHighRank);
+    prefs.SetInt(kLastTotalRankKey, lastTotalRank);
+    prefs.Save();
+}
+
+void LeaderboardManager::UpdateLastRank() {
+    if (records.size() >= kSlots) lastHighRank = records.back().rank;
+    if (totals.size() >= kSlots) lastTotalRank = totals.back().rank;
+    StoreLastRanks();
+}
+
+void LeaderboardManager::SyncName() {
+    const std::string& name = MyName();
+    for (std::vector<LeaderboardRecord>* board : {&records, &totals}) {
+        if (board->size() < kSlots) continue;
+        LeaderboardRecord& last = board->back();
+        last.name = name;
+        if (last.rank >= 1 && last.rank <= RankSlot - 1) (*board)[static_cast<std::size_t>(last.rank - 1)].name = name;
+    }
+    SaveRecords();
+}
+
+// ---- queries
+
+const LeaderboardRecord* LeaderboardManager::MyRow(const std::vector<LeaderboardRecord>& board) const {
+    const std::string& name = MyName();
+    for (const LeaderboardRecord& row : board)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+int LeaderboardManager::MyPosition(const std::vector<LeaderboardRecord>& board) const {
+    const LeaderboardRecord* row = MyRow(board);
+    return row ? static_cast<int>(row - board.data()) + 1 : RankSlot;
+}
+
+std::uint64_t LeaderboardManager::MyHighscore() const {
+    const LeaderboardRecord* row = MyRow(records);
+    return row ? row->score : 0;
+}
+
+std::uint64_t LeaderboardManager::MyTotalscore() const {
+    const LeaderboardRecord* row = MyRow(totals);
+    return row ? row->score : 0;
+}
+
+int LeaderboardManager::MyHighRank() const {
+    const LeaderboardRecord* row = MyRow(records);
+    return row ? row->rank : 0;
+}
+
+int LeaderboardManager::MyTotalRank() const {
+    const LeaderboardRecord* row = MyRow(totals);
+    return row ? row->rank : 0;
+}
+
+const LeaderboardRecord* LeaderboardManager::GetWorldRecord(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < records.size() ? &records[static_cast<std::size_t>(index)]
+                                                                          : nullptr;
+}
+
+const LeaderboardRecord* LeaderboardManager::GetTotalRecord(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < totals.size() ? &totals[static_cast<std::size_t>(index)]
+                                                                         : nullptr;
+}
+
+namespace {
+
+int ArrowIndex(const std::vector<LeaderboardRecord>& board, int lastRank) {
+    if (board.size() < kSlots || board.back().rank == lastRank) return -1;
+    return board.back().rank >= lastRank ? 1 : 0;
+}
+
+}  // namespace
+
+int LeaderboardManager::GetHighRankArrowIndex() const { return ArrowIndex(records, lastHighRank); }
+int LeaderboardManager::GetTotalRankArrowIndex() const { return ArrowIndex(totals, lastTotalRank); }
+
+int LeaderboardManager::CurrentTimestamp() {
+    return static_cast<int>(engine::World::Current().clock().Now());
+}
+
+// ---- server boards
+
+void LeaderboardManager::HandleHighscoreData(std::string_view text) { HandleBoardData(records, text); }
+void LeaderboardManager::HandleTotalscoreData(std::string_view text) { HandleBoardData(totals, text); }
+
+void LeaderboardManager::HandleBoardData(std::vector<LeaderboardRecord>& board, std::string_view text) {
+    if (text.empty()) return;
+    LeaderboardText::Board parsed = LeaderboardText::Parse(text);
+    board = std::move(parsed.rows);
+    if (board.size() == kSlots - 1) {
+        LeaderboardRecord mine;
+        mine.name = MyName();
+        board.push_back(std::move(mine));
+    }
+    SaveRecords();
+}
+
+void LeaderboardManager::GetScoreFromServer() { FetchBoard(false); }
+void LeaderboardManager::GetTotalFromServer() { FetchBoard(true); }
+
+void LeaderboardManager::FetchBoard(bool total) {
+    bool& loading = total ? isLoadingTotal : isLoading;
+    if (loading) return;
+    LeaderboardUI* screen = Screen();
+    if (!InternetReachable()) {
+        if (screen) screen->ShowNoNetwork();
+        return;
+    }
+    const std::string& sekey = SessionKey();
+    if (sekey.empty()) {
+        if (screen) screen->ShowNetworkError(std::string(kNoSession), std::nullopt);
+        return;
+    }
+    loading = true;
+    engine::HttpRequest request = ServerRequest::Create(
+        AccountManager::Instance().ServerRoot(), total ? ServerRoutes::PlayerTotalRank : ServerRoutes::PlayerHighRank,
+        {sekey});
+    StartRoutine(FetchRoutine(std::move(request), total));
+}
+
+engine::Routine LeaderboardManager::FetchRoutine(engine::HttpRequest request, bool total) {
+    co_await request.Send();
+    (total ? isLoadingTotal : isLoading) = false;
+    const ServerReply reply = ServerReply::Of(request);
+    if (reply.isTransportFailure()) {
+        engine::Log::Warning(reply.engineError());
+        if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
+        co_return;
+    }
+    const std::string board = EncryptTool::Decode(reply.text(), "");
+    if (total)
+        HandleTotalscoreData(board);
+    else
+        HandleHighscoreData(board);
+}
+
+// ---- the result of a run
+
+void LeaderboardManager::ResultHandle(std::uint64_t highScore, const std::string& highData, std::uint64_t totalScore,
+                                      const std::string& totalData, const std::string& saveData,
+                                      ResultHandler onComplete) {
+    const std::string& sekey = SessionKey();
+    if (!InternetReachable() || sekey.empty()) {
+        if (LeaderboardUI* screen = Screen()) screen->ShowNoNetwork();
+        onComplete(false, "", "", "", 0);
+        return;
+    }
+    const std::string high = std::to_string(highScore);
+    const std::string total = std::to_string(totalScore);
+    engine::HttpRequest request =
+        ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::PlayerResult,
+                              {sekey, high, highData, total, totalData, saveData});
+    StartRoutine(ResultRoutine(std::move(request), std::move(onComplete)));
+}
+
+engine::Routine LeaderboardManager::ResultRoutine(engine::HttpRequest request, ResultHandler onComplete) {
+    co_await request.Send();
+    const ServerReply reply = ServerReply::Of(request);
+    if (reply.isTransportFailure()) {
+        engine::Log::Warning(reply.engineError());
+        if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
+        onComplete(false, "", "", "", 0);
+        co_return;
+    }
+    if (!HandleResultText(EncryptTool::Decode(reply.text(), ""), onComplete)) onComplete(false, "", "", "", 0);
+}
+
+bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHandler& onComplete) {
+    if (plain.empty()) return false;
+    const std::vector<std::string_view> blocks = ServerReply::Split(plain, '\r');
+    if (blocks.size() < kResultBlocks) return false;
+    HandleHighscoreData(blocks[0]);
+    HandleTotalscoreData(blocks[1]);
+    const std::vector<std::string_view> lines = ServerReply::Split(blocks[4], '\n');
+    const std::uint64_t newTotal =
+        lines.size() >= 2 ? LeaderboardText::ParseScore(lines[lines.size() - 2]).value_or(0) : 0;
+    onComplete(true, std::string(blocks[2]), std::string(blocks[3]), std::string(blocks[4]), newTotal);
+    return true;
+}
+
+// ---- local rank checks
+
+void LeaderboardManager::UpdateBoard(std::vector<LeaderboardRecord>& board, LeaderboardRecord row) {
+    const std::string& name = MyName();
+    std::erase_if(board, [&name](const LeaderboardRecord& r) { return r.name == name; });
+    board.push_back(std::move(row));
+    const std::size_t added = board.size() - 1;
+
+    // Sort positions rather than rows, so the new row can be found afterwards; ties keep their order.
+    std::vector<std::size_t> order(board.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&board](std::size_t a, std::size_t b) {
+        if (board[a].score != board[b].score) return board[a].score > board[b].score;
+        return board[a].playerId < board[b].playerId;
+    });
+    if (order.size() > kSlots) order.resize(kSlots);
+    std::vector<LeaderboardRecord> sorted;
+    sorted.reserve(kSlots);
+    std::size_t addedAt = order.size();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (order[i] == added) addedAt = i;
+        sorted.push_back(board[order[i]]);
+    }
+    for (std::size_t i = 0; i < sorted.size() && i < kSlots - 1; ++i) sorted[i].rank = static_cast<int>(i) + 1;
+
+    // The new row also stands as the player's row, with the rank it now has.
+    LeaderboardRecord mine = addedAt < sorted.size() ? sorted[addedAt] : board[added];
+    if (sorted.size() < kSlots)
+        sorted.push_back(std::move(mine));
+    else
+        sorted[kSlots - 1] = std::move(mine);
+    board = std::move(sorted);
+    SaveRecords();
+}
+
+void LeaderboardManager::CheckHighscoreReach(std::uint64_t score) {
+    lastScore = score;
+    if (records.size() > 2) {
+        lastThirdName = records[2].name;
+        lastThirdScore = NumberFormat::Grouped(records[2].score);
+    }
+    LeaderboardUI* screen = Screen();
+    const std::string& name = MyName();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const LeaderboardRecord& row = records[i];
+        if (row.name == name) {
+            if (row.score < score) {
+                const std::uint64_t old = MyHighscore();
+                LeaderboardRecord mine;
+                mine.rank = row.rank;
+                mine.name = name;
+                mine.score = score;
+                UpdateBoard(records, std::move(mine));
+                if (screen) {
+                    screen->UpdateHighDisplay();
+                    screen->PrepareHighRank(RankSlot, score, RankSlot, old);
+                }
+            } else if (screen) {
+                screen->UpdateHighDisplay();
+            }
+            return;
+        }
+        if (row.score < score) {
+            const std::uint64_t old = MyHighscore();
+            const int from = MyPosition(records);
+            LeaderboardRecord mine;
+            mine.rank = row.rank;
+            mine.name = name;
+            mine.score = score;
+            UpdateBoard(records, std::move(mine));
+            if (screen) {
+                screen->UpdateHighDisplay();
+                screen->PrepareHighRank(static_cast<int>(i) + 1, score, from, old);
+            }
+            return;
+        }
+    }
+    if (screen) screen->UpdateHighDisplay();
+}
+
+void LeaderboardManager::CheckTotalscoreReach(std::uint64_t score) {
+    lastTotal = score;
+    if (totals.size() > 2) {
+        lastThirdTotalName = totals[2].name;
+        lastThirdTotalScore = NumberFormat::Grouped(totals[2].score);
+    }
+    LeaderboardUI* screen = Screen();
+    const std::string& name = MyName();
+    for (std::size_t i = 0; i < totals.size(); ++i) {
+        const LeaderboardRecord& row = totals[i];
+        if (row.name == name) {
+            if (row.score < score) {
+                const std::uint64_t old = row.score;
+                LeaderboardRecord mine;
+                mine.rank = row.rank;
+                mine.name = name;
+                mine.score = score;
+                UpdateBoard(totals, std::move(mine));
+                if (screen) {
+                    screen->UpdateTotalDisplay();
+                    screen->PrepareTotalRank(RankSlot, score, RankSlot, old);
+                }
+            } else if (screen) {
+                screen->UpdateTotalDisplay();
+            }
+            return;
+        }
+        if (row.score < score) {
+            const std::uint64_t overtaken = row.score;
+            const int from = MyPosition(totals);
+            LeaderboardRecord mine;
+            mine.rank = static_cast<int>(i) + 1;
+            mine.name = name;
+            mine.score = score;
+            UpdateBoard(totals, std::move(mine));
+            if (screen) {
+                screen->UpdateTotalDisplay();
+                screen->PrepareTotalRank(static_cast<int>(i) + 1, score, from, overtaken);
+            }
+            return;
+        }
+    }
+    if (screen) screen->UpdateTotalDisplay();
+}
+
+}  // namespace TarnCore::Leaderboard

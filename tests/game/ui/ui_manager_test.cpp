@@ -1,0 +1,153 @@
+// The UI manager in the real game scene: the start guard and the start sequence, the play count and the
+// interstitial rounds, the end of a run through the result screen back to a new title, and the test switches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/prefs/prefs.h"
+#include "engine/render/quality_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/common/number_format.h"
+#include "game/online/tarn_setting.h"
+#include "game/ui/result_ui.h"
+#include "tests/game/ui/screens_world.h"
+
+namespace ui_test {
+namespace {
+
+TEST(UIManagerStart, TapsInTheFirstHalfSecondAndDuringTheSequenceDoNothing) {
+    ScreensWorld game;
+    UIManager& ui = game.ui();
+    ui.StartGame();  // the scene has just been built
+    game.Step(29);
+    ui.StartGame();  // still inside the first half second
+    EXPECT_FALSE(ui.starting);
+    game.Step(2);
+    EXPECT_FALSE(ui.delayStart);
+
+    ui.StartGame();
+    EXPECT_TRUE(ui.starting);
+    game.Step(30);
+    ui.StartGame();  // a second tap while the sequence runs
+    EXPECT_FALSE(game.flow().isPlaying);
+    EXPECT_TRUE(game.Shown("TitleUI"));
+
+    game.Step(31);  // one second after the tap: the run begins, the in-run screen replaces the title
+    EXPECT_TRUE(game.flow().isPlaying);
+    EXPECT_FALSE(game.Shown("TitleUI"));
+    EXPECT_TRUE(game.Shown("MainUI"));
+    EXPECT_FALSE(game.Shown("Ready"));
+    game.Seconds(0.25);
+    EXPECT_TRUE(game.Shown("Ready"));
+    EXPECT_FALSE(game.Shown("Go"));
+    game.Seconds(1);
+    EXPECT_TRUE(game.Shown("Go"));
+    // One start only: the run entered level 1, not level 2.
+    EXPECT_EQ(game.flow().levelIndex, 1);
+}
+
+struct RoundCase {
+    const char* setting;  // the remote setting "Interstitial_Show_Round", or null for its default
+    int runs;
+    std::string interstitialAfter;  // the runs after which an interstitial is due
+};
+
+class InterstitialRound : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(InterstitialRound, EveryNthRunOnTheDeviceIsFollowedByAnInterstitial) {
+    const RoundCase& c = GetParam();
+    ScreensWorld game;
+    if (c.setting) TarnCore::Common::TarnSetting::Instance().settings[std::string(UIManager::kInterstitialRoundSetting)] = c.setting;
+    UIManager& ui = game.ui();
+    std::string due;
+    for (int run = 1; run <= c.runs; ++run) {
+        ui.needShowInterstitial = false;
+        ui.PrepareResult();
+        if (ui.needShowInterstitial) due += std::to_string(run) + " ";
+    }
+    EXPECT_EQ(due, c.interstitialAfter);
+    EXPECT_EQ(engine::PlayerPrefs().GetInt(UIManager::kPlayCountKey), c.runs);
+    EXPECT_EQ(UIManager::PlayCount(), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, InterstitialRound,
+                         ::testing::Values(RoundCase{nullptr, 16, "5 10 15 "}, RoundCase{"3", 7, "3 6 "},
+                                           RoundCase{"1", 3, "1 2 3 "}, RoundCase{"0", 6, ""},
+                                           RoundCase{"-2", 4, ""}));
+
+TEST(UIManagerPlayCount, KeepsCountingAcrossLaunchesOnTheDevice) {
+    ScreensWorld game;
+    engine::PlayerPrefs().SetInt(UIManager::kPlayCountKey, 4);
+    game.ui().PrepareResult();
+    EXPECT_TRUE(game.ui().needShowInterstitial);
+    EXPECT_EQ(UIManager::PlayCount(), 5);
+}
+
+TEST(UIManagerResult, ARunThatEndsShowsItsScoreAndDistanceAndTheNextButtonStartsANewTitle) {
+    ScreensWorld game;
+    game.Seconds(0.6);
+    game.ui().StartGame();
+    // Nobody touches the screen: the first obstacle ends the run, then the result opens.
+    ASSERT_GT(game.StepUntil([&] { return game.Shown("ResultUI"); }, 60 * 40), 0);
+    UIManager& ui = game.ui();
+    EXPECT_FALSE(game.Shown("MainUI"));
+    EXPECT_EQ(UIManager::PlayCount(), 1);
+    EXPECT_EQ(ui.leftButton->GetInteger("action"), 1);  // the touch-area hints left when the run stopped
+    EXPECT_EQ(ui.rightButton->GetInteger("action"), 1);
+
+    const GameStat& stat = game.flow().stat;
+    ASSERT_GT(stat.score, 0u);
+    ResultUI& result = ResultUI::Instance();
+    EXPECT_EQ(result.scoreLabel->text, NumberFormat::Grouped(stat.score));
+    EXPECT_EQ(result.distLabel->text, NumberFormat::Fixed(stat.dist / 1000.0, 2) + " km");
+
+    const int loads = game.world->sceneLoadCount();
+    engine::GameObject* next = game.Find("NextButton");
+    ASSERT_NE(next, nullptr);
+    next->GetComponent<engine::Button>()->Press();
+    next->GetComponent<engine::Button>()->Press();  // a second press while the first waits does nothing more
+    game.Seconds(0.2 + 0.25);
+    EXPECT_FALSE(next->activeSelf());
+    EXPECT_EQ(game.world->sceneLoadCount(), loads);
+    game.Seconds(0.125);
+    game.Step();
+    EXPECT_EQ(game.world->sceneLoadCount(), loads + 1);
+    EXPECT_EQ(game.world->time().timeScale, 1);
+    // A new title run, reached directly: no loading overlay.
+    EXPECT_TRUE(game.Shown("TitleUI"));
+    EXPECT_FALSE(game.Shown("FromLoad"));
+    EXPECT_FALSE(game.ui().starting);
+    EXPECT_TRUE(game.ui().delayStart);
+}
+
+TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {
+    ScreensWorld game;
+    UIManager& ui = game.ui();
+    game.Step();
+    EXPECT_EQ(ui.aaLabel->text, "Anti-Alias 0x");
+    EXPECT_EQ(ui.fpsLabel->text, "Target 60 FPS");
+    const char* aaLabels[] = {"Anti-Alias 2x", "Anti-Alias 4x", "Anti-Alias 8x", "Anti-Alias 0x", "Anti-Alias 2x"};
+    const int samples[] = {2, 4, 8, 0, 2};
+    for (int i = 0; i < 5; ++i) {
+        ui.SwitchAA();
+        EXPECT_EQ(ui.aaLabel->text, aaLabels[i]);
+        EXPECT_EQ(game.world->Get<engine::QualitySettings>().antiAliasing(), samples[i]);
+    }
+    const char* fpsLabels[] = {"Target 30 FPS", "Target 20 FPS", "Target 60 FPS", "Target 30 FPS"};
+    const int interval[] = {2, 3, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        ui.SwitchFPS();
+        EXPECT_EQ(ui.fpsLabel->text, fpsLabels[i]);
+        EXPECT_EQ(game.world->time().renderFrameInterval, interval[i]);
+    }
+    // The positions are the application's: a reloaded scene shows them, and nothing is stored.
+    game.world->LoadScene(scenes::kGame);
+    game.Step(2);
+    EXPECT_EQ(game.ui().aaLabel->text, "Anti-Alias 2x");
+    EXPECT_EQ(game.ui().fpsLabel->text, "Target 30 FPS");
+}
+
+}  // namespace
+}  // namespace ui_test
