@@ -11,6 +11,7 @@
 
 #include "bench/support/allocation_counter.h"
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 #include "engine/log/log.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/run_summary.h"
@@ -55,6 +56,9 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
         state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
         state.counters["frames"] = static_cast<double>(frames);
+        state.counters["objects"] = static_cast<double>(game.world().objectCount());
+        if (auto* physics = game.world().FindService<engine::PhysicsWorld>())
+            state.counters["colliders"] = static_cast<double>(physics->colliderCount());
         std::printf("run: %s\nratio to real time: %.0fx (target 2000x); allocations per frame: %.4f (target 0), "
                     "frames that allocated: %lld\n",
                     summary.Line().c_str(), simulated / seconds, static_cast<double>(allocations) / frames,

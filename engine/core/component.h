@@ -44,8 +44,11 @@ protected:
     virtual void Awake() {}     // once, when the object is first active (at AddComponent if it already is)
     virtual void OnEnable() {}  // each time the component becomes active and enabled (after Awake)
     virtual void Start() {}     // once, before the first Update of the component
-    virtual void Update() {}    // every frame while active and enabled
-    virtual void LateUpdate() {}  // every frame, after all Updates, routines and tweens
+    // Every frame while active and enabled. Components that do not override it are dropped from the
+    // world's update list after the first call, so idle components cost nothing per frame.
+    virtual void Update() { wantsUpdate_ = false; }
+    // Every frame, after all Updates, routines and tweens; the same rule as Update.
+    virtual void LateUpdate() { wantsLateUpdate_ = false; }
     virtual void OnDisable() {}   // when it stops being active and enabled, and before OnDestroy
     virtual void OnDestroy() {}   // at the end of the frame in which its object was destroyed
 public:
@@ -61,6 +64,11 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable has run without a matching OnDisable
+    bool queuedForStart_ = false;
+    bool wantsUpdate_ = true;
+    bool wantsLateUpdate_ = true;
+    bool inUpdateList_ = false;  // live components are listed; dark ones leave at the next pass
+    bool inLateUpdateList_ = false;
 };
 
 }  // namespace engine

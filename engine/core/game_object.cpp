@@ -20,7 +20,6 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
     c.owner_ = this;
     components_.push_back(std::move(owned));
     if (destroyed_) return;
-    world_.QueueStart(c);
     if (!activeInHierarchy_) return;  // Awake waits for the first activation, as engines do
     c.awoken_ = true;
     c.Awake();
@@ -30,6 +29,8 @@ void GameObject::Attach(std::unique_ptr<Component> owned) {
 void GameObject::SetLive(Component& c, bool live, bool stopRoutines) {
     c.live_ = live;
     if (live) {
+        if (!c.started_) world_.QueueStart(c);
+        world_.ListForUpdates(c);
         c.OnEnable();
     } else {
         if (stopRoutines) world_.routines().StopAllOf(c);

@@ -123,34 +123,48 @@ void World::BuildScene(int buildIndex) {
 void World::RunStarts() {
     // Start may add components; those queue behind and start next frame.
     const std::size_t count = startQueue_.size();
-    bool anyDone = false;
+    if (count == 0) return;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = startQueue_[i];
-        if (!c->owner_->alive()) {
-            startQueue_[i] = nullptr;
-            anyDone = true;
-        } else if (c->live_) {
-            startQueue_[i] = nullptr;
-            anyDone = true;
-            c->started_ = true;
-            c->Start();
-        }
+        startQueue_[i] = nullptr;
+        c->queuedForStart_ = false;
+        if (!c->owner_->alive() || !c->live_ || c->started_) continue;
+        c->started_ = true;
+        c->Start();
     }
-    if (anyDone) std::erase(startQueue_, nullptr);
+    std::erase(startQueue_, nullptr);
 }
 
-void World::RunUpdates(bool late) {
-    const std::size_t count = objects_.size();  // objects made during the pass update from the next frame
+void World::RunUpdates(bool late) { RunUpdatePass(late ? lateUpdaters_ : updaters_, late); }
+
+void World::RunUpdatePass(std::vector<Component*>& list, bool late) {
+    const std::size_t count = list.size();  // components listed during the pass update from the next frame
+    bool drop = false;
     for (std::size_t i = 0; i < count; ++i) {
-        GameObject* o = objects_[i].get();
-        const std::size_t componentCount = o->components_.size();
-        for (std::size_t j = 0; j < componentCount; ++j) {
-            if (!o->alive() || !o->activeInHierarchy_) break;
-            Component* c = o->components_[j].get();
-            if (!c->live_ || !c->started_) continue;
-            late ? c->LateUpdate() : c->Update();
+        Component* c = list[i];
+        if (!c->live_ || c->owner_->destroyed_) {
+            drop = true;
+            continue;
+        }
+        if (!c->started_) continue;
+        if (late) {
+            c->LateUpdate();
+            drop |= !c->wantsLateUpdate_;
+        } else {
+            c->Update();
+            drop |= !c->wantsUpdate_;
         }
     }
+    if (!drop) return;
+    // Dark components leave both lists (they come back through ListForUpdates); components that do not
+    // override the hook leave for good.
+    std::erase_if(list, [late](Component* c) {
+        const bool idle = late ? !c->wantsLateUpdate_ : !c->wantsUpdate_;
+        const bool dark = !c->live_ || c->owner_->destroyed_;
+        if (!idle && !dark) return false;
+        (late ? c->inLateUpdateList_ : c->inUpdateList_) = false;
+        return true;
+    });
 }
 
 void World::FlushDestroyed() {
@@ -174,7 +188,10 @@ void World::FlushDestroyed() {
             for (auto& s : services_) s->OnObjectDestroyed(*o);
         }
     }
-    std::erase_if(startQueue_, [](Component* c) { return c->owner_->destroyed_; });
+    auto dying = [](Component* c) { return c->owner_->destroyed_; };
+    std::erase_if(startQueue_, dying);
+    std::erase_if(updaters_, dying);
+    std::erase_if(lateUpdaters_, dying);
     for (auto& o : objects_) {
         if (!o->destroyed_) continue;
         Slot& slot = slots_[o->handle_.index];

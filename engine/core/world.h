@@ -137,7 +137,25 @@ private:
         return id;
     }
 
-    void QueueStart(Component& c) { startQueue_.push_back(&c); }
+    // Only live components wait for Start; one that goes dark first is queued again when it comes back.
+    void QueueStart(Component& c) {
+        if (c.queuedForStart_) return;
+        c.queuedForStart_ = true;
+        startQueue_.push_back(&c);
+    }
+    // Live components are listed for the update passes, in the order they went live; a component that goes
+    // dark is dropped at the next pass, so parked pools cost nothing per frame.
+    void ListForUpdates(Component& c) {
+        if (c.wantsUpdate_ && !c.inUpdateList_) {
+            c.inUpdateList_ = true;
+            updaters_.push_back(&c);
+        }
+        if (c.wantsLateUpdate_ && !c.inLateUpdateList_) {
+            c.inLateUpdateList_ = true;
+            lateUpdaters_.push_back(&c);
+        }
+    }
+    void RunUpdatePass(std::vector<Component*>& list, bool late);
     void RunStarts();
     void RunUpdates(bool late);
     void FlushDestroyed();
@@ -156,6 +174,9 @@ private:
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> freeSlots_;
     std::vector<Component*> startQueue_;
+    // Live components that may override Update / LateUpdate; see ListForUpdates.
+    std::vector<Component*> updaters_;
+    std::vector<Component*> lateUpdaters_;
     std::vector<std::unique_ptr<WorldService>> services_;
     std::vector<WorldService*> serviceSlots_;
     std::vector<std::pair<int, SceneBuilder>> scenes_;
