@@ -11,6 +11,7 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/run/bonus_time_receiver.h"
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr engine::Color kPausedTint{1, 1, 1, 0.5f};
 constexpr engine::Vector3 kParkedEffect{-1000, 0, 0};
+constexpr double kEatSoundGuard = 0.15;  // seconds between two plays of a pickup sound
 
 void SetActive(engine::GameObject* object, bool value) {
     if (object) object->SetActive(value);
@@ -62,6 +64,7 @@ void GameFlowManager::Start() {
     stat.udid = DeviceId(w);
     stat.playCount = 1;
 
+    AudioManager::PlayBGM("TitleBGM");
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
     bonusReceivers_.reserve(kBonusReceiverCapacity);
 
@@ -93,6 +96,7 @@ void GameFlowManager::Update() {
             SetAction(bonusUI, 1);
             if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
             if (snowLabel) snowLabel->text = "00";
+            AudioManager::PlayBGM("MainBGM");
         }
     }
 }
@@ -103,6 +107,8 @@ void GameFlowManager::StartGame() {
     if (isFirstInit) isFirstInit = false;
     RunnerManager::Instance().StartGame();
     LevelUp();
+    AudioManager::PlayBGM("MainBGM");
+    AudioManager::PlaySE("Start");
 }
 
 void GameFlowManager::LockTouchBriefly() {
@@ -117,6 +123,7 @@ void GameFlowManager::LevelUp() {
     currentLevel_ = &levels[static_cast<std::size_t>(levelIndex)];
     speed = hardcodeSpeed + currentLevel_->speed * startSpeed;
     if (currentLevel_->isShowLevelUp) {
+        AudioManager::PlaySE("SpeedUp");
         SetActive(speedUpEffect, true);
         SwitchStageLight();
         engine::DelayedCall(kSpeedUpDisplay, [this] { SetActive(speedUpEffect, false); }, gameObject().handle());
@@ -155,6 +162,8 @@ void GameFlowManager::AddBonus() {
     }
     if (bonusUI && bonusUI->gameObject().parent()) bonusUI->gameObject().parent()->SetActive(true);
     SetAction(snowUI, 1);
+    AudioManager::PlayBGM("BonusBGM");
+    AudioManager::PlaySE("BonusStart");
 }
 
 int GameFlowManager::GetPatternSetIndex() {
@@ -192,6 +201,7 @@ void GameFlowManager::PauseGame() {
     world().time().timeScale = 0;
     isDelayTouch = true;
     SetActive(pauseUI, true);
+    AudioManager::StopBGM();
     if (pauseImage) pauseImage->color = kPausedTint;
 }
 
@@ -206,6 +216,7 @@ void GameFlowManager::ResumeGame() {
         [this] {
             world().time().timeScale = 1;
             SetActive(pauseUI, false);
+            AudioManager::ResumeBGM();
             LockTouchBriefly();
             if (pauseImage) pauseImage->color = engine::Color::White();
         },
@@ -213,7 +224,10 @@ void GameFlowManager::ResumeGame() {
         .SetUnscaled();
 }
 
-void GameFlowManager::ForceResume() { world().time().timeScale = 1; }
+void GameFlowManager::ForceResume() {
+    world().time().timeScale = 1;
+    AudioManager::ResumeBGM();
+}
 
 void GameFlowManager::ToggleFPSDisplay() {
     isShowFPS = !isShowFPS;
@@ -235,12 +249,14 @@ void GameFlowManager::SpeedDown() {
 void GameFlowManager::EatFish(Detect_Fish& fish) {
     ++stat.fishCount;
     AddScore(static_cast<int>(kFishScore));
+    AudioManager::PlaySE("Fish", kEatSoundGuard);
     PlaceEffect(fish.lookIndex(), fish.gameObject());
 }
 
 void GameFlowManager::EatBigFish(Detect_BigFish& fish) {
     ++stat.bigFishCount;
     AddScore(static_cast<int>(kBigFishScore));
+    AudioManager::PlaySE("BigFish");
     PlaceEffect(EatenEffect::kBigFish, fish.gameObject());
     for (engine::GameObject* effect : bigFishEffect) {
         if (effect && !effect->activeSelf()) {
@@ -253,6 +269,7 @@ void GameFlowManager::EatBigFish(Detect_BigFish& fish) {
 void GameFlowManager::EatSnow(Detect_Snow& snow) {
     ++stat.snowCount;
     AddScore(static_cast<int>(kSnowScore));
+    AudioManager::PlaySE("Bonus");
     AddBonus();
     PlaceEffect(EatenEffect::kSnow, snow.gameObject());
 }
@@ -261,6 +278,7 @@ void GameFlowManager::EatBonus(Detect& food) {
     stat.oneBonusCount += static_cast<int>(bonusRate);
     ++stat.allBonusCount;
     AddScore(static_cast<int>(bonusRate * kBonusItemScore));
+    AudioManager::PlaySE("Icecream", kEatSoundGuard);
     PlaceEffect(EatenEffect::kBonus, food.gameObject());
 }
 

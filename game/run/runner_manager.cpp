@@ -13,6 +13,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
+#include "game/audio/audio_manager.h"
 #include "game/run/detect.h"
 #include "game/run/game_flow_manager.h"
 #include "game/ui/loading_manager.h"
@@ -134,6 +135,7 @@ void RunnerManager::TryJump() {
     UpdateState(RunnerState::Jump);
     SetActive(runEffect, false);
     SetActive(jumpEffect, true);
+    AudioManager::PlaySE("Jump");
     engine::TweenLocalMoveY(*runnerRoot, RunnerMoves::kJumpHeight, jumpTime() * 0.9f)
         .SetEase(engine::Ease::Linear)
         .OnComplete([this] {
@@ -166,6 +168,7 @@ void RunnerManager::HighJump() {
         .SetEase(engine::Ease::Linear)
         .SetDelay(t.airTime())
         .OnComplete([this] { HighJumpFall(); });
+    AudioManager::PlaySE("HighJump");
     SetActive(jumpEffect, false);
     SetActive(highJumpEffect, true);
 }
@@ -204,6 +207,7 @@ void RunnerManager::TrySlide() {
     if (runnerRoot) engine::KillTweens(*runnerRoot);
     SetActive(runCollider, false);
     SetActive(dashCollider, true);
+    AudioManager::PlaySE("Slide", true);
     SetActive(runEffect, false);
     SetActive(slideEffect, true);
 }
@@ -218,6 +222,7 @@ void RunnerManager::EndSlide() {
         SetActive(runEffect, true);
     }
     SetActive(slideEffect, false);
+    AudioManager::StopLoopSE("Slide");
 }
 
 void RunnerManager::Roll() {
@@ -227,6 +232,8 @@ void RunnerManager::Roll() {
     engine::TweenLocalMoveY(*runnerRoot, RunnerMoves::kRollHeight, rollTime())
         .SetEase(engine::Ease::OutSine)
         .OnComplete([this] { RollFall(); });
+    AudioManager::PlaySE("Roll");
+    AudioManager::StopLoopSE("Slide");
     SetActive(slideEffect, false);
 }
 
@@ -256,6 +263,7 @@ void RunnerManager::Die() {
     }
     if (runnerAnime) runnerAnime->SetInteger("die", 1);
     Stopped();
+    AudioManager::PlaySE("Die");
     SetActive(dieEffect, true);
 }
 
@@ -269,6 +277,7 @@ void RunnerManager::Holed() {
     }
     if (runnerAnime) runnerAnime->SetInteger("die", 2);
     Stopped();
+    AudioManager::PlaySE("Fall");
 }
 
 engine::Routine RunnerManager::WatchFall() {
@@ -280,6 +289,8 @@ void RunnerManager::Stopped() {
     GameFlowManager& flow = GameFlowManager::Instance();
     flow.Stop();
     flow.PrepareResult();
+    AudioManager::StopAllLoopSE();  // the slide loop and the music end with the run
+    AudioManager::StopBGM();
     SetActive(runEffect, false);
     SetActive(slideEffect, false);
 }
