@@ -5,6 +5,8 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/online/account_manager.h"
+#include "game/online/signed_run_text.h"
 
 namespace {
 
@@ -91,4 +93,11 @@ std::string GameStat::PlainRunText(int accountID) const {
     text += udid + ',';
     text += FloatText(dist);
     return text;
+}
+
+std::string GameStat::data() const {
+    const int accountID = TarnCore::Account::AccountManager::Peek()
+                              ? TarnCore::Account::AccountManager::Instance().accountID
+                              : 0;
+    return BuildSignedRunText(PlainRunText(accountID), endTime);
 }

@@ -33,8 +33,9 @@ public:
     // Folds one run into this lifetime record.
     void Add(const GameStat& run);
 
-    // The plain nine fields that the signed run text `data` enciphers: fish, big fish, bonus points, snow,
-    // the account id, end time, score, device id, distance. The cipher step and the `data` property come
-    // with the payload cipher; they build on this text.
+    // The plain nine fields that the signed run text enciphers: fish, big fish, bonus points, snow, the
+    // account id, end time, score, device id, distance.
     std::string PlainRunText(int accountID) const;
+    // The signed run text that goes with a best score, built anew on every read for the current account.
+    std::string data() const;
 };

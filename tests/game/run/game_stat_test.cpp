@@ -6,6 +6,7 @@
 
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/online/signed_run_text.h"
 #include "game/run/game_stat.h"
 
 namespace {
@@ -165,3 +166,24 @@ TEST(GameStatRunText, JoinsTheNineFieldsWithAPointForTheDistance) {
 }
 
 }  // namespace
+
+TEST(GameStatData, SignsThePlainFieldsUnderTheEndTime) {
+    engine::World world;  // no account yet: the account id reads as 0
+    GameStat run;
+    run.fishCount = 12;
+    run.bigFishCount = 1;
+    run.oneBonusCount = 3;
+    run.snowCount = 30;
+    run.endTime = 1766476800;
+    run.score = 98765;
+    run.udid = "device-1";
+    run.dist = 412.5f;
+    const std::string data = run.data();
+    ASSERT_GT(data.size(), 42u);
+    EXPECT_EQ(data.substr(32, 10), "1766476800") << "the end time's digits sit after the first 32 characters";
+    const auto read = ReadSignedRunText(data);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->endTime, run.endTime);
+    EXPECT_EQ(read->plainText, run.PlainRunText(0));
+    EXPECT_EQ(read->plainText, "12,1,3,30,0,1766476800,98765,device-1,412.5");
+}
