@@ -50,6 +50,15 @@ Vector3 Transform::lossyScale() const {
     return up ? up->lossyScale().Scaled(localScale) : localScale;
 }
 
+void Transform::WorldPositionAndScale(Vector3& position, Vector3& scale) const {
+    position = localPosition;
+    scale = localScale;
+    for (const Transform* up = parent(); up; up = up->parent()) {
+        position = RotateZ(position.Scaled(up->localScale), up->localEulerAngles.z) + up->localPosition;
+        scale = scale.Scaled(up->localScale);
+    }
+}
+
 float Transform::worldRotationZ() const {
     const Transform* up = parent();
     return (up ? up->worldRotationZ() : 0.0f) + localEulerAngles.z;

@@ -22,6 +22,8 @@ public:
     Vector3 position() const;
     void SetPosition(Vector3 world);
     Vector3 lossyScale() const;
+    // Both in one walk up the parents: what collision boxes need every frame.
+    void WorldPositionAndScale(Vector3& position, Vector3& scale) const;
     float worldRotationZ() const;
 
     Vector3 TransformPoint(Vector3 local) const;

@@ -8,8 +8,8 @@ namespace engine {
 
 Rect BoxCollider::worldBounds() const {
     const Transform& t = transform();
-    const Vector3 position = t.position();
-    const Vector3 scale = t.lossyScale();
+    Vector3 position, scale;
+    t.WorldPositionAndScale(position, scale);
     const float width = std::abs(size.x * scale.x);
     const float height = std::abs(size.y * scale.y);
     const float centerX = position.x + center.x * scale.x;

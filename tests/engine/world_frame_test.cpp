@@ -192,4 +192,23 @@ TEST(WorldFrame, SetParentKeepsWorldPositionAndFollowsActivation) {
     EXPECT_EQ(parent.FindChild("child"), &child);
 }
 
+TEST(WorldFrame, WorldPositionAndScaleAgreeWithTheSeparateQueries) {
+    World world;
+    GameObject& a = world.CreateObject("a");
+    a.transform().localPosition = {3, 1, 0};
+    a.transform().localScale = {2, 0.5f, 1};
+    a.transform().localEulerAngles = {0, 0, 90};
+    GameObject& b = world.CreateObject("b", &a);
+    b.transform().localPosition = {1, 2, 0};
+    b.transform().localScale = {3, 3, 1};
+    GameObject& c = world.CreateObject("c", &b);
+    c.transform().localPosition = {0.5f, -1, 0};
+    engine::Vector3 position, scale;
+    c.transform().WorldPositionAndScale(position, scale);
+    const engine::Vector3 expected = c.transform().position();
+    EXPECT_NEAR(position.x, expected.x, 1e-5);
+    EXPECT_NEAR(position.y, expected.y, 1e-5);
+    EXPECT_EQ(scale, c.transform().lossyScale());
+}
+
 }  // namespace
