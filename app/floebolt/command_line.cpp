@@ -21,7 +21,8 @@ std::optional<long long> CommandLine::FrameLimit(double step) const {
 
 std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH]\n"
-           "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n";
+           "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
+           "                [--server URL] [--config FILE] [--locale L]\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -65,6 +66,13 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(line.recordFile) || line.recordFile.empty()) return fail("--record needs a file");
         } else if (arg == "--replay") {
             if (!value(line.replayFile) || line.replayFile.empty()) return fail("--replay needs a file");
+        } else if (arg == "--server" || arg == "--config") {
+            if (!value(text) || text.empty()) return fail(arg + (arg == "--server" ? " needs an address" : " needs a file"));
+            line.settingsArguments.push_back(arg);
+            line.settingsArguments.push_back(text);
+        } else if (arg == "--locale") {
+            if (!value(text) || text.empty()) return fail("--locale needs a locale (en, zh-Hans, zh-Hant)");
+            line.locale = text;
         } else {
             return fail("unknown option " + arg);
         }

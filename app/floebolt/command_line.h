@@ -18,6 +18,8 @@ struct CommandLine {
     bool autoplay = false;              // --autoplay: the bot plays
     std::string recordFile;             // --record FILE: write the seed and touches of the run
     std::string replayFile;             // --replay FILE: play a recorded run back
+    std::vector<std::string> settingsArguments;  // each --server URL and --config FILE, in order
+    std::optional<std::string> locale;  // --locale L: en, zh-Hans, zh-Hant
 
     // Frames to run at the given step: --frames wins over --seconds; unset means "until the run ends".
     std::optional<long long> FrameLimit(double step) const;

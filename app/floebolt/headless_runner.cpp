@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/floebolt/game_setup.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 #include "game/scenes/headless_game.h"
@@ -59,6 +60,10 @@ int HeadlessRunner::Run() {
     }
 
     HeadlessGame game(options);
+    if (auto error = SetUpGame(game.world(), line_)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
     const RunSummary summary = game.Run();
 
     if (!line_.recordFile.empty()) {

@@ -1,5 +1,6 @@
 #include "game/scenes/headless_game.h"
 
+#include "backends/headless/null_audio_backend.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
 #include "engine/log/log.h"
@@ -17,6 +18,8 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options
     world.script = options_.script;
     world.autoplay = options_.autoplay;
     world.record = options_.record;
+    audio_ = std::make_unique<backends::headless::NullAudioBackend>();
+    world.audio = audio_.get();
     world_ = CreateStandardWorld(world);
 }
 

@@ -12,6 +12,7 @@
 #include "game/run/run_summary.h"
 
 namespace engine {
+class AudioBackend;
 class World;
 }
 
@@ -45,6 +46,8 @@ public:
 
 private:
     HeadlessOptions options_;
+    // Sounds play on a device that keeps time and mixes into nothing, so they end as they would on a phone.
+    std::unique_ptr<engine::AudioBackend> audio_;
     std::unique_ptr<engine::World> world_;
     bool started_ = false;
 };
