@@ -2,6 +2,7 @@
 
 #include "backends/headless/null_audio_backend.h"
 #include "engine/core/world.h"
+#include "engine/net/http_client.h"
 #include "engine/input/input_recorder.h"
 #include "engine/log/log.h"
 #include "game/run/game_flow_manager.h"
@@ -21,6 +22,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options
     audio_ = std::make_unique<backends::headless::NullAudioBackend>();
     world.audio = audio_.get();
     world_ = CreateStandardWorld(world);
+    world_->AddService<engine::HttpClient>();  // account and board requests go out as they would on a phone
 }
 
 HeadlessGame::~HeadlessGame() = default;
