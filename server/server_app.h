@@ -41,6 +41,7 @@ private:
     std::unique_ptr<Store> store_;
     std::unique_ptr<ConfigService> configService_;
     std::unique_ptr<AccountService> accounts_;
+    std::unique_ptr<BoardService> boards_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<httplib::Server> http_;

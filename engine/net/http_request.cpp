@@ -41,12 +41,25 @@ void HttpRequest::AddFormFile(std::string name, std::string fileName, std::strin
     state_->files.push_back({std::move(name), std::move(fileName), std::move(bytes), std::move(contentType)});
 }
 
+namespace {
+
+// An address as the log may show it: parameter values can be credentials (a session key, a password), so
+// only the path and a leading route pair ("?r=player/login") are kept.
+std::string LoggableAddress(const std::string& url) {
+    const auto query = url.find('?');
+    if (query == std::string::npos) return url;
+    if (url.compare(query + 1, 2, "r=") != 0) return url.substr(0, query);
+    return url.substr(0, url.find('&', query));
+}
+
+}  // namespace
+
 HttpRequest& HttpRequest::Send() {
     HttpClient* client = World::HasCurrent() ? World::Current().FindService<HttpClient>() : nullptr;
     if (!client) {
         if (!state_->sent) {
             state_->sent = true;
-            Log::Error("HTTP request without an HTTP client: " + state_->url);
+            Log::Error("HTTP request without an HTTP client: " + LoggableAddress(state_->url));
             state_->Finish(HttpResult::NetworkError, 0, "No HTTP client");
         }
         return *this;
@@ -56,7 +69,7 @@ HttpRequest& HttpRequest::Send() {
 
 HttpRequest& HttpRequest::Send(HttpClient& client) {
     if (state_->sent) {
-        Log::Warning("HTTP request sent twice: " + state_->url);
+        Log::Warning("HTTP request sent twice: " + LoggableAddress(state_->url));
         return *this;
     }
     state_->sent = true;

@@ -121,6 +121,7 @@ void AccountManager::Restart(bool showConnecting, int flagVersion) {
     if (myName == defaultName) {
         StartCreation();
     } else if (!sekey.empty()) {
+        if (showConnecting) Screens().ShowConnecting();  // the statistics panel waits for the refresh
         StartRoutine(TitleRoutine(showConnecting, flagVersion));
     }
 }

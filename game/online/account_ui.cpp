@@ -42,6 +42,7 @@ void AccountUI::ShowConnecting() {
     ShowMessage(kConnectKey, {});
     Show(connectUI);
     Hide(connectButton);  // no closing while waiting
+    Show(connectSpinner);
 }
 
 void AccountUI::ShowError(std::string_view key, std::span<const std::string> params) {
@@ -49,12 +50,14 @@ void AccountUI::ShowError(std::string_view key, std::span<const std::string> par
     ShowMessage(key, params);
     Show(connectUI);
     Show(connectButton);
+    Hide(connectSpinner);
 }
 
 void AccountUI::ShowSuccess(std::string_view key) {
     ShowMessage(key, {});
     Show(connectUI);
     Show(connectButton);
+    Hide(connectSpinner);
 }
 
 void AccountUI::ConfirmLoginSuccess() {

@@ -54,6 +54,7 @@ public:
     engine::GameObject* connectUI = nullptr;
     engine::Text* connectLabel = nullptr;
     engine::GameObject* connectButton = nullptr;
+    engine::GameObject* connectSpinner = nullptr;  // turns while a request runs (where the button will be)
 
     // ---- state
     int isNormalCase = 0;                 // closes that may still happen without hiding uiRoot

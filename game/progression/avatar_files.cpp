@@ -3,6 +3,7 @@
 #include "engine/crypto/base64.h"
 #include "engine/log/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/data_folders.h"
 #include "game/online/version_controller.h"
 
 bool AvatarFiles::IsSafeKey(std::string_view key) {
@@ -39,6 +40,11 @@ bool AvatarFiles::Save(std::string_view key, std::string_view data) {
     const auto bytes = DecodeServerBase64(data);
     if (!bytes) {
         engine::Log::Warning("Avatar: the picture of " + std::string(key) + " is not Base64");
+        return false;
+    }
+    // The version check makes the folder at launch; a game started straight into a scene may not have it.
+    if (auto error = engine::EnsurePrivateFolder(path.parent_path())) {
+        engine::Log::Warning("Avatar: cannot create " + path.parent_path().string() + ": " + *error);
         return false;
     }
     const std::string_view content(reinterpret_cast<const char*>(bytes->data()), bytes->size());

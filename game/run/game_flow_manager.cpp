@@ -8,10 +8,16 @@
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/prefs/prefs.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
+#include "game/leaderboard/leaderboard_manager.h"
+#include "game/leaderboard/leaderboard_ui.h"
+#include "game/online/account_manager.h"
+#include "game/online/leaderboard_encrypt_tool.h"
+#include "game/progression/save_manager.h"
 #include "game/run/bonus_time_receiver.h"
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
@@ -21,6 +27,9 @@
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_theme.h"
 #include "game/ui/ui_manager.h"
+
+using TarnCore::Leaderboard::LeaderboardManager;
+using TarnCore::Leaderboard::LeaderboardUI;
 
 namespace {
 
@@ -45,7 +54,10 @@ std::string DeviceId(const engine::World& world) {
 
 void GameFlowManager::Start() {
     engine::World& w = world();
-    if (isFirstInit) lifetimeStat = GameStat::Load("Stat");
+    // The lifetime statistics (kept by the save manager) are read once per launch; the account is then
+    // created or refreshed (the flag list's version is the flag manager's stored one).
+    if (isFirstInit) SaveManager::Instance().playerStat = GameStat::Load("Stat");
+    TarnCore::Account::AccountManager::Instance().Restart(false, engine::PlayerPrefs().GetInt("FlagManager.flagVersion", 0));
     w.time().targetFrameRate = kTargetFrameRate;
 
     speed = startSpeed;
@@ -303,14 +315,41 @@ void GameFlowManager::ResultCompleted(bool success, std::string friendData, std:
 engine::Routine GameFlowManager::ResultSequence() {
     engine::World& w = world();
     if (UIManager::Peek()) UIManager::Instance().PrepareResult();
+    LeaderboardManager& boards = LeaderboardManager::Instance();
+    old_score = boards.MyHighscore();  // before anything of this run reaches the boards
     stat.score = score_;
     stat.dist = RunnerManager::Instance().GetPosForStat();
     stat.endTime = static_cast<int>(w.clock().Now());
-    lifetimeStat.Add(stat);
 
+    // Stored progress: the lifetime record, the pending best with its signed run text, the account total.
+    SaveManager& save = SaveManager::Instance();
+    save.playerStat.Add(stat);
+    save.SaveHighscore(score_, stat.data());
+    TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
+    account.AddScore(score_, false);
+    const std::string pending = std::to_string(account.cacheTotalScore);
+    const engine::Prefs& prefs = engine::PlayerPrefs();
+    const std::string totalText = TarnCore::Leaderboard::EncryptTool::Encode(
+        std::to_string(prefs.GetInt(StageManager::kThemeKey, 0)) + "," +
+            std::to_string(prefs.GetInt(RunnerManager::kCharacterKey, 1000)) + "," + pending,
+        pending);
+
+    // The upload; its completion confirms the pending best and total, or leaves them for the next run.
     result_ = ResultRecord{};
-    // No result upload exists on this side yet: the run ends as an offline one, reported at once.
-    ResultCompleted(false, {}, {}, {}, 0);
+    result_.updatedTotal = account.totalScore;
+    boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, account.cacheTotalScore, totalText,
+                        save.UploadData(stat),
+                        [this](bool success, std::string friendData, std::string highscoreData,
+                               std::string totalscoreData, std::uint64_t updatedTotal) {
+                            if (success) {
+                                SaveManager::Instance().HighscoreSent();
+                                auto& confirmed = TarnCore::Account::AccountManager::Instance();
+                                confirmed.cacheTotalScore = 0;
+                                confirmed.SaveData();
+                            }
+                            ResultCompleted(success, std::move(friendData), std::move(highscoreData),
+                                            std::move(totalscoreData), updatedTotal);
+                        });
 
     co_await engine::Wait(kResultFirstWait);
     SetActive(uploadUI, true);
@@ -321,9 +360,18 @@ engine::Routine GameFlowManager::ResultSequence() {
         co_await engine::Wait(kResultPoll);
     }
     SetActive(uploadUI, false);
+
+    // The result screen, with the rank checks done on the boards as they stood before this run, then the
+    // server's new boards, which the screens show once their effects have played.
+    if (LeaderboardUI::Peek()) LeaderboardUI::Instance().KeepTotalscoreForEffect();
+    boards.CheckTotalscoreReach(result_.updatedTotal);
+    boards.CheckHighscoreReach(score_);
     if (UIManager::Peek()) UIManager::Instance().ShowResult(stat);
+    boards.HandleHighscoreData(result_.highscoreData);
+    boards.HandleTotalscoreData(result_.totalscoreData);
+    save.UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
     result_.shown = true;
-    lifetimeStat.Save("Stat");
+    save.playerStat.Save("Stat");
 }
 
 void GameFlowManager::SwitchStageLight() {

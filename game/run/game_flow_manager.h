@@ -50,8 +50,6 @@ public:
     static inline float speed = 0;           // stage units per second, read by the runner and the stage
     static inline bool isFirstInit = true;   // until the first StartGame after launch
     static inline bool isShowFPS = true;
-    // The player's lifetime statistics, loaded at the first start and stored at the end of every run.
-    static inline GameStat lifetimeStat;
 
     // ---- the instance
     float startSpeed = 5;

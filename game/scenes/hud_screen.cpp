@@ -106,8 +106,9 @@ GameObject& BuildHud(World& world, GameObject& canvas, GameFlowManager& flow, Ru
     const Counter snow = MakeCounter(world, main, "SnowPanel", {18, -16}, "UI/Hud/pill", ThemeSpriteType::Snow, "", "00");
     flow.snowUI = snow.anime;
     flow.snowLabel = snow.label;
+    // The bonus panel takes the snow counter's corner: bonus time swaps one for the other.
     const Counter bonus =
-        MakeCounter(world, main, "BonusPanel", {18, -94}, "UI/Hud/pill_gold", ThemeSpriteType::Bonus, "×", "0");
+        MakeCounter(world, main, "BonusPanel", {18, -16}, "UI/Hud/pill_gold", ThemeSpriteType::Bonus, "×", "0");
     flow.bonusUI = bonus.anime;
     flow.bonusRateLabel = bonus.label;
     bonus.panel->SetActive(false);

@@ -30,6 +30,7 @@ constexpr float kSkyDepth = 10;  // sky pieces sit this far behind the camera, a
 
 struct Piece {
     const engine::SpriteInfo* sprite = nullptr;
+    bool dayOnly = false;  // fades out by night, whatever the art says (the day sky under the night sky)
     const engine::SpriteInfo* lights = nullptr;  // the "_lights" overlay, when the art has one
     Vector2 at;
     Vector2 size;
@@ -61,6 +62,7 @@ Piece ReadPiece(const json& value, const engine::SpriteManifest& manifest) {
     piece.sprite = manifest.Find(name);
     if (!piece.sprite) throw std::runtime_error("sprite \"" + name + "\" is not in the art manifest");
     piece.lights = manifest.Find(name + "_lights");
+    piece.dayOnly = value.value("dayOnly", piece.sprite->dayOnly);
     piece.at = ReadPair(value.at("at"));
     if (value.contains("size")) piece.size = ReadPair(value.at("size"));
     else if (piece.sprite->units) piece.size = *piece.sprite->units;
@@ -104,12 +106,13 @@ engine::SpriteRenderer& AddSprite(GameObject& object, const engine::SpriteInfo& 
 
 // Day and night for a piece's renderer: night-only art fades in by night, day-only art fades out, tinted art
 // blends to its night colour; `offset` is how far it jumps ahead once passed (0: it stays where it is).
-void AddDayNight(GameObject& object, engine::SpriteRenderer& renderer, const engine::SpriteInfo& info, float offset) {
+void AddDayNight(GameObject& object, engine::SpriteRenderer& renderer, const engine::SpriteInfo& info, bool dayOnly,
+                 float offset) {
     auto& scroll = object.AddComponent<BackgroundScroll>();
     scroll.offset = offset;
     scroll.objs = {&renderer};
     scroll.alphaOnly = info.nightOnly;
-    if (info.dayOnly) scroll.nightColor = {1, 1, 1, 0};
+    if (dayOnly) scroll.nightColor = {1, 1, 1, 0};
     else if (info.nightColor) scroll.nightColor = *info.nightColor;
 }
 
@@ -126,12 +129,12 @@ void BuildPiece(World& world, GameObject& layerObject, const Layer& layer, const
     look.transform().localPosition = {-originShift, 0, 0};
     engine::SpriteRenderer& renderer = AddSprite(look, *piece.sprite, piece.size, layer.order);
     // The holder carries the jump and the picture's day and night; the lights ride along as its child.
-    AddDayNight(holder, renderer, *piece.sprite, offset);
+    AddDayNight(holder, renderer, *piece.sprite, piece.dayOnly, offset);
 
     if (piece.lights) {
         GameObject& lights = world.CreateObject("Lights", &look);
         engine::SpriteRenderer& glow = AddSprite(lights, *piece.lights, piece.size, layer.order + 1);
-        AddDayNight(lights, glow, *piece.lights, 0);
+        AddDayNight(lights, glow, *piece.lights, piece.lights->dayOnly, 0);
     }
 }
 

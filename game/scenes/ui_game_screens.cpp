@@ -2,7 +2,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "game/leaderboard/leaderboard_screens.h"
 #include "game/localisation/localization_manager.h"
+#include "game/online/account_dialogs.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/ui_screen_parts.h"
@@ -25,6 +27,8 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildPausePanel(world, canvas, flow, ui);
     BuildResultScreen(world, canvas, ui);
     BuildStatPanel(world, canvas);
+    LeaderboardScreens::Build(world, canvas, ui);  // the boards of the result, the full board screen
+    TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
     BuildLoadingOverlay(world);
     uiObject.SetActive(true);
 

@@ -94,8 +94,10 @@ LoadingManager& BuildLoadingOverlay(World& world) {
     fromLoad.AddComponent<DelayHide>().delayTime = kArrivalHold + kArrivalLift;
     fromLoad.SetActive(false);
 
-    // The figure runs on a track whose local unit is 80 canvas units, so its moves read as the overlay's.
-    GameObject& track = Element(world, "Track", canvas, {0.5f, 0}, {0, 150}, {1, 1});
+    // The figure runs on a track whose local unit is 80 canvas units, so its moves read as the overlay's. When
+    // the scene is reached through the loading scene, the track rides on the arrival curtain and lifts with it.
+    GameObject& trackParent = LoadingManager::loadingState == 1 ? fromLoad : canvas;
+    GameObject& track = Element(world, "Track", trackParent, {0.5f, 0}, {0, 150}, {1, 1});
     track.transform().localScale = {kTrackUnit, kTrackUnit, 1};
     engine::Image& figure = Picture(world, "Runner", track, "", {0.5f, 0.5f}, {}, {1.7f, 1.7f});
     figure.gameObject().transform().localPosition = {kRunnerRest, 0, 0};

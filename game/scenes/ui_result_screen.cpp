@@ -99,6 +99,11 @@ void BuildStatPanel(World& world, GameObject& canvas) {
     value.bold = true;
     value.alignment = engine::TextAnchor::MiddleRight;
 
+    LabelStyle player = value;
+    player.fontSize = 30;
+    player.alignment = engine::TextAnchor::MiddleCenter;
+    stats.nameLabel = &Label(world, "Name", panel, kCentre, {0, 172}, {520, 44}, "", player);
+
     // Two columns of rows: a caption on the left, its value on the right.
     struct Row {
         const char* caption;

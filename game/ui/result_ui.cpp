@@ -4,8 +4,10 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
 #include "game/common/number_format.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/localisation/localization_manager_core.h"
 #include "game/run/game_stat.h"
 
@@ -16,5 +18,11 @@ void ResultUI::ShowResult(const GameStat& stat) {
         const std::array<std::string, 2> param{"dist", NumberFormat::Fixed(stat.dist / 1000.0, 2)};
         TarnCore::Common::LocalizationManagerCore::Instance().UpdateString(distLabel, kDistanceKey, param);
     }
-    // The leaderboard pages that follow the result come with the leaderboard screens.
+    // A second later the leaderboard screens take over the result pages.
+    engine::DelayedCall(
+        1.0f,
+        [] {
+            if (TarnCore::Leaderboard::LeaderboardUI::Peek()) TarnCore::Leaderboard::LeaderboardUI::Instance().ShowNext();
+        },
+        gameObject().handle());
 }

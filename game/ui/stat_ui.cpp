@@ -1,11 +1,14 @@
 #include "game/ui/stat_ui.h"
 
 #include "engine/core/game_object.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/number_format.h"
-#include "game/run/game_flow_manager.h"
+#include "game/leaderboard/int_extensions.h"
+#include "game/online/account_manager.h"
+#include "game/progression/save_manager.h"
 #include "game/run/game_stat.h"
 
 namespace {
@@ -18,26 +21,20 @@ void SetNumber(engine::Text* label, int value) {
 
 std::string StatUI::RankText(int rank) {
     if (rank <= 0 || rank >= GameStat::kNoRank) return "-";
-    const int lastTwo = rank % 100;
-    const int last = rank % 10;
-    const char* suffix = "th";
-    if (lastTwo < 11 || lastTwo > 13) {
-        if (last == 1) suffix = "st";
-        else if (last == 2) suffix = "nd";
-        else if (last == 3) suffix = "rd";
-    }
-    return std::to_string(rank) + suffix;
+    return IntExtensions::ToStringWithSuffix(rank);
 }
 
-float StatUI::dist() const { return GameFlowManager::lifetimeStat.dist / 1000.0f; }
+float StatUI::dist() const { return SaveManager::Instance().playerStat.dist / 1000.0f; }
 
 void StatUI::Show() {
     UpdateDisplay();
-    // Refreshing the record from the server comes with the account manager.
+    // The server's copy refreshes the record while the panel is open (the merge calls OnRelogin).
+    TarnCore::Account::AccountManager::Instance().Restart(true, engine::PlayerPrefs().GetInt("FlagManager.flagVersion", 0));
 }
 
 void StatUI::UpdateDisplay() {
-    const GameStat& stat = GameFlowManager::lifetimeStat;
+    const GameStat& stat = SaveManager::Instance().playerStat;
+    if (nameLabel) nameLabel->text = TarnCore::Account::AccountManager::Instance().myName;
     if (highLabel) NumberFormat::Grouped(highLabel->text, stat.score);
     if (totalLabel) NumberFormat::Grouped(totalLabel->text, stat.totalscore);
     SetNumber(fishLabel, stat.fishCount);

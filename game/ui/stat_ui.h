@@ -37,6 +37,6 @@ public:
     // The lifetime distance in kilometres.
     float dist() const;
 
-    // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st"…; the unranked value shows as "-".
+    // "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st"…; unranked (and unknown) shows as "-".
     static std::string RankText(int rank);
 };

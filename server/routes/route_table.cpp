@@ -1,5 +1,6 @@
 #include "server/routes/route_table.h"
 
+#include "server/routes/board_routes.h"
 #include "server/routes/config_routes.h"
 #include "server/routes/dev_routes.h"
 #include "server/routes/player_routes.h"
@@ -22,6 +23,12 @@ constexpr RouteEntry kRoutes[] = {
     {"player/change-code", &PlayerRoutes::ChangeCode},
     {"player/pic", &PlayerRoutes::Pic},
     {"player/save", &PlayerRoutes::Save},
+    // World boards.
+    {"player/result", &BoardRoutes::Result},
+    {"player/high-rank", &BoardRoutes::HighRank},
+    {"player/total-rank", &BoardRoutes::TotalRank},
+    {"lb/high", &BoardRoutes::High},
+    {"lb/total", &BoardRoutes::Total},
     // Developer routes: answered only when the config enables them.
     {"dev/echo", &DevRoutes::Echo, true},
 };

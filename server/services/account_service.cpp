@@ -71,7 +71,9 @@ AccountService::AccountService(const ServerConfig& config, Store& store, ConfigS
       hasher_(config.accounts.passwordHashOps, config.accounts.passwordHashMemoryKiB),
       limiter_(store, config.accounts),
       words_(config.wordFilterFile),
-      outbox_(config.mailOutbox) {}
+      outbox_(config.mailOutbox) {
+    words_.CreateIfMissing();
+}
 
 std::string AccountService::DefaultName(std::int64_t id) {
     char text[32];

@@ -3,6 +3,7 @@
 
 #include "server/server_config.h"
 #include "server/services/account_service.h"
+#include "server/services/board_service.h"
 #include "server/services/config_service.h"
 #include "server/store/store.h"
 
@@ -13,6 +14,7 @@ struct Services {
     Store& store;
     ConfigService& configService;
     AccountService& accounts;
+    BoardService& boards;
 };
 
 }  // namespace server

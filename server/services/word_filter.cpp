@@ -57,6 +57,14 @@ void WordFilter::ReloadIfChanged() {
     loadedMissing_ = false;
 }
 
+void WordFilter::CreateIfMissing() {
+    std::error_code ec;
+    if (std::filesystem::exists(file_, ec) || file_.empty()) return;
+    std::ofstream out(file_, std::ios::binary);
+    out << "# Words no player name may contain: one a line, matched anywhere in a name, any ASCII letter case.\n"
+           "# Lines starting with \"#\" are comments. The server reads this file again whenever it changes.\n";
+}
+
 std::optional<std::string> WordFilter::Find(std::string_view name) {
     std::lock_guard lock(mutex_);
     ReloadIfChanged();

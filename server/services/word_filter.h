@@ -16,6 +16,8 @@ class WordFilter {
 public:
     explicit WordFilter(std::filesystem::path file) : file_(std::move(file)) {}
 
+    // Writes a commented, empty list when there is no file yet, so the operator finds where to add words.
+    void CreateIfMissing();
     // The part of `name` that holds a refused word (as the name spells it), or none.
     std::optional<std::string> Find(std::string_view name);
 

@@ -9,6 +9,27 @@
 namespace server {
 namespace {
 
+constexpr std::string_view kBoardsMigration =
+    "CREATE TABLE board_best ("
+    "  player_id INTEGER PRIMARY KEY REFERENCES players(id) ON DELETE CASCADE,"
+    "  score INTEGER NOT NULL,"
+    "  end_time INTEGER NOT NULL,"
+    "  updated_at INTEGER NOT NULL"
+    ");"
+    "CREATE INDEX board_best_by_score ON board_best (score DESC, player_id);"
+    "CREATE TABLE board_run_texts ("
+    "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+    "  end_time INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, end_time)"
+    ") WITHOUT ROWID;"
+    "CREATE TABLE board_result_uploads ("
+    "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+    "  digest TEXT NOT NULL,"
+    "  applied_at INTEGER NOT NULL,"
+    "  PRIMARY KEY (player_id, digest)"
+    ") WITHOUT ROWID;"
+    "CREATE INDEX players_by_total ON players (total_score DESC, id);";
+
 constexpr Migration kMigrations[] = {
     {1,
      "CREATE TABLE server_info ("
@@ -82,6 +103,9 @@ constexpr Migration kMigrations[] = {
      "  version INTEGER NOT NULL,"
      "  jpeg BLOB NOT NULL"
      ");"},
+    // World boards: verified best scores, the run texts and result uploads already counted, and the
+    // indexes the ranks are counted from (the totals live on the players' rows).
+    {3, kBoardsMigration},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

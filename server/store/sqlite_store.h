@@ -48,6 +48,11 @@ public:
     void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) override;
     void ClearLoginFailure(const std::string& subject) override;
 
+    // World boards (sqlite_store_boards.cpp).
+    ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
+    PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;
+    std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) override;
+
 private:
     // Runs one of the constant player queries (its ?1 bound to `key`) and reads the first row.
     template <class Key>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/store/account_records.h"
+#include "server/store/board_records.h"
 
 namespace server {
 
@@ -68,6 +69,13 @@ public:
     virtual std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) = 0;
     virtual void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) = 0;
     virtual void ClearLoginFailure(const std::string& subject) = 0;
+
+    // ---- world boards
+    // Applies a checked result upload in one transaction, with the player's boards (`topCount` top rows)
+    // before and after it; an upload whose digest was applied before changes nothing.
+    virtual ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) = 0;
+    virtual PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) = 0;
+    virtual std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) = 0;
 };
 
 }  // namespace server

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/ui/text.h"
+#include "game/progression/save_manager.h"
 #include "game/run/detect.h"
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
@@ -240,14 +241,14 @@ TEST(GameFlowManager, LosingFocusPausesOnlyDuringARun) {
 
 TEST(GameFlowManager, TheEndOfARunFoldsItIntoTheLifetimeRecord) {
     RunWorld w;
-    GameFlowManager::lifetimeStat = GameStat{};
+    SaveManager::Instance().playerStat = GameStat{};
     w.StartRun();
     w.flow->AddScore(500);
     w.Step(60);
     w.flow->Stop();
     w.flow->PrepareResult();
-    EXPECT_EQ(GameFlowManager::lifetimeStat.playCount, 1);
-    EXPECT_EQ(GameFlowManager::lifetimeStat.score, 500u);
+    EXPECT_EQ(SaveManager::Instance().playerStat.playCount, 1);
+    EXPECT_EQ(SaveManager::Instance().playerStat.score, 500u);
     EXPECT_EQ(w.flow->stat.score, 500u);
     EXPECT_NEAR(w.flow->stat.dist, w.runner->GetPosForStat(), 1e-4);
 }

@@ -23,7 +23,7 @@ namespace ui_test {
 
 class ScreensWorld {
 public:
-    ScreensWorld() {
+    explicit ScreensWorld(int scene = scenes::kGame) {
         folder = std::filesystem::temp_directory_path() /
                  ("floebolt-screens-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder);
@@ -37,7 +37,7 @@ public:
         options.app.contentFolder = FLOEBOLT_CONTENT_DIR;
         options.app.listenForLinks = false;
         world = CreateStandardWorld(options);
-        world->LoadSceneNow(scenes::kGame);
+        world->LoadSceneNow(scene);
     }
     ~ScreensWorld() {
         world.reset();

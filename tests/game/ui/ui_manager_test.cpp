@@ -9,7 +9,9 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/audio/audio_manager.h"
 #include "game/common/number_format.h"
+#include "game/leaderboard/leaderboard_new_record_ui.h"
 #include "game/online/tarn_setting.h"
 #include "game/ui/result_ui.h"
 #include "tests/game/ui/screens_world.h"
@@ -106,20 +108,59 @@ TEST(UIManagerResult, ARunThatEndsShowsItsScoreAndDistanceAndTheNextButtonStarts
     const int loads = game.world->sceneLoadCount();
     engine::GameObject* next = game.Find("NextButton");
     ASSERT_NE(next, nullptr);
+    // The way to the next run appears once the boards' result sequence has ended; its popups (a first run is
+    // a new best) wait for their button.
+    ASSERT_GT(game.StepUntil(
+                  [&] {
+                      for (auto* popup : game.world->FindObjectsOfType<TarnCore::Leaderboard::LeaderboardNewRecordUI>())
+                          popup->Next();
+                      return next->activeSelf();
+                  },
+                  60 * 20),
+              0);
     next->GetComponent<engine::Button>()->Press();
     next->GetComponent<engine::Button>()->Press();  // a second press while the first waits does nothing more
-    game.Seconds(0.2 + 0.25);
+    // 0.2 s of the button's delay, 0.25 s to hide the button, 0.125 s more to reload.
+    game.Seconds(0.5);
     EXPECT_FALSE(next->activeSelf());
     EXPECT_EQ(game.world->sceneLoadCount(), loads);
-    game.Seconds(0.125);
-    game.Step();
-    EXPECT_EQ(game.world->sceneLoadCount(), loads + 1);
+    const int reload = game.StepUntil([&] { return game.world->sceneLoadCount() == loads + 1; }, 30);
+    EXPECT_GT(reload, 0);
+    EXPECT_LE(reload, ScreensWorld::Frames(0.075) + 2);
     EXPECT_EQ(game.world->time().timeScale, 1);
     // A new title run, reached directly: no loading overlay.
     EXPECT_TRUE(game.Shown("TitleUI"));
     EXPECT_FALSE(game.Shown("FromLoad"));
     EXPECT_FALSE(game.ui().starting);
     EXPECT_TRUE(game.ui().delayStart);
+}
+
+TEST(UIManagerSwitches, MusicAndSoundSwitchesFlipAndTheirOffMarksFollowOnBothPanels) {
+    ScreensWorld game;
+    game.Step();
+    UIManager& ui = game.ui();
+    AudioManager::SetBGM(true);
+    AudioManager::SetSE(true);
+    ui.BGMOnOff();
+    EXPECT_FALSE(AudioManager::isBGM());
+    EXPECT_TRUE(ui.BGMOffImage->activeSelf());
+    EXPECT_TRUE(ui.BGMOffImage_Pause->activeSelf());
+    EXPECT_FALSE(ui.SEOffImage->activeSelf());
+    EXPECT_EQ(engine::PlayerPrefs().GetInt(std::string(AudioManager::kBGMPref), 1), 0);  // stored
+    ui.SEOnOff();
+    EXPECT_FALSE(AudioManager::isSE());
+    EXPECT_TRUE(ui.SEOffImage->activeSelf());
+    EXPECT_TRUE(ui.SEOffImage_Pause->activeSelf());
+    // A new scene shows the switches as they were left.
+    game.world->LoadScene(scenes::kGame);
+    game.Step(2);
+    EXPECT_TRUE(game.ui().BGMOffImage->activeSelf());
+    EXPECT_TRUE(game.ui().SEOffImage_Pause->activeSelf());
+    game.ui().BGMOnOff();
+    game.ui().SEOnOff();
+    EXPECT_TRUE(AudioManager::isBGM());
+    EXPECT_FALSE(game.ui().BGMOffImage->activeSelf());
+    EXPECT_FALSE(game.ui().SEOffImage->activeSelf());
 }
 
 TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {

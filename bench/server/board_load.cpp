@@ -1,0 +1,163 @@
+// Load on the board routes of a real floebolt-server on loopback: a few thousand accounts, then clients send "player/result" uploads and "player/high-rank" fetches, and, for comparison, the developer
+// echo route, which does no storage work. Prints requests per second and latency percentiles per route and
+// the ratio of each board route's rate to the echo's (the figure to watch). Bounded in count and time.
+//
+//   board_load [--accounts N] [--requests N] [--clients N] [--seconds S]
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/server/board_client.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Settings {
+    int accounts = 3000;
+    int requests = 20000;  // per route
+    int clients = 16;
+    double seconds = 20;   // per route, at most
+};
+
+struct Outcome {
+    double perSecond = 0;
+    double p50 = 0, p90 = 0, p99 = 0, max = 0;  // milliseconds
+    int done = 0, failed = 0;
+};
+
+// `clients` threads send `request(i)` until the count or the time is up.
+Outcome Drive(const test_support::ServerProcess& server, const Settings& s,
+              const std::function<std::string(int)>& request) {
+    std::atomic<int> next{0};
+    std::atomic<int> failed{0};
+    std::mutex mutex;
+    std::vector<double> latencies;
+    latencies.reserve(static_cast<std::size_t>(s.requests));
+    const auto start = Clock::now();
+    const auto deadline = start + std::chrono::duration<double>(s.seconds);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < s.clients; ++c) {
+        threads.emplace_back([&] {
+            httplib::Client http(server.host(), server.port());
+            // A connection per request: the server keeps an idle kept-alive connection on a worker, and its
+            // replies are written in two parts, which a kept-alive connection pays for in delayed ACKs.
+            http.set_keep_alive(false);
+            http.set_read_timeout(10, 0);
+            std::vector<double> mine;
+            for (int i = next++; i < s.requests && Clock::now() < deadline; i = next++) {
+                const std::string query = request(i);
+                const auto begin = Clock::now();
+                const auto reply = http.Get(query.c_str());
+                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+                if (!reply || reply->status != 200 || reply->body.starts_with("-")) ++failed;
+                mine.push_back(ms);
+            }
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+        });
+    }
+    for (auto& t : threads) t.join();
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    Outcome out;
+    out.done = static_cast<int>(latencies.size());
+    out.failed = failed;
+    out.perSecond = out.done / elapsed;
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double q) {
+        return latencies.empty() ? 0.0 : latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(q * latencies.size()))];
+    };
+    out.p50 = at(0.50);
+    out.p90 = at(0.90);
+    out.p99 = at(0.99);
+    out.max = latencies.empty() ? 0 : latencies.back();
+    return out;
+}
+
+void Print(const char* route, const Outcome& o, double baseline) {
+    std::printf("%-18s %8d req %6d failed %10.0f req/s   p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms",
+                route, o.done, o.failed, o.perSecond, o.p50, o.p90, o.p99, o.max);
+    if (baseline > 0) std::printf("   ratio to echo %.3f", o.perSecond / baseline);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings s;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const double value = std::atof(argv[i + 1]);
+        if (name == "--accounts") s.accounts = static_cast<int>(value);
+        else if (name == "--requests") s.requests = static_cast<int>(value);
+        else if (name == "--clients") s.clients = static_cast<int>(value);
+        else if (name == "--seconds") s.seconds = value;
+        else {
+            std::fprintf(stderr, "usage: board_load [--accounts N] [--requests N] [--clients N] [--seconds S]\n");
+            return 2;
+        }
+    }
+
+    test_support::ServerProcess::Options options;
+    options.developerRoutes = true;  // the echo route is the baseline
+    test_support::ServerProcess server(options);
+    const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
+    const board_client::Client client(shared);
+
+    // The accounts, made over the route as first launches make them, by several clients at once.
+    std::vector<board_client::Account> accounts(static_cast<std::size_t>(s.accounts));
+    {
+        std::atomic<int> next{0};
+        std::vector<std::thread> makers;
+        for (int c = 0; c < s.clients; ++c) {
+            makers.emplace_back([&] {
+                httplib::Client http(server.host(), server.port());
+                http.set_keep_alive(true);
+                for (int i = next++; i < s.accounts; i = next++) {
+                    const auto reply = http.Get(client.CreateQuery("load-device-" + std::to_string(i)).c_str());
+                    if (reply)
+                        if (auto a = board_client::ReadAccount(reply->body)) accounts[static_cast<std::size_t>(i)] = *a;
+                }
+            });
+        }
+        for (auto& t : makers) t.join();
+        for (const auto& a : accounts)
+            if (a.sekey.empty()) {
+                std::fprintf(stderr, "an account could not be made\n");
+                return 1;
+            }
+    }
+    std::printf("server on %s, %d accounts, %d clients, up to %d requests or %.0f s per route\n", server.root().c_str(),
+                s.accounts, s.clients, s.requests, s.seconds);
+
+    // Uploads are made beforehand, so the load measures the server, not the cipher of this client.
+    std::vector<std::string> uploads;
+    uploads.reserve(static_cast<std::size_t>(s.requests));
+    for (int i = 0; i < s.requests; ++i) {
+        const auto& a = accounts[static_cast<std::size_t>(i % s.accounts)];
+        const std::uint64_t score = 1000 + static_cast<std::uint64_t>((i * 7919) % 900000);
+        const int endTime = 1700000000 + i;
+        uploads.push_back(board_client::Client::ResultQuery(a.sekey, score, client.RunText(a.id, endTime, score), score,
+                                                            client.TotalText(score), client.SaveUpload(score, i + 1, score)));
+    }
+
+    const Outcome echo = Drive(server, s, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });
+    const Outcome result = Drive(server, s, [&](int i) { return uploads[static_cast<std::size_t>(i)]; });
+    const Outcome rank = Drive(server, s, [&](int i) {
+        return board_client::Client::RankQuery("player/high-rank", accounts[static_cast<std::size_t>(i % s.accounts)].sekey);
+    });
+    Print("dev/echo", echo, 0);
+    Print("player/result", result, echo.perSecond);
+    Print("player/high-rank", rank, echo.perSecond);
+    return echo.failed + result.failed + rank.failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,308 @@
+#include "game/progression/save_manager.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "game/online/account_encrypt_tool.h"
+#include "game/leaderboard/leaderboard_manager.h"
+#include "game/online/account_manager.h"
+#include "game/progression/avatar_files.h"
+#include "game/progression/server_save_record.h"
+#include "game/ui/stat_ui.h"
+
+namespace {
+
+using TarnCore::Account::AccountManager;
+
+engine::Prefs* Store() {
+    return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
+}
+
+std::uint64_t ParseUnsigned(std::string_view text) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
+std::string FloatText(float value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+void StoreAvatarVersion(int version) {
+    AccountManager::avatarVersion = version;
+    if (engine::Prefs* prefs = Store()) {
+        prefs->SetInt(SaveManager::kAvatarVersionKey, version);
+        prefs->Save();
+    }
+}
+
+}  // namespace
+
+// ---- life
+
+void SaveManager::Awake() {
+    if (!SurviveSceneLoads()) return;
+    AccountManager& account = AccountManager::Instance();
+    loginSuccess_ = account.OnLoginSuccess.Subscribe([this](const std::string& data) { OnLoginSuccess(data); });
+    loginFail_ = account.OnLoginFail.Subscribe([this](const std::string& error) { OnLoginFail(error); });
+    sessionExpire_ = account.OnSessionExpire.Subscribe([this](const std::string& error) { OnSessionExpire(error); });
+    dataUpdated_ = account.OnDataUpdated.Subscribe([this](const std::string& data) { OnDataUpdated(data); });
+    subscribed_ = true;
+    if (const engine::Prefs* prefs = Store()) {
+        savedHighscore = ParseUnsigned(prefs->GetString(kSavedHighscoreKey, "0"));
+        savedHighscoreData = prefs->GetString(kSavedHighscoreDataKey);
+        AccountManager::avatarVersion = prefs->GetInt(kAvatarVersionKey, 0);
+    }
+}
+
+void SaveManager::OnDestroy() {
+    // The account manager may already be gone when the application shuts down.
+    if (!subscribed_ || !AccountManager::Peek()) return;
+    AccountManager& account = AccountManager::Instance();
+    account.OnLoginSuccess.Unsubscribe(loginSuccess_);
+    account.OnLoginFail.Unsubscribe(loginFail_);
+    account.OnSessionExpire.Unsubscribe(sessionExpire_);
+    account.OnDataUpdated.Unsubscribe(dataUpdated_);
+}
+
+// ---- best score
+
+void SaveManager::SaveHighscore(std::uint64_t score, std::string data) {
+    if (score > savedHighscore) ForceSaveHighscore(score, std::move(data));
+}
+
+void SaveManager::ForceSaveHighscore(std::uint64_t score, std::string data) {
+    savedHighscore = score;
+    savedHighscoreData = std::move(data);
+    if (engine::Prefs* prefs = Store()) {
+        prefs->SetString(kSavedHighscoreKey, std::to_string(savedHighscore));
+        prefs->SetString(kSavedHighscoreDataKey, savedHighscoreData);
+        prefs->Save();
+    }
+}
+
+void SaveManager::HighscoreSent() { ForceSaveHighscore(savedHighscore, std::string()); }
+
+void SaveManager::UpdateWorldRank() {
+    if (!TarnCore::Leaderboard::LeaderboardManager::Peek()) return;
+    const auto& boards = TarnCore::Leaderboard::LeaderboardManager::Instance();
+    UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
+}
+
+void SaveManager::UpdateWorldRank(int myHighRank, int myTotalRank) {
+    if (myHighRank > 0) playerStat.worldHighRank = std::min(playerStat.worldHighRank, myHighRank);
+    if (myTotalRank > 0) playerStat.worldTotalRank = std::min(playerStat.worldTotalRank, myTotalRank);
+}
+
+// ---- hearts' counters
+
+int SaveManager::VideoCount() {
+    const engine::Prefs* prefs = Store();
+    return prefs ? prefs->GetInt(kVideoCountKey, 0) : 0;
+}
+
+int SaveManager::WaitCount() {
+    const engine::Prefs* prefs = Store();
+    return prefs ? prefs->GetInt(kWaitCountKey, 0) : 0;
+}
+
+void SaveManager::SetLifeCounters(int videoCount, int waitCount) {
+    engine::Prefs* prefs = Store();
+    if (!prefs) return;
+    prefs->SetInt(kVideoCountKey, videoCount);
+    prefs->SetInt(kWaitCountKey, waitCount);
+    prefs->Save();
+}
+
+// ---- the account's events
+
+void SaveManager::OnLoginSuccess(const std::string& data) {
+    if (ServerSaveRecord::Parse(data)) {
+        Reset();
+        Load(data);
+    } else {
+        // A new account brings the empty save: it has nothing to replace the device's progress with, so the
+        // progress made before it existed (offline runs) stays, and goes to the server.
+        AccountManager& account = AccountManager::Instance();
+        if (playerStat.playCount > 0 || account.cacheTotalScore > 0) account.UploadSave(UploadText(GameStat{}));
+    }
+    // The boards of the new account (the leaderboard manager belongs to the game scene).
+    if (TarnCore::Leaderboard::LeaderboardManager::Peek()) {
+        auto& boards = TarnCore::Leaderboard::LeaderboardManager::Instance();
+        boards.GetTotalFromServer();
+        boards.GetScoreFromServer();
+    }
+}
+
+void SaveManager::OnLoginFail(const std::string&) {}
+
+void SaveManager::OnSessionExpire(const std::string&) { Reset(); }
+
+void SaveManager::Reset() {
+    playerStat = GameStat{};
+    if (Store()) playerStat.Save(kStatPrefix);
+    if (engine::Prefs* prefs = Store()) {
+        prefs->SetString(kEquipFlagKey, "");
+        prefs->SetString(kRewardHighscoreKey, "0");
+        prefs->SetString(kRewardTotalscoreKey, "0");
+        prefs->Save();
+    }
+    ForceSaveHighscore(0, std::string());
+}
+
+void SaveManager::ApplyAvatarText(const std::string& text) {
+    AccountManager& account = AccountManager::Instance();
+    int index = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
+    if (error == std::errc() && end == text.data() + text.size()) {
+        account.avatar = index;
+    } else {
+        account.avatar = -1;
+        AvatarFiles::Save("me", text);
+    }
+}
+
+void SaveManager::Load(const std::string& data) {
+    const auto record = ServerSaveRecord::Parse(data);
+    if (!record) return;
+    AccountManager& account = AccountManager::Instance();
+
+    GameStat stat;
+    stat.playeridx = record->playeridx.value_or(0);
+    stat.fishCount = record->fishCount.value_or(0);
+    stat.bigFishCount = record->bigFishCount.value_or(0);
+    stat.snowCount = record->snowCount.value_or(0);
+    stat.allBonusCount = record->allBonusCount.value_or(0);
+    stat.dist = record->dist.value_or(0);
+    SetLifeCounters(record->videoCount.value_or(0), record->waitCount.value_or(0));
+    if (engine::Prefs* prefs = Store()) {
+        prefs->SetString(kRewardHighscoreKey, record->highscoreText);
+        prefs->SetString(kRewardTotalscoreKey, record->totalscoreText);
+        prefs->Save();
+    }
+    stat.score = record->highscore.value_or(0);
+    stat.totalscore = record->totalscore.value_or(0);
+    account.isSetPwed = record->isSetPassword;
+    if (record->hasPlayStats()) {
+        stat.playCount = record->playCount.value_or(0);
+        stat.worldHighRank = record->worldHighRank.value_or(GameStat::kNoRank);
+        stat.worldTotalRank = record->worldTotalRank.value_or(GameStat::kNoRank);
+    }
+    if (record->name) {
+        account.myName = *record->name;
+        account.SaveData();
+    }
+    if (record->fieldCount >= ServerSaveRecord::kMaxFields) {
+        StoreAvatarVersion(record->avatarVersion.value_or(0));
+        const std::string avatar = record->avatarText.value_or("");
+        ApplyAvatarText(avatar.empty() ? "0" : avatar);
+    }
+
+    playerStat = stat;
+    // Stored now rather than at the end of the next run: a login must survive the game being closed.
+    if (Store()) playerStat.Save(kStatPrefix);
+    account.AddScore(stat.totalscore, true);  // the server's total, with nothing pending
+    ForceSaveHighscore(0, std::string());
+}
+
+void SaveManager::OnDataUpdated(const std::string& data) {
+    const auto record = ServerSaveRecord::Parse(data);
+    if (!record) return;
+    // A record of another player (or without a readable index) must not touch an account's progress.
+    if (playerStat.playeridx >= 1 && record->playeridx != playerStat.playeridx) return;
+    AccountManager& account = AccountManager::Instance();
+
+    const auto larger = [](int& local, const std::optional<int>& server) {
+        if (server) local = std::max(local, *server);
+    };
+    const auto smaller = [](int& local, const std::optional<int>& server) {
+        if (server) local = std::min(local, *server);
+    };
+    if (record->playeridx) playerStat.playeridx = *record->playeridx;
+    larger(playerStat.fishCount, record->fishCount);
+    larger(playerStat.bigFishCount, record->bigFishCount);
+    larger(playerStat.snowCount, record->snowCount);
+    larger(playerStat.allBonusCount, record->allBonusCount);
+    if (record->dist) playerStat.dist = std::max(playerStat.dist, *record->dist);
+    int video = VideoCount();
+    int wait = WaitCount();
+    larger(video, record->videoCount);
+    larger(wait, record->waitCount);
+    SetLifeCounters(video, wait);
+
+    engine::Prefs* prefs = Store();
+    if (record->highscore) {
+        playerStat.score = *record->highscore;
+        if (prefs) prefs->SetString(kRewardHighscoreKey, std::to_string(*record->highscore));
+    }
+    if (record->totalscore) account.MergeTotalScore(*record->totalscore);
+    if (TarnCore::Leaderboard::LeaderboardManager::Peek())
+        account.MergeTotalScore(TarnCore::Leaderboard::LeaderboardManager::Instance().MyTotalscore());
+    playerStat.totalscore = account.totalScore;
+    if (prefs) {
+        prefs->SetString(kRewardTotalscoreKey, std::to_string(account.totalScore));
+        prefs->Save();
+    }
+    account.isSetPwed = record->isSetPassword;
+
+    if (record->hasPlayStats()) {
+        larger(playerStat.playCount, record->playCount);
+        smaller(playerStat.worldHighRank, record->worldHighRank);
+        smaller(playerStat.worldTotalRank, record->worldTotalRank);
+    }
+    if (record->name) account.myName = *record->name;
+    if (record->fieldCount >= ServerSaveRecord::kMaxFields) {
+        if (record->avatarVersion) StoreAvatarVersion(*record->avatarVersion);
+        if (record->avatarText && !record->avatarText->empty()) ApplyAvatarText(*record->avatarText);
+    }
+    account.SaveData();
+
+    if (Store()) playerStat.Save(kStatPrefix);
+    if (StatUI::Peek()) StatUI::Instance().OnRelogin();
+}
+
+// ---- the upload record
+
+std::string SaveManager::UploadText(const GameStat& lastGame) const {
+    const GameStat& s = playerStat;
+    std::string r;
+    const auto field = [&r](const std::string& value, bool last = false) {
+        r += value;
+        if (!last) r.push_back(';');
+    };
+    field(std::to_string(AccountManager::Instance().cacheTotalScore));
+    field(std::to_string(s.fishCount));
+    field(std::to_string(s.bigFishCount));
+    field(std::to_string(s.snowCount));
+    field(std::to_string(s.allBonusCount));
+    field(FloatText(s.dist));
+    field(std::to_string(VideoCount()));
+    field(std::to_string(WaitCount()));
+    field(std::to_string(s.score));
+    field(std::to_string(s.playCount));
+    field(std::to_string(lastGame.fishCount));
+    field(std::to_string(lastGame.bigFishCount));
+    field(std::to_string(lastGame.snowCount));
+    field(std::to_string(lastGame.allBonusCount));
+    field(FloatText(lastGame.dist), true);
+    return r;
+}
+
+std::string SaveManager::UploadData(const GameStat& lastGame) const {
+    using TarnCore::Account::EncryptTool;
+    return EncryptTool::Encode(UploadText(lastGame), EncryptTool::SaveDataKey());
+}
+
+// ---- avatar files
+
+bool SaveManager::SaveAvatar(std::string_view key, std::string_view data) { return AvatarFiles::Save(key, data); }
+
+std::string SaveManager::LoadAvatar(std::string_view key) const { return AvatarFiles::Load(key); }
+
+std::optional<engine::DecodedImage> SaveManager::LoadAvatarTex(std::string_view key) const {
+    return AvatarFiles::LoadImage(key);
+}

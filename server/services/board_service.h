@@ -1,0 +1,68 @@
+// The world boards: a run's result upload ("player/result"), the player's view of each board (the top
+// three and the player's own row with the world rank, "player/high-rank" and "player/total-rank") and the
+// top 100 ("lb/high", "lb/total"). Ranks are dense over every player with a score above 0; players with
+// the same score keep the order of their accounts.
+//
+// A best score counts only with its signed run text: it must decipher under its own end time, name this
+// account and carry the score sent, and each run text counts once. The total increment counts only when
+// its text deciphers under the increment and carries it. An upload that fails either check still applies
+// the rest; an identical upload sent again changes nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/crypto/payload_cipher.h"
+#include "server/server_config.h"
+#include "server/store/board_records.h"
+#include "server/store/store.h"
+
+namespace server {
+
+class AccountService;
+
+class BoardService {
+public:
+    using Clock = std::function<std::int64_t()>;  // seconds since 1970
+
+    static constexpr int kTopRows = 3;     // the top of a player's board
+    static constexpr int kListRows = 100;  // the full lists
+    static constexpr int kNoSession = 1;   // "-1": the session key is unknown or expired
+
+    BoardService(const ServerConfig& config, Store& store, AccountService& accounts, Clock clock = {});
+
+    // The ciphered reply: blocks separated by "\r": the best and total boards before the upload, the
+    // friend data (empty), the best and total boards after it. "-1" without a session.
+    std::string Result(std::string_view sekey, std::uint64_t highscore, std::string_view highdata,
+                       std::uint64_t totalscore, std::string_view totaldata, std::string_view savedata);
+    // The ciphered board text of the player, or "-1".
+    std::string PlayerRank(BoardKind kind, std::string_view sekey);
+    // The plain top rows.
+    std::string List(BoardKind kind);
+
+    // ---- the checks and texts (tests and tools read them too)
+    // The run's end time when `highdata` is this account's signed run text for `score`.
+    static std::optional<std::int64_t> CheckRunText(const engine::PayloadCipherKeys& keys, std::string_view highdata,
+                                                    std::int64_t accountId, std::uint64_t score);
+    // True when `totaldata` is the total text of the increment `totalscore`.
+    static bool CheckTotalText(const engine::PayloadCipherKeys& keys, std::string_view totaldata,
+                               std::uint64_t totalscore);
+    // Rows of three lines (rank, name, score), each line ended by "\n".
+    static std::string RowsText(const std::vector<BoardRow>& rows);
+    // The top rows, then the player's own row.
+    static std::string PlayerBoardText(const PlayerBoard& board);
+
+private:
+    std::int64_t Now() const { return clock_(); }
+
+    const ServerConfig& config_;
+    Store& store_;
+    AccountService& accounts_;
+    Clock clock_;
+};
+
+}  // namespace server

@@ -1,0 +1,189 @@
+// The world boards in the SQLite store: verified best scores in board_best, totals on the players' rows,
+// each result upload applied in one transaction (so a crash leaves all of it or none), and the ranks
+// counted from the indexes on score.
+#include <sqlite3.h>
+
+#include <limits>
+
+#include "server/store/sqlite_store.h"
+
+namespace server {
+namespace {
+
+// A player's name as the boards show it; an account whose naming never finished shows its default name.
+#define BOARD_NAME(table) "COALESCE(" table ".name, printf('Tobble %07d', " table ".id))"
+
+struct BoardQueries {
+    const char* top;       // ?1 = count: player id, name, score in board order
+    const char* score;     // ?1 = player: the player's score (no row: none)
+    const char* ahead;     // ?1 = player, ?2 = score: players ranked above
+};
+
+constexpr BoardQueries kBest{
+    "SELECT b.player_id, " BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
+    "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT ?1",
+    "SELECT score FROM board_best WHERE player_id = ?1",
+    "SELECT (SELECT COUNT(*) FROM board_best WHERE score > ?2) + "
+    "(SELECT COUNT(*) FROM board_best WHERE score = ?2 AND player_id < ?1)",
+};
+
+constexpr BoardQueries kTotal{
+    "SELECT p.id, " BOARD_NAME("p") ", p.total_score FROM players p "
+    "WHERE p.total_score > 0 ORDER BY p.total_score DESC, p.id LIMIT ?1",
+    "SELECT total_score FROM players WHERE id = ?1",
+    "SELECT (SELECT COUNT(*) FROM players WHERE total_score > ?2) + "
+    "(SELECT COUNT(*) FROM players WHERE total_score = ?2 AND id < ?1)",
+};
+
+const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
+
+int ClampRank(std::int64_t rank) {
+    return rank > BoardRow::kNoRank ? BoardRow::kNoRank : static_cast<int>(rank);
+}
+
+std::vector<BoardRow> ReadTop(SqliteDatabase& db, BoardKind kind, int count) {
+    std::vector<BoardRow> rows;
+    auto query = db.Prepare(QueriesOf(kind).top);
+    query.Bind(1, std::int64_t{count});
+    while (query.Step()) {
+        BoardRow row;
+        row.rank = ClampRank(static_cast<std::int64_t>(rows.size()) + 1);
+        row.playerId = query.Int(0);
+        row.name = query.Text(1);
+        row.score = query.Int(2);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+BoardRow ReadMine(SqliteDatabase& db, BoardKind kind, std::int64_t playerId) {
+    BoardRow mine;
+    mine.playerId = playerId;
+    auto name = db.Prepare("SELECT " BOARD_NAME("players") " FROM players WHERE id = ?1");
+    name.Bind(1, playerId);
+    if (name.Step()) mine.name = name.Text(0);
+
+    const BoardQueries& queries = QueriesOf(kind);
+    auto score = db.Prepare(queries.score);
+    score.Bind(1, playerId);
+    if (!score.Step() || score.Int(0) <= 0) return mine;  // not on the board
+    mine.score = score.Int(0);
+    auto ahead = db.Prepare(queries.ahead);
+    ahead.Bind(1, playerId).Bind(2, mine.score);
+    if (ahead.Step()) mine.rank = ClampRank(ahead.Int(0) + 1);
+    return mine;
+}
+
+PlayerBoard ReadPlayerBoard(SqliteDatabase& db, BoardKind kind, std::int64_t playerId, int topCount) {
+    return {ReadTop(db, kind, topCount), ReadMine(db, kind, playerId)};
+}
+
+bool Seen(SqliteDatabase& db, const ResultUpload& upload) {
+    auto query = db.Prepare("SELECT 1 FROM board_result_uploads WHERE player_id = ?1 AND digest = ?2");
+    query.Bind(1, upload.playerId).Bind(2, upload.digest);
+    return query.Step();
+}
+
+void ApplyBest(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& outcome) {
+    if (!upload.best) return;
+    // A run text counts once: the same text in another upload is a replay.
+    db.Prepare("INSERT INTO board_run_texts (player_id, end_time) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
+        .Bind(1, upload.playerId)
+        .Bind(2, upload.best->endTime)
+        .Run();
+    if (db.Changes() == 0) {
+        outcome.bestReplayed = true;
+        return;
+    }
+    db.Prepare(
+          "INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES (?1, ?2, ?3, ?4) "
+          "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, end_time = excluded.end_time, "
+          "updated_at = excluded.updated_at WHERE excluded.score > board_best.score")
+        .Bind(1, upload.playerId)
+        .Bind(2, upload.best->score)
+        .Bind(3, upload.best->endTime)
+        .Bind(4, upload.now)
+        .Run();
+    outcome.bestAccepted = db.Changes() == 1;
+}
+
+void ApplyProgress(SqliteDatabase& db, const ResultUpload& upload) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    if (upload.save) {
+        // As a save upload does, with the checked increment as the total's gain; the total saturates.
+        const SaveFields& u = *upload.save;
+        db.Prepare(
+              "UPDATE players SET "
+              "  fish = MAX(fish, ?2), big_fish = MAX(big_fish, ?3), snow = MAX(snow, ?4), "
+              "  all_bonus = MAX(all_bonus, ?5), dist = MAX(dist, ?6), video_count = MAX(video_count, ?7), "
+              "  wait_count = MAX(wait_count, ?8), best_score = MAX(best_score, ?9), "
+              "  play_count = MAX(play_count, ?10), "
+              "  total_score = CASE WHEN ?11 - total_score < ?12 THEN ?11 ELSE total_score + ?12 END, "
+              "  last_save_digest = ?13, updated_at = ?14 "
+              "WHERE id = ?1")
+            .Bind(1, upload.playerId).Bind(2, u.fish).Bind(3, u.bigFish).Bind(4, u.snow).Bind(5, u.allBonus)
+            .Bind(6, u.dist).Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.bestScore).Bind(10, u.playCount)
+            .Bind(11, kMax).Bind(12, upload.totalGain).Bind(13, upload.saveDigest).Bind(14, upload.now)
+            .Run();
+    } else if (upload.totalGain > 0) {
+        db.Prepare(
+              "UPDATE players SET "
+              "  total_score = CASE WHEN ?2 - total_score < ?3 THEN ?2 ELSE total_score + ?3 END, updated_at = ?4 "
+              "WHERE id = ?1")
+            .Bind(1, upload.playerId).Bind(2, kMax).Bind(3, upload.totalGain).Bind(4, upload.now)
+            .Run();
+    }
+}
+
+// The lifetime best world ranks of the save copy never go up.
+void KeepBestRanks(SqliteDatabase& db, std::int64_t playerId, int highRank, int totalRank) {
+    db.Prepare(
+          "UPDATE players SET world_high_rank = MIN(world_high_rank, ?2), "
+          "world_total_rank = MIN(world_total_rank, ?3) WHERE id = ?1")
+        .Bind(1, playerId)
+        .Bind(2, std::int64_t{highRank})
+        .Bind(3, std::int64_t{totalRank})
+        .Run();
+}
+
+}  // namespace
+
+ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount) {
+    std::lock_guard lock(mutex_);
+    ResultOutcome outcome;
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        outcome.bestBefore = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
+        outcome.totalBefore = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
+        outcome.repeated = Seen(db_, upload);
+        if (!outcome.repeated) {
+            db_.Prepare("INSERT INTO board_result_uploads (player_id, digest, applied_at) VALUES (?1, ?2, ?3)")
+                .Bind(1, upload.playerId)
+                .Bind(2, upload.digest)
+                .Bind(3, upload.now)
+                .Run();
+            ApplyBest(db_, upload, outcome);
+            ApplyProgress(db_, upload);
+        }
+        outcome.bestAfter = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
+        outcome.totalAfter = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
+        KeepBestRanks(db_, upload.playerId, outcome.bestAfter.mine.rank, outcome.totalAfter.mine.rank);
+        db_.Exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_.handle())) db_.Exec("ROLLBACK");
+        throw;
+    }
+    return outcome;
+}
+
+PlayerBoard SqliteStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
+    std::lock_guard lock(mutex_);
+    return ReadPlayerBoard(db_, kind, playerId, topCount);
+}
+
+std::vector<BoardRow> SqliteStore::TopOfBoard(BoardKind kind, int count) {
+    std::lock_guard lock(mutex_);
+    return ReadTop(db_, kind, count);
+}
+
+}  // namespace server

@@ -1,0 +1,211 @@
+// The world boards end to end: whole runs of the headless game, each device on its own data folder, against
+// the real server over real HTTP; the server's boards are read back as any client reads them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/world.h"
+#include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "engine/platform/application.h"
+#include "game/leaderboard/leaderboard_manager.h"
+#include "game/online/account_manager.h"
+#include "game/online/game_settings.h"
+#include "game/progression/save_manager.h"
+#include "game/run/game_flow_manager.h"
+#include "game/run/runner_manager.h"
+#include "game/scenes/headless_game.h"
+#include "game/scenes/scene_registry.h"
+#include "tests/server/board_client.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using TarnCore::Account::AccountManager;
+using TarnCore::Leaderboard::LeaderboardManager;
+
+constexpr long long kFrameGuard = 60LL * 60 * 30;  // half an hour of game time ends a test that hangs
+
+// One device: the headless game on its own data folder, talking to a server root.
+class Device {
+public:
+    Device(const std::filesystem::path& folder, const std::string& serverRoot, bool autoplay, std::uint64_t seed) {
+        GameFlowManager::isFirstInit = true;
+        RunnerManager::canDie = true;
+        EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+        HeadlessOptions options;
+        options.seed = seed;
+        options.dataFolder = folder.string();
+        options.contentFolder = FLOEBOLT_CONTENT_DIR;
+        options.autoplay = autoplay;
+        game_ = std::make_unique<HeadlessGame>(options);
+        game_->world().AddService<engine::HttpClient>();
+        ConnectTo(serverRoot);
+        game_->Open();
+    }
+
+    void ConnectTo(const std::string& root) {
+        GameSettings::Instance().SetServer(root);
+        game_->world().Get<engine::Application>().SetServerRoot(root);
+    }
+
+    engine::World& world() { return game_->world(); }
+    AccountManager& account() { return AccountManager::Instance(); }
+    LeaderboardManager& boards() { return LeaderboardManager::Instance(); }
+    SaveManager& save() { return SaveManager::Instance(); }
+    GameFlowManager& flow() { return GameFlowManager::Instance(); }
+
+    // The game starting: the account is made or refreshed before the run begins.
+    bool StartAccount() {
+        account().Restart(false, 0);
+        return Until([&] { return !account().isCreating() && Idle(); });
+    }
+
+    // Plays the run to its result screen; the run's score. A bot that still runs after `botSeconds` meets
+    // its obstacle then (the die detector's call), so the test's run has an end.
+    std::uint64_t PlayRun(double botSeconds = 30) {
+        const long long start = world().time().frameCount;
+        bool ended = false;
+        for (long long i = 0; i < kFrameGuard && !flow().isResultShown(); ++i) {
+            auto& http = world().Get<engine::HttpClient>();
+            if (http.inFlight() > 0) http.WaitForActivity(2);
+            game_->Step();
+            if (!ended && flow().isPlaying && world().time().frameCount - start > botSeconds * 60) {
+                ended = true;
+                RunnerManager::Instance().Die();
+            }
+        }
+        EXPECT_TRUE(flow().isResultShown());
+        Until([&] { return Idle(); });
+        return flow().score();
+    }
+
+    // The next run: the game scene again, as the result's button reloads it, and its run started a second
+    // into the title, as the start button does.
+    void NextScene() {
+        world().LoadScene(scenes::kGame);
+        world().Step(1 + HeadlessGame::kStartFrame);
+        flow().StartGame();
+    }
+
+private:
+    bool Idle() { return world().Get<engine::HttpClient>().inFlight() == 0; }
+    // Steps frames (waiting for the sockets while requests are out) until `done`.
+    template <class F>
+    bool Until(F done) {
+        for (long long i = 0; i < kFrameGuard; ++i) {
+            if (done()) return true;
+            auto& http = world().Get<engine::HttpClient>();
+            if (http.inFlight() > 0) http.WaitForActivity(2);
+            world().Step();
+        }
+        return false;
+    }
+
+    std::unique_ptr<HeadlessGame> game_;
+};
+
+std::vector<board_client::Row> List(const test_support::ServerProcess& server, const char* route) {
+    const auto reply = server.Get(std::string("/?r=") + route);
+    EXPECT_EQ(reply.status, 200);
+    return board_client::ReadRows(reply.body);
+}
+
+class BoardsEndToEnd : public ::testing::Test {
+protected:
+    BoardsEndToEnd() { engine::Log::SetMinimumLevel(engine::LogLevel::Warning); }
+    ~BoardsEndToEnd() override { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
+
+    test_support::TempFolder folder_{"floebolt-boards-e2e"};
+};
+
+TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayersRow) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), true, 7);
+    ASSERT_TRUE(device.StartAccount());
+    ASSERT_FALSE(device.account().sekey.empty());
+    const std::string me = device.account().myName;
+
+    const std::uint64_t score = device.PlayRun();
+    ASSERT_GT(score, 0u);
+    // The server took both the best, with its signed run text, and the total.
+    EXPECT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, me, score}}));
+    EXPECT_EQ(List(server, "lb/total"), (std::vector<board_client::Row>{{1, me, score}}));
+    // The device's boards came back with the player's row and world rank; nothing is left pending.
+    EXPECT_EQ(device.boards().MyHighRank(), 1);
+    EXPECT_EQ(device.boards().MyHighscore(), score);
+    EXPECT_EQ(device.boards().MyTotalRank(), 1);
+    EXPECT_EQ(device.boards().MyTotalscore(), score);
+    EXPECT_EQ(device.boards().records.back().name, me);
+    EXPECT_TRUE(device.save().savedHighscoreData.empty());
+    EXPECT_EQ(device.save().savedHighscore, score);
+    EXPECT_EQ(device.account().cacheTotalScore, 0u);
+    EXPECT_EQ(device.account().totalScore, score);
+    EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
+}
+
+TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {
+    auto server = std::make_unique<test_support::ServerProcess>();
+    Device device(folder_ / "device", server->root(), false, 3);
+    ASSERT_TRUE(device.StartAccount());
+    const std::string me = device.account().myName;
+    const std::filesystem::path data = server->dataDir();
+    server->Stop();
+
+    // The result screen still opens after the wait; the best and the total stay pending.
+    const std::uint64_t first = device.PlayRun();
+    ASSERT_GT(first, 0u);
+    EXPECT_EQ(device.save().savedHighscore, first);
+    EXPECT_FALSE(device.save().savedHighscoreData.empty());
+    EXPECT_EQ(device.account().cacheTotalScore, first);
+
+    // The server is back (on the same store); the next run delivers both.
+    test_support::ServerProcess::Options options;
+    options.extraArgs = {"--data-dir", data.string()};
+    test_support::ServerProcess again(options);
+    device.ConnectTo(again.root());
+    device.NextScene();
+    const std::uint64_t second = device.PlayRun();
+    EXPECT_EQ(List(again, "lb/total"), (std::vector<board_client::Row>{{1, me, first + second}}));
+    EXPECT_EQ(List(again, "lb/high"), (std::vector<board_client::Row>{{1, me, std::max(first, second)}}));
+    EXPECT_TRUE(device.save().savedHighscoreData.empty());
+    EXPECT_EQ(device.account().cacheTotalScore, 0u);
+    EXPECT_EQ(device.boards().MyTotalscore(), first + second);
+}
+
+TEST_F(BoardsEndToEnd, TwoPlayersOnTwoDataFoldersSeeEachOtherInOrder) {
+    test_support::ServerProcess server;
+    struct Played {
+        std::string name;
+        std::uint64_t score = 0;
+    };
+    std::vector<Played> players;
+    std::vector<std::vector<TarnCore::Leaderboard::LeaderboardRecord>> boardsSeen;
+    std::vector<int> ranksSeen;
+    const std::pair<bool, std::uint64_t> runs[] = {{true, 7}, {false, 3}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        Device device(folder_ / ("device" + std::to_string(i)), server.root(), runs[i].first, runs[i].second);
+        ASSERT_TRUE(device.StartAccount());
+        players.push_back({device.account().myName, device.PlayRun()});
+        boardsSeen.push_back(device.boards().records);
+        ranksSeen.push_back(device.boards().MyHighRank());
+    }
+    ASSERT_NE(players[0].name, players[1].name);
+    // Higher first; the same score keeps the older account first.
+    const bool firstLeads = players[0].score >= players[1].score;
+    const Played& lead = firstLeads ? players[0] : players[1];
+    const Played& next = firstLeads ? players[1] : players[0];
+    EXPECT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, lead.name, lead.score}, {2, next.name, next.score}}));
+    // The second player's own boards, as the result brought them back, show both players in that order.
+    const auto& seen = boardsSeen[1];
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[0].name, lead.name);
+    EXPECT_EQ(seen[0].score, lead.score);
+    EXPECT_EQ(seen[1].name, next.name);
+    EXPECT_EQ(ranksSeen[1], firstLeads ? 2 : 1);
+    EXPECT_EQ(ranksSeen[0], 1);  // alone on the board when it ran
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// Screenshots of the real game: each scene of a launch (the title in a locale, a bot run at a given frame, a
+// scripted pause or end of run) is played once by the floebolt binary with --screenshot, and its PNG and
+// printed summary are kept for every test that looks at it. Pixels are read by screen position from the
+// bottom left, as the draw list places them.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/render/render_backend.h"
+
+namespace screens {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    int brightness() const { return (r + g + b) / 3; }
+};
+
+class Shot {
+public:
+    Shot() = default;
+    Shot(engine::PixelBuffer pixels, std::string output) : pixels_(std::move(pixels)), output_(std::move(output)) {}
+
+    bool valid() const { return pixels_.width > 0; }
+    int width() const { return pixels_.width; }
+    int height() const { return pixels_.height; }
+    const std::string& output() const { return output_; }  // what the game printed (its run summary)
+
+    Rgb At(int x, int y) const;
+    Rgb Mean(const engine::Rect& r) const;
+    // Pixels of the rectangle within `tolerance` of the colour on every channel.
+    int Count(const engine::Rect& r, engine::Color c, int tolerance) const;
+    // Share (0..1) of the rectangle's pixels near the colour.
+    double Share(const engine::Rect& r, engine::Color c, int tolerance) const;
+    // Pixels of the rectangle that differ by more than `tolerance` on some channel between two shots.
+    int Differing(const Shot& other, const engine::Rect& r, int tolerance) const;
+
+private:
+    engine::PixelBuffer pixels_;
+    std::string output_;
+};
+
+// The launch arguments of a scene; the same arguments give the same shot, made once per test program.
+const Shot& Take(const std::vector<std::string>& arguments);
+
+// Writes a scripted input file into the shots' folder and returns its path.
+std::string ScriptFile(const std::string& name, const std::string& text);
+
+}  // namespace screens

@@ -1,0 +1,134 @@
+// The game's screens as a player sees them, read back from real screenshots: the title in English and in
+// Chinese, a bot run with its HUD by day and by night, the pause panel and the result of a run that ends.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/screens/game_shots.h"
+
+namespace screens {
+namespace {
+
+using engine::Color;
+using engine::Rect;
+
+// The colours of the game's art and UI.
+constexpr Color kGreenButton = Color::Hex(0x3cc46a);
+constexpr Color kBlueButton = Color::Hex(0x3a9cf0);
+constexpr Color kOrangeButton = Color::Hex(0xff9a2e);
+constexpr Color kGold = Color::Hex(0xffc83d);
+constexpr Color kPanel = Color::Hex(0xeaf4fc);
+constexpr Color kInk = Color::Hex(0x1b2238);
+constexpr Color kHeroBack = Color::Hex(0x2e3d5c);
+constexpr Color kScarf = Color::Hex(0x2d8cf0);
+constexpr Color kFishBlue = Color::Hex(0x3aa0f0);
+constexpr Color kFishTeal = Color::Hex(0x2cc7a8);
+constexpr Color kWhite = Color::White();
+
+// Where things sit on the 1280 × 720 window (from the bottom left).
+constexpr Rect kTitleName{346, 496, 588, 190};
+constexpr Rect kStartButton{440, 270, 400, 120};
+constexpr Rect kStartText{556, 290, 250, 80};
+constexpr Rect kTopRightButtons{1080, 618, 182, 84};
+constexpr Rect kTopLeftButtons{18, 618, 182, 84};
+constexpr Rect kScoreDigits{520, 626, 306, 76};
+constexpr Rect kHero{230, 190, 140, 150};
+constexpr Rect kStageBand{360, 170, 920, 300};
+constexpr Rect kGround{0, 0, 1280, 180};
+constexpr Rect kSkyTop{300, 560, 680, 40};
+constexpr Rect kTitleNameBelowHud{346, 496, 588, 110};
+
+const std::vector<std::string> kTitle{"--after-frames", "300"};
+const std::vector<std::string> kRunStart{"--autoplay", "--after-frames", "61"};
+const std::vector<std::string> kRun{"--autoplay", "--after-frames", "900"};
+const std::vector<std::string> kNight{"--autoplay", "--after-frames", "1800"};
+
+std::vector<std::string> Locale(const char* locale) { return {"--locale", locale, "--after-frames", "300"}; }
+
+TEST(TitleScreen, ShowsTheNameTheStartButtonAndTheSwitchesOverTheTitleRun) {
+    const Shot& shot = Take(kTitle);
+    ASSERT_TRUE(shot.valid());
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 720);
+    EXPECT_GT(shot.Count(kTitleName, kGold, 40), 4000);          // the golden half of the name
+    EXPECT_GT(shot.Share(kStartButton, kGreenButton, 40), 0.45);  // a big green start button
+    EXPECT_GT(shot.Count(kStartText, kWhite, 30), 1200);          // with its white caption
+    EXPECT_GT(shot.Share(kTopRightButtons, kBlueButton, 45), 0.25);  // music and sound
+    EXPECT_GT(shot.Share(kTopLeftButtons, kOrangeButton, 45), 0.25);  // statistics and web page
+    EXPECT_GT(shot.Count(kHero, kHeroBack, 30) + shot.Count(kHero, kScarf, 30), 400);  // Tobble already runs
+    const Rgb sky = shot.Mean(kSkyTop);
+    EXPECT_GT(sky.b, sky.r + 30);  // a light blue day sky
+    EXPECT_GT(sky.brightness(), 130);
+}
+
+TEST(TitleScreen, ChineseLocalesDrawTheirOwnGlyphs) {
+    const Shot& english = Take(kTitle);
+    const Shot& simplified = Take(Locale("zh-Hans"));
+    const Shot& traditional = Take(Locale("zh-Hant"));
+    ASSERT_TRUE(simplified.valid() && traditional.valid());
+    for (const Shot* chinese : {&simplified, &traditional}) {
+        EXPECT_GT(chinese->Count(kStartText, kWhite, 30), 800);          // the caption is drawn
+        EXPECT_GT(chinese->Differing(english, kStartText, 60), 1500);    // and it is not the English one
+    }
+    // "开始" and "開始" share their second character only: missing-glyph boxes would look the same.
+    const Rect firstCharacter{kStartText.x, kStartText.y, kStartText.width / 2 + 20, kStartText.height};
+    EXPECT_GT(simplified.Differing(traditional, firstCharacter, 60), 300);
+    EXPECT_GT(simplified.Share(kStartButton, kGreenButton, 40), 0.45);
+}
+
+TEST(RunScreen, TheHeroRunsOverBlocksAndPickupsUnderAHudWithTheScore) {
+    const Shot& start = Take(kRunStart);
+    const Shot& run = Take(kRun);
+    ASSERT_TRUE(start.valid() && run.valid());
+    EXPECT_NE(run.output().find("end=time"), std::string::npos) << run.output();  // the bot is still running
+    EXPECT_EQ(run.output().find("score=0 "), std::string::npos) << run.output();
+    // The score label shows digits, and not the nine zeros of the start.
+    EXPECT_GT(run.Count(kScoreDigits, kWhite, 40), 1500);
+    EXPECT_GT(run.Differing(start, kScoreDigits, 80), 300);
+    EXPECT_GT(run.Count(kHero, kHeroBack, 30) + run.Count(kHero, kScarf, 30), 400);
+    EXPECT_GT(run.Count(kStageBand, kFishBlue, 30) + run.Count(kStageBand, kFishTeal, 30), 150);
+    EXPECT_GT(run.Mean(kGround).brightness(), 170);  // snow and ice blocks under his feet
+    // No title any more (its lower half lies below the HUD), no start button in the middle.
+    EXPECT_GT(Take(kTitle).Count(kTitleNameBelowHud, kGold, 40), 2000);
+    EXPECT_LT(run.Count(kTitleNameBelowHud, kGold, 40), 300);
+    EXPECT_LT(run.Share(kStartButton, kGreenButton, 40), 0.05);
+}
+
+TEST(RunScreen, AfterTheFirstLightSwitchTheWorldIsAtNight) {
+    const Shot& day = Take(kRun);
+    const Shot& night = Take(kNight);
+    ASSERT_TRUE(night.valid());
+    const Rgb sky = night.Mean(kSkyTop);
+    EXPECT_LT(sky.brightness(), 80);  // deep navy with stars
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_LT(night.Mean(kGround).brightness(), day.Mean(kGround).brightness() - 25);  // the snow turns blue-grey
+    EXPECT_GT(night.Count(kScoreDigits, kWhite, 40), 1500);  // the HUD keeps its colours
+}
+
+TEST(PauseScreen, ThePausePanelDimsTheRunAndOffersResumeAndTheSwitches) {
+    const std::string script = ScriptFile("pause.txt", "# the pause corner, two seconds into the run\n"
+                                                       "180 0 1240 680 began\n182 0 1240 680 ended\n");
+    const Shot& paused = Take({"--input", script, "--after-frames", "220"});
+    const Shot& running = Take(kRunStart);
+    ASSERT_TRUE(paused.valid());
+    const Rect panel{400, 220, 480, 280};
+    EXPECT_GT(paused.Share(panel, kPanel, 12), 0.3);
+    EXPECT_GT(paused.Count({470, 330, 340, 110}, kGreenButton, 40), 8000);  // the resume button
+    EXPECT_GT(paused.Count({520, 200, 240, 100}, kBlueButton, 45), 5000);   // music and sound
+    EXPECT_LT(paused.Mean(kSkyTop).brightness(), running.Mean(kSkyTop).brightness() - 40);  // dimmed behind
+}
+
+TEST(ResultScreen, ARunThatEndsOpensTheResultWithItsScoreAndDistance) {
+    const std::string script = ScriptFile("none.txt", "# nobody touches the screen: the first obstacle ends the run\n");
+    const Shot& result = Take({"--input", script, "--after-frames", "520"});
+    const Shot& running = Take(kRunStart);
+    ASSERT_TRUE(result.valid());
+    EXPECT_NE(result.output().find("end=obstacle"), std::string::npos) << result.output();
+    EXPECT_GT(result.Share({360, 180, 560, 360}, kPanel, 12), 0.35);  // the light result panel
+    EXPECT_GT(result.Count({380, 330, 520, 110}, kInk, 50), 2500);    // the big score digits
+    EXPECT_GT(result.Count({480, 300, 320, 60}, kInk, 50), 600);      // the distance
+    EXPECT_LT(result.Mean({0, 0, 1280, 120}).brightness(), running.Mean({0, 0, 1280, 120}).brightness() - 40);  // dimmed
+}
+
+}  // namespace
+}  // namespace screens

@@ -1,0 +1,188 @@
+// The board routes of the real server: result uploads with their checks, the player's boards, the lists.
+#include <gtest/gtest.h>
+
+#include "tests/server/board_client.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+using board_client::Account;
+using board_client::Row;
+
+constexpr int kNoRank = 99999999;
+
+class BoardRoutesTest : public ::testing::Test {
+protected:
+    BoardRoutesTest() : shared_(board_client::SharedConfig(test_support::ServerProcess::DefaultConfig())), client_(shared_) {}
+
+    Account NewAccount() {
+        const auto reply = server_.Get(client_.CreateQuery("device-" + std::to_string(++devices_)));
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const auto account = board_client::ReadAccount(reply.body);
+        EXPECT_TRUE(account) << reply.body;
+        return account.value_or(Account{});
+    }
+
+    // Sends a result upload and returns its deciphered blocks (empty when the reply does not decipher).
+    std::vector<std::string> Upload(const Account& a, std::uint64_t high, const std::string& highdata,
+                                    std::uint64_t total, const std::string& totaldata, int playCount = 1) {
+        const std::string save = client_.SaveUpload(total, playCount, high);
+        const auto reply = server_.Get(board_client::Client::ResultQuery(a.sekey, high, highdata, total, totaldata, save));
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const std::string plain = client_.Cipher().Decode(reply.body, "");
+        if (plain.empty()) return {};
+        return board_client::Split(plain, '\r');
+    }
+
+    // A signed, checked best and total in one upload.
+    std::vector<std::string> Run(const Account& a, std::uint64_t score, int endTime) {
+        return Upload(a, score, client_.RunText(a.id, endTime, score), score, client_.TotalText(score));
+    }
+
+    std::vector<Row> PlayerBoard(const char* route, const Account& a) {
+        const auto reply = server_.Get(board_client::Client::RankQuery(route, a.sekey));
+        EXPECT_EQ(reply.status, 200);
+        return board_client::ReadRows(client_.Cipher().Decode(reply.body, ""));
+    }
+
+    std::vector<Row> List(const char* route) {
+        const auto reply = server_.Get(std::string("/?r=") + route);
+        EXPECT_EQ(reply.status, 200);
+        return board_client::ReadRows(reply.body);
+    }
+
+    test_support::ServerProcess server_;
+    board_client::Shared shared_;
+    board_client::Client client_;
+    int devices_ = 0;
+};
+
+TEST_F(BoardRoutesTest, SignedResultPutsThePlayerOnBothBoards) {
+    const Account a = NewAccount();
+    const auto blocks = Run(a, 5000, 1700000000);
+    ASSERT_EQ(blocks.size(), 5u);
+    // Before the upload the player is on neither board; after it first on both.
+    EXPECT_EQ(board_client::ReadRows(blocks[0]), (std::vector<Row>{{kNoRank, a.name, 0}}));
+    EXPECT_EQ(board_client::ReadRows(blocks[1]), (std::vector<Row>{{kNoRank, a.name, 0}}));
+    EXPECT_EQ(blocks[2], "");
+    EXPECT_EQ(board_client::ReadRows(blocks[3]), (std::vector<Row>{{1, a.name, 5000}, {1, a.name, 5000}}));
+    // The game reads the new total from the line before the last of the fifth block.
+    ASSERT_TRUE(blocks[4].ends_with("\n"));
+    const auto lines = board_client::Split(blocks[4], '\n');
+    EXPECT_EQ(lines[lines.size() - 2], "5000");
+
+    EXPECT_EQ(PlayerBoard("player/high-rank", a), (std::vector<Row>{{1, a.name, 5000}, {1, a.name, 5000}}));
+    EXPECT_EQ(PlayerBoard("player/total-rank", a), (std::vector<Row>{{1, a.name, 5000}, {1, a.name, 5000}}));
+    EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 5000}}));
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 5000}}));
+
+    // A lower best later changes nothing; the total grows.
+    Run(a, 3000, 1700000100);
+    EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 5000}}));
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 8000}}));
+}
+
+TEST_F(BoardRoutesTest, RefusedRunTextsKeepTheBestWhileTheTotalCounts) {
+    const Account other = NewAccount();
+    struct Case {
+        const char* what;
+        std::function<std::string(const Account&)> highdata;
+    };
+    const Case cases[] = {
+        {"forged text", [](const Account&) { return std::string(60, 'A'); }},
+        {"another account's run", [&](const Account&) { return client_.RunText(other.id, 1700000000, 5000); }},
+        {"a run of another score", [&](const Account& a) { return client_.RunText(a.id, 1700000000, 4000); }},
+        {"end time changed in the text", [&](const Account& a) {
+             std::string text = client_.RunText(a.id, 1700000000, 5000);
+             text[32 + 9] = '1';  // 1700000001 where the text says ...0
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Account a = NewAccount();
+        const auto blocks = Upload(a, 5000, c.highdata(a), 700, client_.TotalText(700));
+        ASSERT_EQ(blocks.size(), 5u);
+        EXPECT_EQ(board_client::ReadRows(blocks[3]).back(), (Row{kNoRank, a.name, 0}));
+        EXPECT_EQ(board_client::ReadRows(blocks[4]).back().score, 700u);
+    }
+    EXPECT_TRUE(List("lb/high").empty());
+}
+
+TEST_F(BoardRoutesTest, ForgedTotalTextIsRefusedWhileTheBestCounts) {
+    const Account a = NewAccount();
+    // A total text of 100 sent as 900, and a text under the wrong key.
+    Upload(a, 900, client_.RunText(a.id, 1700000000, 900), 900, client_.TotalText(100));
+    Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900", "100"), 2);
+    EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 900}}));
+    EXPECT_TRUE(List("lb/total").empty());
+}
+
+TEST_F(BoardRoutesTest, IdenticalUploadCountsOnce) {
+    const Account a = NewAccount();
+    const std::string save = client_.SaveUpload(700, 1, 700);
+    const std::string query = board_client::Client::ResultQuery(a.sekey, 700, client_.RunText(a.id, 1700000000, 700),
+                                                                700, client_.TotalText(700), save);
+    const auto first = server_.Get(query);
+    const auto second = server_.Get(query);
+    EXPECT_EQ(board_client::Split(client_.Cipher().Decode(second.body, ""), '\r').size(), 5u);
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 700}}));
+
+    // The next run's upload (its best already confirmed, so without a run text) adds its increment.
+    Upload(a, 700, "", 300, client_.TotalText(300), 2);
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 1000}}));
+    EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 700}}));
+}
+
+TEST_F(BoardRoutesTest, RanksAreDenseAndTiesKeepTheOrderOfTheAccounts) {
+    std::vector<Account> p;
+    for (int i = 0; i < 5; ++i) p.push_back(NewAccount());
+    const std::uint64_t best[] = {300, 500, 500, 100};
+    for (int i = 0; i < 4; ++i) Run(p[i], best[i], 1700000000 + i);
+
+    const std::vector<Row> top{{1, p[1].name, 500}, {2, p[2].name, 500}, {3, p[0].name, 300}};
+    std::vector<Row> all = top;
+    all.push_back({4, p[3].name, 100});
+    EXPECT_EQ(List("lb/high"), all);
+    EXPECT_EQ(List("lb/total"), all);
+
+    // Outside the top three the player's own row carries the world rank; without a score, none.
+    std::vector<Row> fourth = top;
+    fourth.push_back({4, p[3].name, 100});
+    EXPECT_EQ(PlayerBoard("player/high-rank", p[3]), fourth);
+    std::vector<Row> none = top;
+    none.push_back({kNoRank, p[4].name, 0});
+    EXPECT_EQ(PlayerBoard("player/total-rank", p[4]), none);
+    // Inside the top three the player's row follows the top three.
+    EXPECT_EQ(PlayerBoard("player/high-rank", p[2]).back(), (Row{2, p[2].name, 500}));
+}
+
+TEST_F(BoardRoutesTest, ListsHoldTheTopHundred) {
+    std::vector<Account> p;
+    for (int i = 0; i < 102; ++i) {
+        p.push_back(NewAccount());
+        Upload(p.back(), 0, "", 1000 + i, client_.TotalText(1000 + i));
+    }
+    const auto rows = List("lb/total");
+    ASSERT_EQ(rows.size(), 100u);
+    EXPECT_EQ(rows.front(), (Row{1, p[101].name, 1101}));
+    EXPECT_EQ(rows.back(), (Row{100, p[2].name, 1002}));
+    EXPECT_EQ(PlayerBoard("player/total-rank", p[0]).back(), (Row{102, p[0].name, 1000}));
+}
+
+TEST_F(BoardRoutesTest, SessionAndParameterErrors) {
+    const Account a = NewAccount();
+    EXPECT_EQ(server_.Get(board_client::Client::RankQuery("player/high-rank", "not-a-session")).body, "-1");
+    EXPECT_EQ(server_.Get(board_client::Client::RankQuery("player/total-rank", "")).body, "-1");
+    EXPECT_EQ(server_.Get(board_client::Client::ResultQuery("nope", 1, "", 1, "", "")).body, "-1");
+    EXPECT_EQ(server_.Get("/?r=player/high-rank").status, 400);
+    EXPECT_EQ(server_.Get("/?r=player/result&sekey=" + a.sekey + "&highscore=12x&highdata=&totalscore=1&totaldata=&savedata=").status, 400);
+    EXPECT_EQ(server_.Get("/?r=player/result&sekey=" + a.sekey + "&highscore=-5&highdata=&totalscore=1&totaldata=&savedata=").status, 400);
+    EXPECT_EQ(server_.Get("/?r=player/result&sekey=" + a.sekey + "&highscore=1&highdata=&totalscore=1&totaldata=").status, 400);
+    // An unreadable save still lets a checked increment count.
+    const auto reply = server_.Get(board_client::Client::ResultQuery(a.sekey, 0, "", 40, client_.TotalText(40), "junk"));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 40}}));
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The account routes over HTTP on the real server: parameter conventions, the picture POST, hostile text in
+// every text parameter, and what reaches the logs.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/crypto/payload_cipher.h"
+#include "server/store/sqlite_database.h"
+#include "tests/online/tiny_jpeg.h"
+#include "tests/support/server_process.h"
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(separator, start);
+        pieces.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+        if (at == std::string::npos) return pieces;
+        start = at + 1;
+    }
+}
+
+// A server whose password hashing is cheap and whose limits are small, so the tests stay quick.
+test_support::ServerProcess::Options QuickServer(const std::filesystem::path& configFile) {
+    nlohmann::json settings = nlohmann::json::parse(ReadFile(test_support::ServerProcess::DefaultConfig()));
+    settings["accounts"] = {{"passwordHashOps", 1},   {"passwordHashMemoryKiB", 8192}, {"loginFailureLimit", 3},
+                            {"loginLockSeconds", 60}, {"verifyResendSeconds", 0},
+                            {"loginAddressFailureLimit", 1000}};
+    std::ofstream(configFile) << settings.dump(2);
+    test_support::ServerProcess::Options options;
+    options.extraArgs = {"--config", configFile.string()};
+    return options;
+}
+
+class PlayerRoutesTest : public ::testing::Test {
+protected:
+    PlayerRoutesTest() : server_(QuickServer(folder_ / "server.json")) {
+        const auto settings = nlohmann::json::parse(ReadFile(test_support::ServerProcess::DefaultConfig()));
+        keys_.passphrase = settings.at("cipherPassphrase");
+        keys_.marker = settings.at("cipherMarker");
+        saveKey_ = settings.at("saveDataKey");
+    }
+
+    static std::string Encode(std::string_view value) { return httplib::detail::encode_query_param(std::string(value)); }
+    std::string Cipher(std::string_view text) const {
+        return engine::PayloadCipher(keys_, engine::TextBytes::Utf8).Encode(text, saveKey_);
+    }
+    std::string Decipher(std::string_view text) const {
+        return engine::PayloadCipher(keys_, engine::TextBytes::Utf8).Decode(text, saveKey_);
+    }
+    // GET "?r=route&name=value…" with each value percent-encoded, as the game sends it.
+    test_support::ServerProcess::Reply Call(std::string_view route,
+                                            std::vector<std::pair<std::string, std::string>> params) const {
+        std::string query = "/?r=" + std::string(route);
+        for (const auto& [name, value] : params) query += "&" + name + "=" + Encode(value);
+        return server_.Get(query);
+    }
+    struct Account {
+        std::string id, name, sekey, code;
+    };
+    Account Create() const {
+        const auto f = Split(Call("player/create", {{"udid", "device-1"}, {"savedata", Cipher("3;0;0;0;0;0;0;")}}).body, ';');
+        EXPECT_EQ(f.size(), 4u);
+        return f.size() == 4 ? Account{f[0], f[1], f[2], f[3]} : Account{};
+    }
+    std::string MailedCode(const std::string& address) const {
+        std::string code;
+        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) {
+            const std::string text = ReadFile(entry.path());
+            std::smatch match;
+            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
+                code = match[1];
+        }
+        return code;
+    }
+
+    test_support::TempFolder folder_;
+    test_support::ServerProcess server_;
+    engine::PayloadCipherKeys keys_;
+    std::string saveKey_;
+};
+
+TEST_F(PlayerRoutesTest, MissingOrMalformedParametersAreBadRequests) {
+    const Account a = Create();
+    const std::pair<std::string, std::vector<std::pair<std::string, std::string>>> cases[] = {
+        {"player/create", {{"udid", "x"}}},
+        {"player/login", {{"name", "x"}}},
+        {"player/title", {{"sekey", a.sekey}, {"picversion", "0"}, {"flagversion", "0"}}},
+        {"player/title", {{"sekey", a.sekey}, {"picversion", "x"}, {"flagversion", "0"}, {"configversion", "1"}}},
+        {"player/email-verify", {{"email", "a@b.c"}, {"ischi", "0"}, {"isSet", "2"}}},
+        {"player/save", {{"sekey", a.sekey}}},
+    };
+    for (const auto& [route, params] : cases) {
+        const auto reply = Call(route, params);
+        EXPECT_EQ(reply.status, 400) << route;
+        EXPECT_EQ(reply.body, "-400") << route;
+    }
+}
+
+TEST_F(PlayerRoutesTest, APictureTravelsAsAPostFormField) {
+    const Account a = Create();
+    httplib::Client client(server_.host(), server_.port());
+    std::string pic(test_pictures::kTinyJpegBase64);
+    for (char& c : pic) c = c == '+' ? '-' : c == '=' ? '~' : c;
+    const auto reply = client.Post(("/?r=player/pic&sekey=" + a.sekey).c_str(), httplib::Params{{"pic", pic}});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "1");
+    const auto title = Decipher(Call("player/title", {{"sekey", a.sekey}, {"picversion", "0"}, {"flagversion", "0"},
+                                                      {"configversion", "1"}}).body);
+    EXPECT_TRUE(Split(Split(title, '\r')[0], ';')[15].starts_with("1,/9j/"));
+}
+
+TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
+    const Account a = Create();
+    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "pete@example.org"}, {"password", MailedCode("pete@example.org")}}).body, "0");
+    ASSERT_EQ(Call("player/set-password", {{"email", "pete@example.org"}, {"password", "good-password"},
+                                           {"verify", MailedCode("pete@example.org")}, {"sekey", a.sekey}}).body, "0");
+
+    const std::string hostile[] = {
+        "'; DROP TABLE players; --",
+        "x' OR '1'='1",
+        "\" OR \"\"=\"",
+        "1; DELETE FROM sessions",
+        "Robert'); DROP TABLE sessions;--",
+        "%' OR name LIKE '%",
+    };
+    const std::vector<std::pair<std::string, std::vector<std::string>>> routes = {
+        {"player/create", {"udid", "savedata"}},
+        {"player/login", {"name", "password", "udid"}},
+        {"player/name", {"name", "sekey"}},
+        {"player/set-password", {"email", "password", "verify", "sekey"}},
+        {"player/change-password", {"old", "password", "sekey"}},
+        {"player/forget-change-password", {"password", "email", "verify"}},
+        {"player/email-verify-confirm", {"email", "password"}},
+        {"player/change-code", {"sekey"}},
+        {"player/save", {"sekey", "savedata"}},
+        {"player/pic", {"sekey", "pic"}},
+        {"player/title", {"sekey"}},
+        {"player/email-verify", {"email"}},
+    };
+    for (const auto& [route, names] : routes) {
+        for (std::size_t target = 0; target < names.size(); ++target) {
+            for (const std::string& text : hostile) {
+                std::vector<std::pair<std::string, std::string>> params;
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    // The others carry real values, so the hostile one reaches as deep as it can.
+                    std::string value = names[i] == "sekey" ? a.sekey : names[i] == "email" ? "pete@example.org" : "value";
+                    if (i == target) value = text;
+                    params.emplace_back(names[i], value);
+                }
+                if (route == "player/title") params.insert(params.end(), {{"picversion", "0"}, {"flagversion", "0"}, {"configversion", "1"}});
+                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}});
+                const auto reply = Call(route, params);
+                EXPECT_NE(reply.status, 500) << route << " " << names[target] << " " << text;
+            }
+        }
+    }
+
+    // Every table is there with its rows: still one player (no hostile create got through), whose name is
+    // the last hostile text that is a valid name, stored as the very text; the account still logs in with
+    // it and its session still works.
+    server::SqliteDatabase db(server_.dataDir() / "floebolt.sqlite3");
+    auto check = db.Prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(check.Step());
+    EXPECT_EQ(check.Text(0), "ok");
+    for (const char* table : {"players", "sessions", "email_codes", "login_failures", "player_flags", "avatar_pictures"}) {
+        auto exists = db.Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        exists.Bind(1, std::string_view(table));
+        ASSERT_TRUE(exists.Step());
+        EXPECT_EQ(exists.Int(0), 1) << table;
+    }
+    auto names = db.Prepare("SELECT name, email FROM players ORDER BY id");
+    std::vector<std::pair<std::string, std::string>> players;
+    while (names.Step()) players.emplace_back(names.Text(0), names.Text(1));
+    ASSERT_EQ(players.size(), 1u);
+    const std::string name = "\" OR \"\"=\"";
+    EXPECT_EQ(players[0].first, name);
+    EXPECT_EQ(players[0].second, "pete@example.org");
+    EXPECT_EQ(Split(Call("player/login", {{"name", name}, {"password", "good-password"}, {"udid", "d"}}).body, '\n').size(), 5u);
+    EXPECT_EQ(Call("player/name", {{"name", "Still Here"}, {"sekey", a.sekey}}).body, "0");
+}
+
+TEST_F(PlayerRoutesTest, TheLogsNameRoutesButNeverAKeyOrAPassword) {
+    const Account a = Create();
+    Call("player/login", {{"name", a.name}, {"password", "Secret-Password-123"}, {"udid", "d"}});
+    Call("player/name", {{"name", "Logged Name"}, {"sekey", a.sekey}});
+    Call("player/title", {{"sekey", a.sekey}, {"picversion", "0"}, {"flagversion", "0"}, {"configversion", "1"}});
+    server_.Stop();
+    const std::string logs = ReadFile(server_.dataDir() / "access.log") + server_.errorOutput();
+    EXPECT_NE(logs.find("player/title"), std::string::npos);
+    EXPECT_EQ(logs.find(a.sekey), std::string::npos);
+    EXPECT_EQ(logs.find(a.sekey.substr(0, 16)), std::string::npos);
+    EXPECT_EQ(logs.find("Secret-Password-123"), std::string::npos);
+    // Only hashes of session keys are kept.
+    server::SqliteDatabase db(server_.dataDir() / "floebolt.sqlite3");
+    auto rows = db.Prepare("SELECT COUNT(*) FROM sessions WHERE key_hash = ?1");
+    rows.Bind(1, std::string_view(a.sekey));
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Int(0), 0);
+}
+
+}  // namespace
