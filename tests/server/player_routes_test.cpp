@@ -195,6 +195,19 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
     EXPECT_EQ(Call("player/name", {{"name", "Still Here"}, {"sekey", a.sekey}}).body, "0");
 }
 
+TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
+    const Account a = Create();
+    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", MailedCode("p@example.org")}}).body, "0");
+    ASSERT_EQ(Call("player/set-password", {{"email", "p@example.org"}, {"password", "right-password"},
+                                           {"verify", MailedCode("p@example.org")}, {"sekey", a.sekey}}).body, "0");
+    const auto login = [&](const char* password) {
+        return Call("player/login", {{"name", a.name}, {"password", password}, {"udid", "d"}}).body;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(login("wrong-password"), "-1");
+    EXPECT_EQ(login("right-password"), "-2");  // paused for a minute, even with the right one
+}
+
 TEST_F(PlayerRoutesTest, TheLogsNameRoutesButNeverAKeyOrAPassword) {
     const Account a = Create();
     Call("player/login", {{"name", a.name}, {"password", "Secret-Password-123"}, {"udid", "d"}});
