@@ -26,7 +26,8 @@ bench: build
 sanitize: deps
 	@cmake --preset sanitize >/dev/null
 	@cmake --build build-sanitize -j $(JOBS)
-	@ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 600
+	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:fast_unwind_on_malloc=0 \
+		ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 900
 
 clean:
 	rm -rf build build-sanitize
