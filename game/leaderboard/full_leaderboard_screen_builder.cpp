@@ -27,10 +27,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kLeft{0, 0.5f};
-constexpr Vector2 kRight{1, 0.5f};
 constexpr Vector2 kPanelSize{1160, 650};
 constexpr float kColumnWidth = 530;
 constexpr float kListHeight = 392;

@@ -34,10 +34,6 @@ using TarnCore::Leaderboard::LeaderboardUI;
 using TarnCore::Leaderboard::RankMoveBehaviour;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kLeft{0, 0.5f};
-constexpr Vector2 kRight{1, 0.5f};
 
 // The small board: 300 × 384 canvas units; rows of 272 × 58 every 64 units, the player's row set apart.
 constexpr Vector2 kBoardSize{300, 384};

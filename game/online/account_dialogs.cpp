@@ -25,10 +25,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kBottom{0.5f, 0};
-constexpr Vector2 kLeft{0, 0.5f};
 constexpr float kFieldHeight = 66;
 constexpr float kButtonHeight = 84;
 

@@ -22,11 +22,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kLeft{0, 0.5f};
 
 // A counter panel: a pill with the theme's icon on its left and a number; the animated part is a centred
 // child (the flow manager's panel animator), the pill's parent is what comes and goes.

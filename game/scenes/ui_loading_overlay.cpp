@@ -25,7 +25,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
 constexpr float kTrackUnit = 80;       // canvas units per local unit of the figure's track
 constexpr float kRunnerRest = -2;      // where the figure stands in the arrival overlay
 constexpr float kArrivalHold = 0.9f;   // the arrival curtain stays, then lifts away

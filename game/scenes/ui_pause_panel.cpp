@@ -18,7 +18,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
 
 }  // namespace
 

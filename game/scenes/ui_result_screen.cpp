@@ -19,9 +19,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kLeft{0, 0.5f};
-constexpr Vector2 kRight{1, 0.5f};
 
 // The panel both screens use: the screen dims, a light panel pops up with a ribbon carrying its title.
 GameObject& DimmedPanel(World& world, GameObject& canvas, const char* name, Vector2 size, const char* title,

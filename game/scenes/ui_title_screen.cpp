@@ -21,12 +21,6 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
-constexpr Vector2 kCentre{0.5f, 0.5f};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTopRight{1, 1};
-constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomRight{1, 0};
 constexpr float kRound = 84;  // round buttons: about 12% of the screen's height
 
 // A small pill-shaped test switch with its label.

@@ -21,6 +21,17 @@ class World;
 
 namespace ui_widgets {
 
+// Anchor and pivot points of a rect, in the 0..1 units of its parent (y up).
+inline constexpr engine::Vector2 kCentre{0.5f, 0.5f};
+inline constexpr engine::Vector2 kTop{0.5f, 1};
+inline constexpr engine::Vector2 kBottom{0.5f, 0};
+inline constexpr engine::Vector2 kLeft{0, 0.5f};
+inline constexpr engine::Vector2 kRight{1, 0.5f};
+inline constexpr engine::Vector2 kTopLeft{0, 1};
+inline constexpr engine::Vector2 kTopRight{1, 1};
+inline constexpr engine::Vector2 kBottomLeft{0, 0};
+inline constexpr engine::Vector2 kBottomRight{1, 0};
+
 // The UI palette (content/art/README.md).
 namespace palette {
 constexpr engine::Color kInk = engine::Color::Hex(0x1b2238);
