@@ -2,7 +2,7 @@
 // Reports time per frame and heap allocations per steady-state frame (expected 0).
 #include <benchmark/benchmark.h>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -49,13 +49,13 @@ void BM_WorldStep(benchmark::State& state) {
     BuildScene(world, static_cast<int>(state.range(0)));
     world.Step(120);  // past every Start and the first routine waits
 
-    const long long before = bench::Allocations();
+    const long long before = heap::Allocations();
     long long frames = 0;
     for (auto _ : state) {
         world.Step();
         ++frames;
     }
-    const long long allocations = bench::Allocations() - before;
+    const long long allocations = heap::Allocations() - before;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
     state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["x_realtime_60hz"] =

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "bench/support/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/log/log.h"
@@ -38,9 +38,9 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
         long long frames = 0;
         const auto start = std::chrono::steady_clock::now();
         for (long long f = kWarmUp; f < kFrames; ++f) {
-            const long long before = bench::Allocations();
+            const long long before = heap::Allocations();
             game.Step();
-            const long long made = bench::Allocations() - before;
+            const long long made = heap::Allocations() - before;
             allocations += made;
             allocatingFrames += made > 0;
             if (made > 0 && std::getenv("FLOEBOLT_BENCH_TRACE"))

@@ -1,6 +1,6 @@
 // Steady-state frames allocate nothing: building and showing the draw lists of a 2,000-sprite world, and
 // running frames with particles and sounds. Counted with a replaced global operator new (this binary's
-// only replacement: another test that needs the count declares floebolt_test::Allocations()).
+// only replacement: another test that needs the count declares heap::Allocations()).
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,36 +20,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
 #include "engine/render/sprite_renderer.h"
-
-namespace floebolt_test {
-std::atomic<long long> gAllocations{0};
-long long Allocations() { return gAllocations.load(std::memory_order_relaxed); }
-}  // namespace floebolt_test
-
-// GCC pairs the replaced operators with free() and warns, wrongly, for these replacements.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    floebolt_test::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, std::align_val_t align) {
-    floebolt_test::gAllocations.fetch_add(1, std::memory_order_relaxed);
-    const auto a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -118,14 +89,14 @@ protected:
 };
 
 TEST_F(SteadyFrameTest, BuildingDrawListsOfTwoThousandSpritesAllocatesNothing) {
-    const long long first = floebolt_test::Allocations();
+    const long long first = heap::Allocations();
     ASSERT_TRUE(render->RenderFrame());  // the first frame grows the lists to the frame's size
-    ASSERT_GT(floebolt_test::Allocations() - first, 0) << "the counter sees allocations";
+    ASSERT_GT(heap::Allocations() - first, 0) << "the counter sees allocations";
     ASSERT_GE(render->lastFrame().size(), 2003u);
 
-    const long long before = floebolt_test::Allocations();
+    const long long before = heap::Allocations();
     for (int i = 0; i < 100; ++i) render->RenderFrame();
-    EXPECT_EQ(floebolt_test::Allocations() - before, 0);
+    EXPECT_EQ(heap::Allocations() - before, 0);
     EXPECT_EQ(screen.lastFrame().quads, 2000);
     EXPECT_EQ(screen.total().frames, 101);
 }
@@ -133,9 +104,9 @@ TEST_F(SteadyFrameTest, BuildingDrawListsOfTwoThousandSpritesAllocatesNothing) {
 TEST_F(SteadyFrameTest, FramesWithParticlesAndSoundsAllocateNothing) {
     for (int i = 0; i < 60; ++i) Frame(i);  // particle pools fill, one-shot voices come and go
 
-    const long long before = floebolt_test::Allocations();
+    const long long before = heap::Allocations();
     for (int i = 0; i < 100; ++i) Frame(i);
-    EXPECT_EQ(floebolt_test::Allocations() - before, 0);
+    EXPECT_EQ(heap::Allocations() - before, 0);
     EXPECT_GT(screen.lastFrame().quads, 2000);
     EXPECT_GE(device.voicesStarted(), 17);
 }

@@ -2,6 +2,8 @@
 // an animator changing states, and a moving body among 2,000 colliders, pickups hiding as they are met.
 #include <gtest/gtest.h>
 
+#include "tests/support/allocation_counter.h"
+
 #include <memory>
 
 #include "engine/anim/animator.h"
@@ -13,10 +15,6 @@
 
 // The binary's one replacement of global operator new lives in render_draw_list_alloc_test.cpp (a program
 // can hold only one); it counts every allocation, and this test reads the count before and after.
-namespace floebolt_test {
-long long Allocations();
-}  // namespace floebolt_test
-
 namespace {
 
 using namespace engine;
@@ -101,9 +99,9 @@ TEST(TweenSteadyFrames, ARunningStageAllocatesNothingPerFrame) {
     const int jumpsBefore = runner.jumps;
     const int entersBefore = enters->entries;
 
-    const long long before = floebolt_test::Allocations();
+    const long long before = heap::Allocations();
     world.Step(100);
-    const long long allocations = floebolt_test::Allocations() - before;
+    const long long allocations = heap::Allocations() - before;
 
     EXPECT_EQ(allocations, 0);
     // The frames did the work they were meant to.

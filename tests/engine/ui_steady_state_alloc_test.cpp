@@ -2,6 +2,8 @@
 // draw list all reuse their storage. Uses the allocation count of this test binary.
 #include <gtest/gtest.h>
 
+#include "tests/support/allocation_counter.h"
+
 #include <string>
 
 #include "engine/ui/button.h"
@@ -14,10 +16,6 @@
 #include "engine/ui/ui_draw_list.h"
 #include "engine/ui/vertical_layout_group.h"
 #include "tests/engine/ui_test_world.h"
-
-namespace floebolt_test {
-long long Allocations();
-}
 
 namespace engine {
 namespace {
@@ -72,14 +70,14 @@ TEST(UiSteadyState, FramesOfABuiltScreenAllocateNothing) {
     };
     for (int i = 0; i < 120; ++i) frame(i);  // everything built and warmed up
 
-    const long long counterCheck = floebolt_test::Allocations();
+    const long long counterCheck = heap::Allocations();
     volatile char sink = std::string(64, 'x')[10];  // the counter is live in this binary
     (void)sink;
-    ASSERT_GT(floebolt_test::Allocations(), counterCheck);
+    ASSERT_GT(heap::Allocations(), counterCheck);
 
-    const long long before = floebolt_test::Allocations();
+    const long long before = heap::Allocations();
     for (int i = 120; i < 520; ++i) frame(i);
-    EXPECT_EQ(floebolt_test::Allocations() - before, 0);
+    EXPECT_EQ(heap::Allocations() - before, 0);
     EXPECT_GT(clicks, 0);
     EXPECT_GT(list.items().size(), 10u);
 }
