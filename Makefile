@@ -28,8 +28,11 @@ sanitize: deps
 	@cmake --build build-sanitize -j $(JOBS)
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 900 -LE 'screens|sdl' -E AccountScreens
-	@# Drivers the desktop loads and unloads leave leaks no suppression can name: check those runs for errors only.
-	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 900 -L 'screens|sdl'
+	@# Drivers the desktop loads and unloads leave leaks no suppression can name: check those runs for errors
+	@# only. The desktop tests also count allocations with a replaced operator new, which the drivers' own C++
+	@# allocations meet across library boundaries: the sanitizer's new/free pairing check is off there.
+	@ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0 \
+		ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 900 -L 'screens|sdl'
 	@ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure --timeout 900 -R AccountScreens
 
 clean:
