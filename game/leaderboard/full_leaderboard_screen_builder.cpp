@@ -31,15 +31,6 @@ constexpr Vector2 kPanelSize{1160, 650};
 constexpr float kColumnWidth = 530;
 constexpr float kListHeight = 392;
 
-LabelStyle Ink(int size, engine::TextAnchor alignment, bool bold = false) {
-    LabelStyle style;
-    style.fontSize = size;
-    style.color = palette::kInk;
-    style.alignment = alignment;
-    style.bold = bold;
-    style.shadow = false;
-    return style;
-}
 
 // One row of a list: rank, name and score on a light strip; the player's own strip under it.
 GameObject& MakeRow(World& world, GameObject* parent) {
@@ -54,9 +45,9 @@ GameObject& MakeRow(World& world, GameObject* parent) {
     engine::Image& mine = Picture(world, "Mine", row, "UI/row_me", kCentre, {}, {kColumnWidth - 20, FullLeaderboardScreenBuilder::kRowHeight});
     mine.gameObject().SetActive(false);
     item.myImage = &mine.gameObject();
-    item.rankLabel = &Label(world, "Rank", row, kLeft, {14, 0}, {96, 36}, "", Ink(22, engine::TextAnchor::MiddleLeft, true));
-    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {230, 36}, "", Ink(22, engine::TextAnchor::MiddleLeft));
-    item.scoreLabel = &Label(world, "Score", row, kRight, {-14, 0}, {150, 36}, "", Ink(22, engine::TextAnchor::MiddleRight, true));
+    item.rankLabel = &Label(world, "Rank", row, kLeft, {14, 0}, {96, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft, true));
+    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {230, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft));
+    item.scoreLabel = &Label(world, "Score", row, kRight, {-14, 0}, {150, 36}, "", InkStyle(22, engine::TextAnchor::MiddleRight, true));
     return row;
 }
 
@@ -64,15 +55,15 @@ FullLeaderboardSubUI& BuildColumn(World& world, GameObject& panel, const char* n
                                   const char* titleKey) {
     GameObject& column = Element(world, name, panel, kTop, {x, -70}, {kColumnWidth, 560});
     auto& sub = column.AddComponent<FullLeaderboardSubUI>();
-    LabelStyle heading = Ink(30, engine::TextAnchor::MiddleCenter, true);
+    LabelStyle heading = InkStyle(30, engine::TextAnchor::MiddleCenter, true);
     Label(world, "Title", column, kTop, {0, -4}, {kColumnWidth, 44}, title, heading, titleKey);
 
     // The player's own numbers.
     GameObject& own = Element(world, "Own", column, kTop, {0, -56}, {kColumnWidth - 10, 70});
     Picture(world, "Back", own, "UI/row_me", kCentre, {}, {kColumnWidth - 10, 70});
-    Label(world, "Caption", own, kLeft, {16, 0}, {150, 36}, "YOUR RANK", Ink(20, engine::TextAnchor::MiddleLeft), "Leaderboard Your Rank");
-    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {140, 48}, "", Ink(32, engine::TextAnchor::MiddleLeft, true));
-    sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", Ink(32, engine::TextAnchor::MiddleRight, true));
+    Label(world, "Caption", own, kLeft, {16, 0}, {150, 36}, "YOUR RANK", InkStyle(20, engine::TextAnchor::MiddleLeft), "Leaderboard Your Rank");
+    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {140, 48}, "", InkStyle(32, engine::TextAnchor::MiddleLeft, true));
+    sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", InkStyle(32, engine::TextAnchor::MiddleRight, true));
 
     // The scrolling list.
     GameObject& view = Element(world, "List", column, kTop, {0, -140}, {kColumnWidth, kListHeight});

@@ -44,15 +44,6 @@ constexpr float kOwnRowGap = 14;
 
 float RowY(int slot) { return kFirstRowY - kSlot * static_cast<float>(slot) - (slot == 3 ? kOwnRowGap : 0); }
 
-LabelStyle InkStyle(int size, engine::TextAnchor alignment, bool bold = false) {
-    LabelStyle style;
-    style.fontSize = size;
-    style.color = palette::kInk;
-    style.alignment = alignment;
-    style.bold = bold;
-    style.shadow = false;
-    return style;
-}
 
 // ---- animations of the board effects
 

@@ -35,14 +35,6 @@ std::function<void()> Call(void (AccountUI::*action)()) {
     return [action] { (AccountUI::Instance().*action)(); };
 }
 
-LabelStyle InkStyle(int size, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    LabelStyle style;
-    style.fontSize = size;
-    style.color = palette::kInk;
-    style.shadow = false;
-    style.alignment = alignment;
-    return style;
-}
 
 // A dialog: the screen dims under it, a light panel pops up with a ribbon carrying its title and a round
 // close control on its corner. Returns the panel; the dialog (the dimmed root) is its parent.

@@ -155,4 +155,14 @@ void Animate(GameObject& object, std::shared_ptr<const engine::AnimatorControlle
     animator.unscaledTime = unscaled;
 }
 
+LabelStyle InkStyle(int size, engine::TextAnchor alignment, bool bold) {
+    LabelStyle style;
+    style.fontSize = size;
+    style.color = palette::kInk;
+    style.alignment = alignment;
+    style.bold = bold;
+    style.shadow = false;
+    return style;
+}
+
 }  // namespace ui_widgets

@@ -62,6 +62,9 @@ struct LabelStyle {
     bool bestFit = true;  // shrink to fit the rect (down to half the size)
 };
 
+// Dark text without a shadow, for labels on the light panels.
+LabelStyle InkStyle(int size, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = false);
+
 // A label; with a key it takes that entry of the string table when it starts (the text is the stand-by).
 engine::Text& Label(engine::World& world, std::string_view name, engine::GameObject& parent, engine::Vector2 anchor,
                     engine::Vector2 position, engine::Vector2 size, std::string_view text, const LabelStyle& style,
