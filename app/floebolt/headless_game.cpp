@@ -48,9 +48,11 @@ RunSummary HeadlessGame::Run() {
     return RunSummary::Collect(*world_, options_.seed);
 }
 
-std::string HeadlessGame::RecordingText() const {
+std::string HeadlessGame::RecordingText(const RunSummary& summary) const {
     RunRecording recording;
     recording.seed = options_.seed;
+    recording.frames = summary.frames;
+    recording.end = summary.end;
     if (const auto* recorder = world_->FindService<engine::InputRecorder>()) recording.script = recorder->script();
     return recording.ToText();
 }

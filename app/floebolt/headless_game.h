@@ -41,8 +41,8 @@ public:
     void Step();
 
     engine::World& world() { return *world_; }
-    // The seed and the touches the game saw (when recording).
-    std::string RecordingText() const;
+    // The seed, the run's length and end (from its summary) and the touches the game saw (when recording).
+    std::string RecordingText(const RunSummary& summary) const;
 
 private:
     HeadlessOptions options_;

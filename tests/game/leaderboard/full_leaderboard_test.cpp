@@ -70,14 +70,14 @@ TEST_F(FullLeaderboardTest, PanelsFormatRanksAndScoresAndHighlightThePlayer) {
 TEST_F(FullLeaderboardTest, ShowsThePlayersNumbersAtOnceThenTheWorldBoards) {
     test_support::ServerProcess server;
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
-    const board_client::Client client(shared);
+    board_client::Client client(shared);
     std::vector<board_client::Account> players;
     for (int i = 0; i < 3; ++i) players.push_back(*board_client::ReadAccount(server.Get(client.CreateQuery("d" + std::to_string(i))).body));
     const std::uint64_t best[] = {900, 700, 500};
     for (int i = 0; i < 3; ++i) {
         const auto& p = players[static_cast<std::size_t>(i)];
         server.Get(board_client::Client::ResultQuery(p.sekey, best[i], client.RunText(p.id, 1700000000, best[i]), best[i] * 3,
-                                                     client.TotalText(best[i] * 3), client.SaveUpload(best[i] * 3, 1, best[i])));
+                                                     client.TotalText(p.id, best[i] * 3), client.SaveUpload(best[i] * 3, 1, best[i])));
     }
     // The player is the second of them; the device knows an older rank and total.
     w_.account->myName = players[1].name;

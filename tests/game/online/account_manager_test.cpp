@@ -194,16 +194,16 @@ TEST_F(AccountManagerTest, CreationRepliesThatDoNotReadLeaveNoAccount) {
     EXPECT_EQ(events_, std::vector<std::string>{"login:3;0;0;0;0;0;0;"});
 }
 
-TEST_F(AccountManagerTest, AnAcceptedSaveClearsOnlyThePartItCarried) {
+TEST_F(AccountManagerTest, AnAcceptedSaveLeavesThePendingTotalForTheNextResult) {
     account().cacheTotalScore = 500;
     account().isSaved = false;
-    account().HandleSaveReply(ServerReply::FromText("-1"), 300);
-    EXPECT_EQ(account().cacheTotalScore, 500u);
+    account().HandleSaveReply(ServerReply::FromText("-1"));
     EXPECT_FALSE(account().isSaved);
-    account().HandleSaveReply(ServerReply::FromText("-2"), 300);  // any refusal keeps it pending
+    account().HandleSaveReply(ServerReply::FromText("-2"));  // any refusal keeps it pending
+    EXPECT_FALSE(account().isSaved);
+    // The server takes no scores from a save: only a result upload confirms the total.
+    account().HandleSaveReply(ServerReply::FromText("0"));
     EXPECT_EQ(account().cacheTotalScore, 500u);
-    account().HandleSaveReply(ServerReply::FromText("0"), 300);  // 200 came from a run while it travelled
-    EXPECT_EQ(account().cacheTotalScore, 200u);
     EXPECT_TRUE(account().isSaved);
 }
 

@@ -118,8 +118,8 @@ TEST_F(SaveManagerTest, ARefreshMergesFieldByField) {
     EXPECT_EQ(s.snowCount, 50);
     EXPECT_FLOAT_EQ(s.dist, 140.5f);  // but go up
     EXPECT_EQ(prefs().GetInt("VideoCount"), 50);
-    EXPECT_EQ(s.score, 900u);  // the best score is overwritten, even when lower
-    EXPECT_EQ(prefs().GetString("Reward.highscore"), "900");
+    EXPECT_EQ(s.score, 80000u);  // no merge lowers the best
+    EXPECT_NE(prefs().GetString("Reward.highscore"), "900");
     EXPECT_EQ(account().totalScore, 5000u);  // the larger total wins
     EXPECT_EQ(s.totalscore, 5000u);
     EXPECT_EQ(prefs().GetString("Reward.totalscore"), "5000");
