@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/floebolt/game_setup.h"
+#include "app/floebolt/headless_game.h"
 #include "app/floebolt/run_files.h"
+#include "app/floebolt/run_recording.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
-#include "game/scenes/headless_game.h"
-#include "game/scenes/run_recording.h"
 
 
 int HeadlessRunner::Run() {
@@ -15,7 +15,12 @@ int HeadlessRunner::Run() {
     HeadlessOptions options;
     options.seed = line_.seed;
     options.dataFolder = line_.dataDir;
-    options.frameLimit = line_.FrameLimit(engine::Time::kDefaultStep);
+    std::filesystem::path content;
+    if (auto error = LocateContent(line_, content)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
+    options.contentFolder = content.string();
     options.autoplay = line_.autoplay;
     options.record = !line_.recordFile.empty();
 
@@ -24,8 +29,13 @@ int HeadlessRunner::Run() {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 1;
     }
+    if (auto error = CheckOutputPaths(line_)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
     options.seed = input.seed;
-    options.script = std::move(input.script);
+    options.frameLimit = RunFrameLimit(line_, input);
+    options.script = input.script;
 
     HeadlessGame game(options);
     if (auto error = SetUpGame(game.world(), line_)) {
@@ -35,12 +45,18 @@ int HeadlessRunner::Run() {
     const RunSummary summary = game.Run();
 
     if (!line_.recordFile.empty()) {
-        if (auto error = WriteRecording(line_.recordFile, game.RecordingText())) {
+        if (auto error = WriteRecording(line_.recordFile, game.RecordingText(summary))) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
             return 1;
         }
     }
     std::printf("%s\n", summary.Line().c_str());
     std::fflush(stdout);
+    if (!line_.FrameLimit(engine::Time::kDefaultStep)) {
+        if (auto error = CheckReplay(input, summary.frames, summary.end)) {
+            std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+            return 1;
+        }
+    }
     return engine::Log::errorCount() > 0 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/routine/routine.h"
+#include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/run/game_stat.h"
 #include "game/stage/level_pattern.h"
@@ -132,6 +133,7 @@ private:
         bool shown = false;
     };
 
+    void ResetRunCounters();
     void LockTouchBriefly();
     void ShowScore();
     void PlaceEffect(int index, const engine::GameObject& at);
@@ -142,7 +144,10 @@ private:
     std::uint64_t score_ = 0;
     LevelPattern* currentLevel_ = nullptr;
     ResultRecord result_;
+    engine::TweenHandle pendingResume_;  // the resume counting down, if any
     std::vector<BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
     std::array<char, 32> labelBuffer_{};
+    std::int64_t fpsSampleFrames_ = 0;  // displayed frames and display seconds when the sample began
+    double fpsSampleSeconds_ = 0;
     bool effectTemplateMissing_ = false;
 };

@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/floebolt/headless_game.h"
 #include "engine/log/log.h"
 #include "engine/net/percent_encoding.h"
-#include "engine/ui/input_field.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/input_field.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/version_controller.h"
 #include "game/run/game_flow_manager.h"
-#include "game/scenes/headless_game.h"
-#include "tests/online/account_fixture.h"
-#include "tests/online/tiny_jpeg.h"
+#include "tests/game/online/account_fixture.h"
+#include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 
 namespace {

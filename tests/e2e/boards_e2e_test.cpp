@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/floebolt/headless_game.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
@@ -15,7 +16,6 @@
 #include "game/progression/save_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
-#include "game/scenes/headless_game.h"
 #include "game/scenes/scene_registry.h"
 #include "tests/server/board_client.h"
 #include "tests/support/server_process.h"
@@ -63,7 +63,7 @@ public:
         return Until([&] { return !account().isCreating() && Idle(); });
     }
 
-    // Plays the run to its result screen; the run's score. A bot that still runs after `botSeconds` meets
+    // Plays the run to its result screen; the run's recorded score. A bot that still runs after `botSeconds` meets
     // its obstacle then (the die detector's call), so the test's run has an end.
     std::uint64_t PlayRun(double botSeconds = 30) {
         const long long start = world().time().frameCount;
@@ -79,7 +79,8 @@ public:
         }
         EXPECT_TRUE(flow().isResultShown());
         Until([&] { return Idle(); });
-        return flow().score();
+        // The run's score as it ended (and was uploaded): the hero's dropping body may still touch a pickup.
+        return flow().stat.score;
     }
 
     // The next run: the game scene again, as the result's button reloads it, and its run started a second

@@ -12,7 +12,7 @@
 #include "server/services/account_service.h"
 #include "server/services/save_records.h"
 #include "server/store/sqlite_store.h"
-#include "tests/online/tiny_jpeg.h"
+#include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,0 +1,53 @@
+// The game without a window: the standard world on null backends, stepped at the fixed logic step as fast as
+// it can go. It opens the game scene, starts the run one second into the title (as the start sequence
+// would), feeds scripted, recorded or bot touches, and stops at a frame limit or once the run's result is in.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/input/input_script.h"
+#include "game/run/run_summary.h"
+
+namespace engine {
+class AudioBackend;
+class World;
+}
+
+struct HeadlessOptions {
+    std::uint64_t seed = 1;
+    std::string dataFolder;     // empty: the platform's default
+    std::string contentFolder;  // empty: found beside the executable or in the source tree
+    std::optional<long long> frameLimit;       // none: until the run ends (at most an hour of frames)
+    std::optional<engine::InputScript> script; // scripted touches
+    bool autoplay = false;
+    bool record = false;
+};
+
+class HeadlessGame {
+public:
+    static constexpr long long kStartFrame = 60;             // the run starts 1 s into the title
+    static constexpr long long kLongestRun = 60 * 60 * 60;   // frames run when no limit is given
+
+    explicit HeadlessGame(HeadlessOptions options);
+    ~HeadlessGame();
+
+    // Plays the game until the limit or the end of the run; returns the summary.
+    RunSummary Run();
+    // Opens the game scene; then each Step runs one frame (starting the run at kStartFrame).
+    void Open();
+    void Step();
+
+    engine::World& world() { return *world_; }
+    // The seed, the run's length and end (from its summary) and the touches the game saw (when recording).
+    std::string RecordingText(const RunSummary& summary) const;
+
+private:
+    HeadlessOptions options_;
+    // Sounds play on a device that keeps time and mixes into nothing, so they end as they would on a phone.
+    std::unique_ptr<engine::AudioBackend> audio_;
+    std::unique_ptr<engine::World> world_;
+    bool started_ = false;
+};
