@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/scenes/run_recording.h"
+#include "app/floebolt/run_recording.h"
 
 namespace {
 
