@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "app/floebolt/game_setup.h"
+#include "app/floebolt/headless_game.h"
 #include "app/floebolt/run_files.h"
+#include "app/floebolt/run_recording.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
-#include "game/scenes/headless_game.h"
-#include "game/scenes/run_recording.h"
 
 
 int HeadlessRunner::Run() {

@@ -9,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/support/allocation_counter.h"
+#include "app/floebolt/headless_game.h"
 #include "engine/core/world.h"
-#include "engine/physics/physics_world.h"
 #include "engine/log/log.h"
+#include "engine/physics/physics_world.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/run_summary.h"
-#include "game/scenes/headless_game.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 

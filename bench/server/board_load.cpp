@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     options.developerRoutes = true;  // the echo route is the baseline
     test_support::ServerProcess server(options);
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
-    const board_client::Client client(shared);
+    board_client::Client client(shared);
 
     // The accounts, made over the route as first launches make them, by several clients at once.
     std::vector<board_client::Account> accounts(static_cast<std::size_t>(s.accounts));
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         const std::uint64_t score = 1000 + static_cast<std::uint64_t>((i * 7919) % 900000);
         const int endTime = 1700000000 + i;
         uploads.push_back(board_client::Client::ResultQuery(a.sekey, score, client.RunText(a.id, endTime, score), score,
-                                                            client.TotalText(score), client.SaveUpload(score, i + 1, score)));
+                                                            client.TotalText(a.id, score), client.SaveUpload(score, i + 1, score)));
     }
 
     const Outcome echo = Drive(server, s, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });

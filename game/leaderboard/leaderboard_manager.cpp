@@ -257,6 +257,7 @@ void LeaderboardManager::ResultHandle(std::uint64_t highScore, const std::string
                                       const std::string& totalData, const std::string& saveData,
                                       ResultHandler onComplete) {
     const std::string& sekey = SessionKey();
+    lastBestCounted = lastTotalCounted = false;
     if (!InternetReachable() || sekey.empty()) {
         if (LeaderboardUI* screen = Screen()) screen->ShowNoNetwork();
         onComplete(false, "", "", "", 0);
@@ -288,6 +289,15 @@ bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHa
     if (blocks.size() < kResultBlocks) return false;
     HandleHighscoreData(blocks[0]);
     HandleTotalscoreData(blocks[1]);
+    // Block 5: "best;total", each 0 nothing sent, 1 counted, 2 counted before, -1 refused.
+    lastBestCounted = lastTotalCounted = true;
+    if (blocks.size() > kResultBlocks) {
+        const std::vector<std::string_view> verdicts = ServerReply::Split(blocks[kResultBlocks], ';');
+        lastBestCounted = verdicts[0] != "-1";
+        lastTotalCounted = verdicts.size() < 2 || verdicts[1] != "-1";
+        if (!lastBestCounted) engine::Log::Warning("player/result: the best score was refused");
+        if (!lastTotalCounted) engine::Log::Warning("player/result: the total was refused");
+    }
     const std::vector<std::string_view> lines = ServerReply::Split(blocks[4], '\n');
     const std::uint64_t newTotal =
         lines.size() >= 2 ? LeaderboardText::ParseScore(lines[lines.size() - 2]).value_or(0) : 0;

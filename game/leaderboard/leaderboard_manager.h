@@ -46,6 +46,10 @@ public:
     std::string lastThirdTotalScore;
     std::uint64_t lastScore = 0;             // the last values checked
     std::uint64_t lastTotal = 0;
+    // What the server did with the last result's best and total: counted (now or by an upload whose reply
+    // was lost), or not. A server that does not say counts as having counted both.
+    bool lastBestCounted = false;
+    bool lastTotalCounted = false;
 
     // ---- queries (the player's row is the first row from the top named after the account)
     std::uint64_t MyHighscore() const;  // 0 when the board has no player's row

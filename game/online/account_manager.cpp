@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
@@ -11,6 +12,7 @@
 #include "game/online/account_ui.h"
 #include "game/online/game_settings.h"
 #include "game/online/server_request.h"
+#include "game/online/signed_run_text.h"
 #include "game/online/tarn_setting.h"
 #include "game/online/version_controller.h"
 
@@ -49,6 +51,15 @@ AccountUI& Screens() { return AccountUI::Instance(); }
 
 void ShowTransportError(const ServerReply& reply) { Screens().ShowError(reply.TransportErrorText()); }
 
+// 16 hexadecimal digits from the system's random source.
+std::string NewDeviceToken() {
+    std::random_device random;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (int i = 0; i < 16; ++i) token.push_back(kHex[random() & 15]);
+    return token;
+}
+
 std::string DeviceId() {
     const engine::Application* app = App();
     return app ? app->deviceId() : std::string();
@@ -83,6 +94,7 @@ void AccountManager::LoadData() {
     if (!prefs) {
         myName = defaultName;
         savedata = defaultSave;
+        totalDevice = NewDeviceToken();
         return;
     }
     accountID = prefs->GetInt(kAccountIdKey, 0);
@@ -96,6 +108,13 @@ void AccountManager::LoadData() {
     isSetPwed = prefs->GetInt(kIsSetPwedKey, 0) == 1;
     remindName_CheckCount = prefs->GetInt(kRemindNameKey, 0);
     remindPassword_CheckCount = prefs->GetInt(kRemindPasswordKey, 0);
+    cacheTotalDist = prefs->GetFloat(kCacheTotalDistKey, 0);
+    totalDevice = prefs->GetString(kTotalDeviceKey);
+    totalSequence = ParseUnsigned(prefs->GetString(kTotalSequenceKey, "0"));
+    if (totalDevice.empty()) {
+        totalDevice = NewDeviceToken();
+        SaveData();
+    }
 }
 
 void AccountManager::SaveData() {
@@ -112,6 +131,9 @@ void AccountManager::SaveData() {
     prefs->SetInt(kIsSetPwedKey, isSetPwed ? 1 : 0);
     prefs->SetInt(kRemindNameKey, remindName_CheckCount);
     prefs->SetInt(kRemindPasswordKey, remindPassword_CheckCount);
+    prefs->SetFloat(kCacheTotalDistKey, cacheTotalDist);
+    prefs->SetString(kTotalDeviceKey, totalDevice);
+    prefs->SetString(kTotalSequenceKey, std::to_string(totalSequence));
     prefs->Save();
 }
 
@@ -270,10 +292,27 @@ void AccountManager::HandleReloginData(std::string data, bool isEncrypt, bool sh
 
 // ---- the account total
 
-void AccountManager::AddScore(std::uint64_t score, bool isLogin) {
+void AccountManager::AddScore(std::uint64_t score, bool isLogin, float distance) {
     totalScore += score;
-    cacheTotalScore = isLogin ? 0 : cacheTotalScore + score;
+    if (isLogin) {
+        cacheTotalScore = 0;
+        cacheTotalDist = 0;
+    } else {
+        cacheTotalScore += score;
+        cacheTotalDist += distance;
+        totalSequence += score;
+    }
     SaveData();
+}
+
+void AccountManager::TotalSent() {
+    cacheTotalScore = 0;
+    cacheTotalDist = 0;
+    SaveData();
+}
+
+std::string AccountManager::PendingTotalText(int theme, int character) const {
+    return BuildTotalText(theme, character, cacheTotalScore, accountID, totalDevice, totalSequence, cacheTotalDist);
 }
 
 void AccountManager::MergeTotalScore(std::uint64_t score) {
@@ -295,21 +334,18 @@ void AccountManager::UploadSave() {
 }
 
 engine::Routine AccountManager::SaveRoutine(std::string data) {
-    // What the record hands over of the pending total (its first field), so that runs added while the
-    // request travels stay pending.
-    const std::uint64_t sentTotal = ParseUnsigned(ServerReply::Split(data, ';')[0]);
     engine::HttpRequest request = ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerSave, {sekey, SaveCipher(data)});
     co_await request.Send();
-    HandleSaveReply(ServerReply::Of(request), sentTotal);
+    HandleSaveReply(ServerReply::Of(request));
 }
 
-void AccountManager::HandleSaveReply(const ServerReply& reply, std::uint64_t sentTotal) {
+void AccountManager::HandleSaveReply(const ServerReply& reply) {
     if (reply.isTransportFailure()) {
         engine::Log::Warning(reply.TransportWarning());
         return;
     }
     if (reply.isErrorReply()) return;  // refused: the save stays pending
-    cacheTotalScore = cacheTotalScore > sentTotal ? cacheTotalScore - sentTotal : 0;
+    // The server takes no scores from a save: the pending total waits for the next result upload.
     isSaved = true;
     SaveData();
 }

@@ -35,6 +35,9 @@ public:
     static constexpr std::string_view kIsSetPwedKey = "Account.isSetPwed";
     static constexpr std::string_view kRemindNameKey = "Account.remindName_CheckCount";
     static constexpr std::string_view kRemindPasswordKey = "Account.remindPassword_CheckCount";
+    static constexpr std::string_view kTotalDeviceKey = "Account.totalDevice";
+    static constexpr std::string_view kTotalSequenceKey = "Account.totalSequence";
+    static constexpr std::string_view kCacheTotalDistKey = "Account.cacheTotalDist";
 
     static constexpr int kNeverRemind = 99999;  // a counter value that is never due
 
@@ -63,6 +66,11 @@ public:
     int avatar = 0;              // -1: the uploaded picture
     std::uint64_t totalScore = 0;
     std::uint64_t cacheTotalScore = 0;  // part of totalScore the server has not accepted yet
+    float cacheTotalDist = 0;           // the distance of the runs cacheTotalScore comes from
+    // This device's counter of total increments: a random token made once, and the running sum of every
+    // score added here. The total text carries both, so the server counts a resent increment once.
+    std::string totalDevice;
+    std::uint64_t totalSequence = 0;
     std::string savedata;        // the latest save text, plain
     bool isSetPwed = false;
     int remindName_CheckCount = 0;
@@ -98,7 +106,13 @@ public:
     void GetNewFC();
 
     // ---- the account total
-    void AddScore(std::uint64_t score, bool isLogin);
+    // A run's score (and its distance) joins the pending total; with `isLogin` the account's total from the
+    // server, with nothing pending.
+    void AddScore(std::uint64_t score, bool isLogin, float distance = 0);
+    // The server counted the pending total.
+    void TotalSent();
+    // The signed total text of the pending increment.
+    std::string PendingTotalText(int theme, int character) const;
     std::uint64_t GetTotalScore() const { return totalScore; }
     // The larger value wins; saves only when it changed.
     void MergeTotalScore(std::uint64_t score);
@@ -111,7 +125,7 @@ public:
     // Once per result screen: runs the name and then the password reminder check; true when one showed.
     bool CheckShowReminder();
 
-    // Writes the eleven account keys and flushes the store.
+    // Writes the account keys and flushes the store.
     void SaveData();
     void LoadData();
 
@@ -120,7 +134,7 @@ public:
     void HandleLoginReply(const ServerReply& reply);
     void HandleTitleReply(const ServerReply& reply, bool showConnecting);
     void HandleReloginData(std::string data, bool isEncrypt, bool showConnecting);
-    void HandleSaveReply(const ServerReply& reply, std::uint64_t sentTotal);
+    void HandleSaveReply(const ServerReply& reply);
 
     bool isCreating() const { return isCreating_; }
 

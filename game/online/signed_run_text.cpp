@@ -37,3 +37,31 @@ std::optional<SignedRun> ReadSignedRunText(std::string_view data) {
     }
     return std::nullopt;
 }
+
+std::string BuildTotalText(int theme, int character, std::uint64_t increment, int accountID, std::string_view device,
+                           std::uint64_t sequence, float distance) {
+    char distanceText[32];
+    const auto written = std::to_chars(distanceText, distanceText + sizeof distanceText, distance);
+    const std::string amount = std::to_string(increment);
+    const std::string plain = std::to_string(theme) + "," + std::to_string(character) + "," + amount + "," +
+                              std::to_string(accountID) + "," + std::string(device) + "," + std::to_string(sequence) +
+                              "," + std::string(distanceText, written.ptr);
+    return TarnCore::Leaderboard::EncryptTool::Encode(plain, amount);
+}
+
+std::optional<std::string> ResignRunText(std::string_view data, int accountID) {
+    const auto run = ReadSignedRunText(data);
+    if (!run) return std::nullopt;
+    // The account is the fifth of the nine fields.
+    std::size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        start = run->plainText.find(',', start);
+        if (start == std::string::npos) return std::nullopt;
+        ++start;
+    }
+    const std::size_t end = run->plainText.find(',', start);
+    if (end == std::string::npos) return std::nullopt;
+    std::string plain = run->plainText;
+    plain.replace(start, end - start, std::to_string(accountID));
+    return BuildSignedRunText(plain, run->endTime);
+}

@@ -8,6 +8,8 @@
 #include "game/online/account_encrypt_tool.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/online/account_manager.h"
+#include "game/online/server_reply.h"
+#include "game/online/signed_run_text.h"
 #include "game/progression/avatar_files.h"
 #include "game/progression/server_save_record.h"
 #include "game/ui/stat_ui.h"
@@ -83,6 +85,15 @@ void SaveManager::ForceSaveHighscore(std::uint64_t score, std::string data) {
         prefs->SetString(kSavedHighscoreDataKey, savedHighscoreData);
         prefs->Save();
     }
+}
+
+void SaveManager::ClaimHighscore(int accountID) {
+    if (accountID <= 0 || savedHighscoreData.empty()) return;
+    const auto run = ReadSignedRunText(savedHighscoreData);
+    // The account is the fifth of the run's nine fields.
+    if (!run || ServerReply::Split(run->plainText, ',').size() != 9 || ServerReply::Split(run->plainText, ',')[4] != "0")
+        return;
+    if (auto claimed = ResignRunText(savedHighscoreData, accountID)) ForceSaveHighscore(savedHighscore, std::move(*claimed));
 }
 
 void SaveManager::HighscoreSent() { ForceSaveHighscore(savedHighscore, std::string()); }
@@ -235,7 +246,8 @@ void SaveManager::OnDataUpdated(const std::string& data) {
     SetLifeCounters(video, wait);
 
     engine::Prefs* prefs = Store();
-    if (record->highscore) {
+    // The larger best wins: the server's copy may not have a best the device still has pending.
+    if (record->highscore && *record->highscore > playerStat.score) {
         playerStat.score = *record->highscore;
         if (prefs) prefs->SetString(kRewardHighscoreKey, std::to_string(*record->highscore));
     }

@@ -39,6 +39,8 @@ public:
     // The server confirmed the stored best: its text is cleared, the score stays.
     void HighscoreSent();
     bool IsNeedSendHighscore() const { return !savedHighscoreData.empty(); }
+    // The pending best's run text made before the account existed (account 0) is signed for `accountID`.
+    void ClaimHighscore(int accountID);
 
     // Folds the leaderboard's current ranks into playerStat (a rank of 0 or less is not known).
     void UpdateWorldRank();

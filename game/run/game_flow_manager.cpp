@@ -361,15 +361,15 @@ engine::Routine GameFlowManager::ResultSequence() {
     save.playerStat.Add(stat);
     save.SaveHighscore(score_, stat.data());
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
-    account.AddScore(score_, false);
-    const std::string pending = std::to_string(account.cacheTotalScore);
+    // A best made before the account existed is signed again for it.
+    save.ClaimHighscore(account.accountID);
+    account.AddScore(score_, false, stat.dist);
     const engine::Prefs& prefs = engine::PlayerPrefs();
-    const std::string totalText = TarnCore::Leaderboard::EncryptTool::Encode(
-        std::to_string(prefs.GetInt(StageManager::kThemeKey, 0)) + "," +
-            std::to_string(prefs.GetInt(RunnerManager::kCharacterKey, 1000)) + "," + pending,
-        pending);
+    const std::string totalText = account.PendingTotalText(prefs.GetInt(StageManager::kThemeKey, 0),
+                                                           prefs.GetInt(RunnerManager::kCharacterKey, 1000));
 
-    // The upload; its completion confirms the pending best and total, or leaves them for the next run.
+    // The upload; what the server counted of the pending best and total is confirmed, the rest waits for
+    // the next run.
     result_ = ResultRecord{};
     result_.updatedTotal = account.totalScore;
     boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, account.cacheTotalScore, totalText,
@@ -377,10 +377,9 @@ engine::Routine GameFlowManager::ResultSequence() {
                         [this](bool success, std::string friendData, std::string highscoreData,
                                std::string totalscoreData, std::uint64_t updatedTotal) {
                             if (success) {
-                                SaveManager::Instance().HighscoreSent();
-                                auto& confirmed = TarnCore::Account::AccountManager::Instance();
-                                confirmed.cacheTotalScore = 0;
-                                confirmed.SaveData();
+                                const LeaderboardManager& counted = LeaderboardManager::Instance();
+                                if (counted.lastBestCounted) SaveManager::Instance().HighscoreSent();
+                                if (counted.lastTotalCounted) TarnCore::Account::AccountManager::Instance().TotalSent();
                             }
                             ResultCompleted(success, std::move(friendData), std::move(highscoreData),
                                             std::move(totalscoreData), updatedTotal);

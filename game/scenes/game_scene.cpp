@@ -14,7 +14,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
-#include "game/scenes/ui_game_screens.h"
+#include "game/scenes/screens/ui_game_screens.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_manager.h"

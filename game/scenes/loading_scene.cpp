@@ -1,7 +1,7 @@
 #include "game/scenes/loading_scene.h"
 
 #include "engine/core/world.h"
-#include "game/scenes/scene_registry.h"
+#include "game/common/build_index.h"
 
 void LoadingScene::Start() { StartRoutine(Stay()); }
 

@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/scenes/loading_scene.h"
-#include "game/scenes/ui_screen_parts.h"
+#include "game/scenes/screens/ui_screen_parts.h"
 
 void BuildLoadingScene(engine::World& world) {
     engine::GameObject& canvas = MakeCanvas(world, "LoadingCanvas", 0);

@@ -4,8 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
+#include "game/common/build_index.h"
 #include "game/online/version_controller.h"
-#include "game/scenes/scene_registry.h"
 
 void LogoScene::Start() {
     TarnCore::Common::VersionController::Instance().Go();

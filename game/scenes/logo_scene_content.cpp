@@ -6,8 +6,8 @@
 #include "engine/ui/text.h"
 #include "game/localisation/localization_manager.h"
 #include "game/scenes/logo_scene.h"
-#include "game/scenes/ui_screen_parts.h"
-#include "game/scenes/ui_widgets.h"
+#include "game/scenes/screens/ui_screen_parts.h"
+#include "game/scenes/screens/ui_widgets.h"
 #include "game/ui/iphone_tester.h"
 #include "game/ui/version_label.h"
 

@@ -2,13 +2,13 @@
 // screens draw (art manifest, string tables, scenery, the UI pass).
 #pragma once
 
+#include "game/common/build_index.h"
+
 namespace engine {
 class World;
 }
 
 namespace scenes {
-
-enum BuildIndex : int { kLogo = 0, kGame = 1, kLoading = 2 };
 
 void RegisterAll(engine::World& world);
 

@@ -9,10 +9,10 @@
 #include "engine/render/media_services.h"
 #include "engine/tween/motion_services.h"
 #include "game/run/autoplay_bot.h"
-#include "game/scenes/audio_manager_prefab.h"
-#include "game/scenes/character_prefabs.h"
+#include "game/scenes/prefabs/audio_manager_prefab.h"
+#include "game/scenes/prefabs/character_prefabs.h"
+#include "game/scenes/prefabs/stage_theme_prefabs.h"
 #include "game/scenes/scene_registry.h"
-#include "game/scenes/stage_theme_prefabs.h"
 
 std::unique_ptr<engine::World> CreateStandardWorld(const StandardWorldOptions& options) {
     auto world = std::make_unique<engine::World>(options.seed);

@@ -5,7 +5,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/res/sprite_manifest.h"
 #include "engine/strings/localization_service.h"
-#include "game/scenes/scenery_prefabs.h"
+#include "game/scenes/prefabs/scenery_prefabs.h"
 #include "game/ui/ui_render_pass.h"
 
 void RegisterScreenContent(engine::World& world, const std::filesystem::path& contentFolder) {

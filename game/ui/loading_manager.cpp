@@ -2,7 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/tween/tweens.h"
-#include "game/scenes/scene_registry.h"
+#include "game/common/build_index.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "engine/render/quality_settings.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
+#include "game/common/build_index.h"
 #include "game/online/game_settings.h"
 #include "game/online/tarn_setting.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/game_stat.h"
-#include "game/scenes/scene_registry.h"
 #include "game/ui/result_ui.h"
 
 namespace {

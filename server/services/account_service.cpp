@@ -331,8 +331,8 @@ std::string AccountService::Save(std::string_view sekey, std::string_view saveda
     const std::string plain = cipher.Decode(savedata, config_.saveDataKey);
     const auto upload = ParseSaveUpload(plain);
     if (!upload) return Error(kSaveRefused);
-    // The same record again (a reply that was lost, then resent) counts once.
-    store_.ApplySaveUpload(player->id, upload->lifetime, upload->totalGain, Sha256Hex(plain), Now());
+    // Counts only: the best and the total come through "player/result", whose texts are checked.
+    store_.ApplySaveUpload(player->id, upload->lifetime, Sha256Hex(plain), Now());
     return "0";
 }
 

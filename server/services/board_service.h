@@ -4,9 +4,10 @@
 // the same score keep the order of their accounts.
 //
 // A best score counts only with its signed run text: it must decipher under its own end time, name this
-// account and carry the score sent, and each run text counts once. The total increment counts only when
-// its text deciphers under the increment and carries it. An upload that fails either check still applies
-// the rest; an identical upload sent again changes nothing.
+// account, carry the score sent and no more than its pickups and distance allow; each run text counts once.
+// A total increment counts only with its signed total text: it names this account, the increment, the
+// device's running total (so a resent increment counts once) and the distance of its runs, which bounds
+// it. Scores never come from the save. The reply's last block tells the game what was counted.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ public:
     BoardService(const ServerConfig& config, Store& store, AccountService& accounts, Clock clock = {});
 
     // The ciphered reply: blocks separated by "\r": the best and total boards before the upload, the
-    // friend data (empty), the best and total boards after it. "-1" without a session.
+    // friend data (empty), the best and total boards after it, and the verdicts "best;total" (each a
+    // Verdict number: 0 nothing sent, 1 counted, 2 counted before, -1 refused). "-1" without a session.
     std::string Result(std::string_view sekey, std::uint64_t highscore, std::string_view highdata,
                        std::uint64_t totalscore, std::string_view totaldata, std::string_view savedata);
     // The ciphered board text of the player, or "-1".
@@ -45,12 +47,14 @@ public:
     std::string List(BoardKind kind);
 
     // ---- the checks and texts (tests and tools read them too)
-    // The run's end time when `highdata` is this account's signed run text for `score`.
-    static std::optional<std::int64_t> CheckRunText(const engine::PayloadCipherKeys& keys, std::string_view highdata,
-                                                    std::int64_t accountId, std::uint64_t score);
-    // True when `totaldata` is the total text of the increment `totalscore`.
-    static bool CheckTotalText(const engine::PayloadCipherKeys& keys, std::string_view totaldata,
-                               std::uint64_t totalscore);
+    // The best score as it counts when `highdata` is this account's signed, plausible run text for `score`.
+    static std::optional<ResultUpload::Best> CheckBest(const engine::PayloadCipherKeys& keys, std::string_view highdata,
+                                                       std::int64_t accountId, std::uint64_t score);
+    // The increment as it counts when `totaldata` is this account's signed, plausible total text for it.
+    static std::optional<ResultUpload::Total> CheckTotal(const engine::PayloadCipherKeys& keys,
+                                                         std::string_view totaldata, std::int64_t accountId,
+                                                         std::uint64_t totalscore);
+    static std::string VerdictText(const ResultOutcome& outcome);
     // Rows of three lines (rank, name, score), each line ended by "\n".
     static std::string RowsText(const std::vector<BoardRow>& rows);
     // The top rows, then the player's own row.

@@ -28,26 +28,39 @@ struct PlayerBoard {
     BoardRow mine;
 };
 
+// What became of the best or the total an upload carried; the reply tells the game, so that it keeps what
+// was not counted.
+enum class Verdict {
+    None = 0,          // nothing was sent
+    Counted = 1,       // counted now
+    CountedBefore = 2, // an upload before counted it (a reply that was lost): nothing changes
+    Refused = -1,      // the text does not check out: not counted
+};
+
 // One "player/result" upload, checked by the service, applied by the store in one transaction.
 struct ResultUpload {
     struct Best {
         std::int64_t score = 0;
-        std::int64_t endTime = 0;  // the run's signed end time: one run text counts once
+        std::int64_t endTime = 0;
+        std::string digest;  // of the run text: one run counts once
+    };
+    struct Total {
+        std::string device;        // the device's counter token
+        std::int64_t sequence = 0; // the device's running total after this increment
+        std::int64_t increment = 0;
     };
 
     std::int64_t playerId = 0;
-    std::string digest;            // of everything sent: an identical upload counts once
-    std::optional<Best> best;      // a best score whose run text checked out
-    std::int64_t totalGain = 0;    // the total increment whose text checked out, else 0
+    std::optional<Best> best;        // a best score whose run text checked out
+    std::optional<Total> total;      // a total increment whose text checked out
     std::optional<SaveFields> save;  // the lifetime part of the save upload, when it reads
-    std::string saveDigest;        // of the plain save upload
+    std::string saveDigest;          // of the plain save upload
     std::int64_t now = 0;
 };
 
 struct ResultOutcome {
-    bool repeated = false;      // this upload was applied before: nothing changed
-    bool bestAccepted = false;  // the best board took the score
-    bool bestReplayed = false;  // the run text had been used before: refused
+    Verdict best = Verdict::None;
+    Verdict total = Verdict::None;
     PlayerBoard bestBefore, totalBefore, bestAfter, totalAfter;
 };
 

@@ -106,6 +106,22 @@ constexpr Migration kMigrations[] = {
     // World boards: verified best scores, the run texts and result uploads already counted, and the
     // indexes the ranks are counted from (the totals live on the players' rows).
     {3, kBoardsMigration},
+    // Run texts counted by their digest (two runs may end in the same second), the devices' running totals
+    // (a resent increment counts once), and the device a session was given to (an idle session's device can
+    // take its account back).
+    {4,
+     "CREATE TABLE board_run_digests ("
+     "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  digest TEXT NOT NULL,"
+     "  PRIMARY KEY (player_id, digest)"
+     ") WITHOUT ROWID;"
+     "CREATE TABLE board_total_sequences ("
+     "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  device TEXT NOT NULL,"
+     "  counted INTEGER NOT NULL,"
+     "  PRIMARY KEY (player_id, device)"
+     ") WITHOUT ROWID;"
+     "ALTER TABLE sessions ADD COLUMN udid TEXT NOT NULL DEFAULT '';"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

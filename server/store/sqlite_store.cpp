@@ -1,7 +1,5 @@
 #include "server/store/sqlite_store.h"
 
-#include <limits>
-
 #include "server/store/migrations.h"
 
 namespace server {
@@ -170,21 +168,16 @@ std::optional<std::vector<std::uint8_t>> SqliteStore::AvatarPicture(std::int64_t
     return query.Blob(0);
 }
 
-bool SqliteStore::ApplySaveUpload(std::int64_t id, const SaveFields& u, std::int64_t totalGain,
-                                  const std::string& digest, std::int64_t now) {
+bool SqliteStore::ApplySaveUpload(std::int64_t id, const SaveFields& u, const std::string& digest, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    // The total saturates instead of wrapping: ?11 is the most it may still grow by.
     auto update = db_.Prepare(
         "UPDATE players SET "
         "  fish = MAX(fish, ?2), big_fish = MAX(big_fish, ?3), snow = MAX(snow, ?4), all_bonus = MAX(all_bonus, ?5),"
         "  dist = MAX(dist, ?6), video_count = MAX(video_count, ?7), wait_count = MAX(wait_count, ?8),"
-        "  best_score = MAX(best_score, ?9), play_count = MAX(play_count, ?10),"
-        "  total_score = CASE WHEN ?11 - total_score < ?12 THEN ?11 ELSE total_score + ?12 END,"
-        "  last_save_digest = ?13, updated_at = ?14 "
-        "WHERE id = ?1 AND last_save_digest <> ?13");
+        "  play_count = MAX(play_count, ?9), last_save_digest = ?10, updated_at = ?11 "
+        "WHERE id = ?1 AND last_save_digest <> ?10");
     update.Bind(1, id).Bind(2, u.fish).Bind(3, u.bigFish).Bind(4, u.snow).Bind(5, u.allBonus).Bind(6, u.dist);
-    update.Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.bestScore).Bind(10, u.playCount);
-    update.Bind(11, std::numeric_limits<std::int64_t>::max()).Bind(12, totalGain).Bind(13, digest).Bind(14, now);
+    update.Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.playCount).Bind(10, digest).Bind(11, now);
     update.Run();
     return db_.Changes() == 1;
 }

@@ -29,8 +29,7 @@ public:
     int SetAvatarIndex(std::int64_t id, int index, std::int64_t now) override;
     int SetAvatarPicture(std::int64_t id, std::span<const std::uint8_t> jpeg, std::int64_t now) override;
     std::optional<std::vector<std::uint8_t>> AvatarPicture(std::int64_t id) override;
-    bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, std::int64_t totalGain,
-                         const std::string& digest, std::int64_t now) override;
+    bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, const std::string& digest, std::int64_t now) override;
     std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) override;
 
     void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) override;

@@ -3,6 +3,7 @@
 // counted from the indexes on score.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "server/store/sqlite_store.h"
@@ -78,21 +79,15 @@ PlayerBoard ReadPlayerBoard(SqliteDatabase& db, BoardKind kind, std::int64_t pla
     return {ReadTop(db, kind, topCount), ReadMine(db, kind, playerId)};
 }
 
-bool Seen(SqliteDatabase& db, const ResultUpload& upload) {
-    auto query = db.Prepare("SELECT 1 FROM board_result_uploads WHERE player_id = ?1 AND digest = ?2");
-    query.Bind(1, upload.playerId).Bind(2, upload.digest);
-    return query.Step();
-}
-
 void ApplyBest(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& outcome) {
     if (!upload.best) return;
-    // A run text counts once: the same text in another upload is a replay.
-    db.Prepare("INSERT INTO board_run_texts (player_id, end_time) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
+    // A run text counts once: the same text in another upload was counted before.
+    db.Prepare("INSERT INTO board_run_digests (player_id, digest) VALUES (?1, ?2) ON CONFLICT DO NOTHING")
         .Bind(1, upload.playerId)
-        .Bind(2, upload.best->endTime)
+        .Bind(2, upload.best->digest)
         .Run();
     if (db.Changes() == 0) {
-        outcome.bestReplayed = true;
+        outcome.best = Verdict::CountedBefore;
         return;
     }
     db.Prepare(
@@ -104,35 +99,56 @@ void ApplyBest(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& ou
         .Bind(3, upload.best->endTime)
         .Bind(4, upload.now)
         .Run();
-    outcome.bestAccepted = db.Changes() == 1;
+    // The save copy's best follows the board, so a refresh never lowers the game's best.
+    db.Prepare("UPDATE players SET best_score = MAX(best_score, ?2) WHERE id = ?1")
+        .Bind(1, upload.playerId)
+        .Bind(2, upload.best->score)
+        .Run();
+    outcome.best = Verdict::Counted;
 }
 
-void ApplyProgress(SqliteDatabase& db, const ResultUpload& upload) {
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    if (upload.save) {
-        // As a save upload does, with the checked increment as the total's gain; the total saturates.
-        const SaveFields& u = *upload.save;
-        db.Prepare(
-              "UPDATE players SET "
-              "  fish = MAX(fish, ?2), big_fish = MAX(big_fish, ?3), snow = MAX(snow, ?4), "
-              "  all_bonus = MAX(all_bonus, ?5), dist = MAX(dist, ?6), video_count = MAX(video_count, ?7), "
-              "  wait_count = MAX(wait_count, ?8), best_score = MAX(best_score, ?9), "
-              "  play_count = MAX(play_count, ?10), "
-              "  total_score = CASE WHEN ?11 - total_score < ?12 THEN ?11 ELSE total_score + ?12 END, "
-              "  last_save_digest = ?13, updated_at = ?14 "
-              "WHERE id = ?1")
-            .Bind(1, upload.playerId).Bind(2, u.fish).Bind(3, u.bigFish).Bind(4, u.snow).Bind(5, u.allBonus)
-            .Bind(6, u.dist).Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.bestScore).Bind(10, u.playCount)
-            .Bind(11, kMax).Bind(12, upload.totalGain).Bind(13, upload.saveDigest).Bind(14, upload.now)
-            .Run();
-    } else if (upload.totalGain > 0) {
-        db.Prepare(
-              "UPDATE players SET "
-              "  total_score = CASE WHEN ?2 - total_score < ?3 THEN ?2 ELSE total_score + ?3 END, updated_at = ?4 "
-              "WHERE id = ?1")
-            .Bind(1, upload.playerId).Bind(2, kMax).Bind(3, upload.totalGain).Bind(4, upload.now)
-            .Run();
+// The device's running total says how much of the increment is new: a resent increment (its reply was
+// lost) counts only the runs added since.
+void ApplyTotal(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& outcome) {
+    if (!upload.total) return;
+    const ResultUpload::Total& t = *upload.total;
+    auto counted = db.Prepare("SELECT counted FROM board_total_sequences WHERE player_id = ?1 AND device = ?2");
+    counted.Bind(1, upload.playerId).Bind(2, t.device);
+    const std::int64_t before = counted.Step() ? counted.Int(0) : 0;
+    if (t.sequence <= before) {
+        outcome.total = Verdict::CountedBefore;
+        return;
     }
+    const std::int64_t gain = std::min(t.increment, t.sequence - before);
+    db.Prepare("INSERT INTO board_total_sequences (player_id, device, counted) VALUES (?1, ?2, ?3) "
+               "ON CONFLICT (player_id, device) DO UPDATE SET counted = excluded.counted")
+        .Bind(1, upload.playerId).Bind(2, t.device).Bind(3, t.sequence).Run();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    // The total saturates instead of wrapping.
+    db.Prepare(
+          "UPDATE players SET "
+          "  total_score = CASE WHEN ?2 - total_score < ?3 THEN ?2 ELSE total_score + ?3 END, updated_at = ?4 "
+          "WHERE id = ?1")
+        .Bind(1, upload.playerId).Bind(2, kMax).Bind(3, gain).Bind(4, upload.now)
+        .Run();
+    outcome.total = Verdict::Counted;
+}
+
+// The counts of the save upload; the scores come only from the checked texts.
+void ApplyProgress(SqliteDatabase& db, const ResultUpload& upload) {
+    if (!upload.save) return;
+    const SaveFields& u = *upload.save;
+    db.Prepare(
+          "UPDATE players SET "
+          "  fish = MAX(fish, ?2), big_fish = MAX(big_fish, ?3), snow = MAX(snow, ?4), "
+          "  all_bonus = MAX(all_bonus, ?5), dist = MAX(dist, ?6), video_count = MAX(video_count, ?7), "
+          "  wait_count = MAX(wait_count, ?8), play_count = MAX(play_count, ?9), "
+          "  last_save_digest = ?10, updated_at = ?11 "
+          "WHERE id = ?1")
+        .Bind(1, upload.playerId).Bind(2, u.fish).Bind(3, u.bigFish).Bind(4, u.snow).Bind(5, u.allBonus)
+        .Bind(6, u.dist).Bind(7, u.videoCount).Bind(8, u.waitCount).Bind(9, u.playCount)
+        .Bind(10, upload.saveDigest).Bind(11, upload.now)
+        .Run();
 }
 
 // The lifetime best world ranks of the save copy never go up.
@@ -155,16 +171,9 @@ ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount)
     try {
         outcome.bestBefore = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
         outcome.totalBefore = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
-        outcome.repeated = Seen(db_, upload);
-        if (!outcome.repeated) {
-            db_.Prepare("INSERT INTO board_result_uploads (player_id, digest, applied_at) VALUES (?1, ?2, ?3)")
-                .Bind(1, upload.playerId)
-                .Bind(2, upload.digest)
-                .Bind(3, upload.now)
-                .Run();
-            ApplyBest(db_, upload, outcome);
-            ApplyProgress(db_, upload);
-        }
+        ApplyBest(db_, upload, outcome);
+        ApplyTotal(db_, upload, outcome);
+        ApplyProgress(db_, upload);
         outcome.bestAfter = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
         outcome.totalAfter = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
         KeepBestRanks(db_, upload.playerId, outcome.bestAfter.mine.rank, outcome.totalAfter.mine.rank);

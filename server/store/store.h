@@ -40,11 +40,10 @@ public:
     virtual int SetAvatarIndex(std::int64_t id, int index, std::int64_t now) = 0;
     virtual int SetAvatarPicture(std::int64_t id, std::span<const std::uint8_t> jpeg, std::int64_t now) = 0;
     virtual std::optional<std::vector<std::uint8_t>> AvatarPicture(std::int64_t id) = 0;
-    // Folds an uploaded save into the player's copy in one statement: counts, distance and bests keep the
-    // larger value, the total grows by `totalGain`. An upload whose digest equals the last applied one is
-    // a repeat and changes nothing (false).
-    virtual bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, std::int64_t totalGain,
-                                 const std::string& digest, std::int64_t now) = 0;
+    // Folds an uploaded save into the player's copy in one statement: counts and distance keep the larger
+    // value. Scores are not taken from a save: the best and the total grow only through checked result
+    // uploads. An upload whose digest equals the last applied one is a repeat and changes nothing (false).
+    virtual bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, const std::string& digest, std::int64_t now) = 0;
     // The player's unlock flags (number, value), by number.
     virtual std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) = 0;
 

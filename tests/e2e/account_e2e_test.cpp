@@ -9,16 +9,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/floebolt/headless_game.h"
 #include "engine/log/log.h"
 #include "engine/net/percent_encoding.h"
-#include "engine/ui/input_field.h"
 #include "engine/prefs/prefs.h"
+#include "engine/ui/input_field.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/version_controller.h"
 #include "game/run/game_flow_manager.h"
-#include "game/scenes/headless_game.h"
-#include "tests/online/account_fixture.h"
-#include "tests/online/tiny_jpeg.h"
+#include "tests/game/online/account_fixture.h"
+#include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -177,9 +177,11 @@ TEST_F(AccountEndToEnd, AFirstLaunchOfflineKeepsTheDefaultNameAndTheNextStartCre
     EXPECT_EQ(device_.save().playerStat.score, 700u);
     ASSERT_TRUE(device_.StepUntil([&] { return Idle(device_) && account.isSaved; }));
     const auto record = ServerRecord(account.sekey);
-    EXPECT_EQ(record[9], "1400");  // and reach the server
-    EXPECT_EQ(record[11], "2");
-    EXPECT_EQ(account.cacheTotalScore, 0u);
+    EXPECT_EQ(record[11], "2");  // and reach the server
+    // Scores reach it only through the next result upload, with their signed texts: they stay pending.
+    EXPECT_EQ(record[9], "0");
+    EXPECT_EQ(account.cacheTotalScore, 1400u);
+    EXPECT_TRUE(device_.save().IsNeedSendHighscore());
 }
 
 TEST_F(AccountEndToEnd, ANameChangeAndARefusedWord) {
@@ -235,6 +237,8 @@ TEST_F(AccountEndToEnd, APasswordThroughEMailThenAChangeThenALoginOnASecondDevic
     PlayOffline(device_, 3, 1000);
     device_.account().UploadSave(device_.save().UploadText(GameStat{}));
     ASSERT_TRUE(device_.StepUntil([&] { return device_.account().isSaved && Idle(device_); }));
+    // The scores as the boards would have counted them from the runs' result uploads.
+    OperatorSql(server_, "UPDATE players SET best_score = 1000, total_score = 3000 WHERE id = 1");
 
     // A second device with an account and progress of its own logs in.
     AccountWorld second;
@@ -347,7 +351,7 @@ TEST_F(AccountEndToEnd, TheTitleRefreshMergesTheServersCopyFieldByField) {
     local.fishCount = 100;  // more than the server: stays
     local.snowCount = 10;   // less: rises
     local.dist = 10;
-    local.score = 9000;     // the server's best overwrites it, even lower
+    local.score = 9000;     // more than the server's best: stays
     local.playCount = 3;
     local.worldHighRank = 3;  // better than the server's: stays
     local.worldTotalRank = GameStat::kNoRank;
@@ -357,7 +361,7 @@ TEST_F(AccountEndToEnd, TheTitleRefreshMergesTheServersCopyFieldByField) {
     EXPECT_EQ(local.fishCount, 100);
     EXPECT_EQ(local.snowCount, 60);
     EXPECT_FLOAT_EQ(local.dist, 500.5f);
-    EXPECT_EQ(local.score, 7000u);
+    EXPECT_EQ(local.score, 9000u);
     EXPECT_EQ(local.playCount, 9);
     EXPECT_EQ(local.worldHighRank, 3);
     EXPECT_EQ(local.worldTotalRank, 8);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/floebolt/headless_game.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
@@ -15,7 +16,6 @@
 #include "game/progression/save_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
-#include "game/scenes/headless_game.h"
 #include "game/scenes/scene_registry.h"
 #include "tests/server/board_client.h"
 #include "tests/support/server_process.h"

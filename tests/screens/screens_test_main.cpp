@@ -1,7 +1,7 @@
 // The game's screenshot tests run the real floebolt binary on their own virtual X display.
 #include <gtest/gtest.h>
 
-#include "tests/sdl/xvfb_display.h"
+#include "tests/backends/sdl/xvfb_display.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -12,7 +12,7 @@
 #include "server/services/account_service.h"
 #include "server/services/save_records.h"
 #include "server/store/sqlite_store.h"
-#include "tests/online/tiny_jpeg.h"
+#include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -288,7 +288,7 @@ TEST_F(AccountServiceTest, PicturesAreCheckedAndTheRefreshCarriesOneTheGameDoesN
     EXPECT_EQ(accounts_->SetPicture("nobody", "1"), "-1");
 }
 
-TEST_F(AccountServiceTest, SaveUploadsMergeIntoTheServerCopyAndARepeatCountsOnce) {
+TEST_F(AccountServiceTest, SaveUploadsMergeTheirCountsButNeverScores) {
     const Account a = Create();
     const std::string upload = "500;10;2;30;4;123.5;1;2;900;3;5;1;7;2;40.25";
     EXPECT_EQ(accounts_->Save(a.sekey, Cipher(upload)), "0");
@@ -296,16 +296,15 @@ TEST_F(AccountServiceTest, SaveUploadsMergeIntoTheServerCopyAndARepeatCountsOnce
     auto r = Record(a.sekey);
     EXPECT_EQ(r[1], "10");
     EXPECT_EQ(r[5], "123.5");
-    EXPECT_EQ(r[8], "900");
-    EXPECT_EQ(r[9], "500");  // once
+    EXPECT_EQ(r[8], "0");  // the best and the total come only through checked result uploads
+    EXPECT_EQ(r[9], "0");
     EXPECT_EQ(r[11], "3");
 
-    // Lower counts from another device never lower the copy; the gain still adds.
+    // Lower counts from another device never lower the copy.
     EXPECT_EQ(accounts_->Save(a.sekey, Cipher("100;1;1;1;1;1;0;0;50;1;0;0;0;0;0")), "0");
     r = Record(a.sekey);
     EXPECT_EQ(r[1], "10");
-    EXPECT_EQ(r[8], "900");
-    EXPECT_EQ(r[9], "600");
+    EXPECT_EQ(r[9], "0");
 
     for (const std::string bad : {"1;2;3", "x;1;1;1;1;1;0;0;50;1;0;0;0;0;0", "-5;1;1;1;1;1;0;0;50;1;0;0;0;0;0",
                                   "1;1;1;1;1;nan;0;0;50;1;0;0;0;0;0", "1;1;1;1;1;1;0;0;50;1;0;0;0;0;0;"})

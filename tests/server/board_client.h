@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -77,18 +79,41 @@ public:
                "&savedata=" + Encode(Cipher().Encode("3;0;0;0;0;0;0;", shared_.saveDataKey));
     }
 
-    // The game's signed run text: the nine fields under the end time, its digits after 32 characters.
+    // The game's signed run text: the nine fields under the end time, its digits after 32 characters. The
+    // run ate big fish enough for its score over a distance that holds them.
     std::string RunText(std::int64_t accountId, int endTime, std::uint64_t score) const {
-        const std::string plain = "12,1,0,30," + std::to_string(accountId) + "," + std::to_string(endTime) + "," +
-                                  std::to_string(score) + ",device-1,123.5";
+        const std::uint64_t bigFish = (score + 1199) / 1200;
+        const double distance = std::max(123.5, static_cast<double>(bigFish));
+        return RunTextOf("0," + std::to_string(bigFish) + ",0,0," + std::to_string(accountId) + "," +
+                             std::to_string(endTime) + "," + std::to_string(score) + ",device-1," + Decimal(distance),
+                         endTime);
+    }
+
+    // Any nine fields signed as a run text of `endTime`.
+    std::string RunTextOf(std::string_view plain, int endTime) const {
         std::string cipher = Cipher().Encode(plain, std::to_string(endTime));
         cipher.insert(32, std::to_string(endTime));
         return cipher;
     }
 
-    // The total text of an increment: theme, character, increment under the increment.
-    std::string TotalText(std::uint64_t increment) const {
-        return Cipher().Encode("0,1000," + std::to_string(increment), std::to_string(increment));
+    // The signed total text of an increment: theme, character, increment, account, the device's counter
+    // token, its running total after the increment and the runs' distance, under the increment.
+    std::string TotalTextAt(std::int64_t accountId, std::uint64_t increment, std::uint64_t sequence,
+                            std::string_view device = "device-1", double distance = 10000) const {
+        return Cipher().Encode("0,1000," + std::to_string(increment) + "," + std::to_string(accountId) + "," +
+                                   std::string(device) + "," + std::to_string(sequence) + "," + Decimal(distance),
+                               std::to_string(increment));
+    }
+
+    // The next increment of an account's device: its running total grows by the increment.
+    std::string TotalText(std::int64_t accountId, std::uint64_t increment) {
+        return TotalTextAt(accountId, increment, sequences_[accountId] += increment);
+    }
+
+    static std::string Decimal(double value) {
+        std::ostringstream out;
+        out << value;
+        return out.str();
     }
 
     // A save upload of 15 fields whose first field is the total gained.
@@ -111,6 +136,7 @@ public:
 
 private:
     const Shared& shared_;
+    std::map<std::int64_t, std::uint64_t> sequences_;  // each account's running total on "device-1"
 };
 
 // An account as "player/create" answers it ("id;name;sekey;code").

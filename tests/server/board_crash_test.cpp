@@ -46,11 +46,14 @@ TEST(BoardCrashTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
             httplib::Client http(server->host(), server->port());
             http.set_connection_timeout(1, 0);
             http.set_read_timeout(5, 0);
+            std::map<std::int64_t, std::uint64_t> sequences;  // this client's running total of each player
+            const std::string device = "client-" + std::to_string(c);
             for (int n = 0; !stop && std::chrono::steady_clock::now() < deadline; ++n) {
                 const auto& p = players[static_cast<std::size_t>((c * 7 + n) % kPlayers)];
                 const std::uint64_t gain = 1 + static_cast<std::uint64_t>(c * 1000 + n % 997);
                 const std::string query = board_client::Client::ResultQuery(
-                    p.sekey, 0, "", gain, client.TotalText(gain), client.SaveUpload(gain, n + 1, 0));
+                    p.sekey, 0, "", gain, client.TotalTextAt(p.id, gain, sequences[p.id] += gain, device),
+                    client.SaveUpload(gain, n + 1, 0));
                 {
                     std::lock_guard lock(mutex);
                     sent[p.name] += gain;
@@ -60,7 +63,8 @@ TEST(BoardCrashTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
                     if (answered >= kAckedBeforeKill) return;  // the server is gone
                     continue;
                 }
-                if (reply->status == 200 && board_client::Split(client.Cipher().Decode(reply->body, ""), '\r').size() == 5) {
+                const auto blocks = board_client::Split(client.Cipher().Decode(reply->body, ""), '\r');
+                if (reply->status == 200 && blocks.size() == 6 && blocks[5] == "0;1") {
                     std::lock_guard lock(mutex);
                     acked[p.name] += gain;
                     ++answered;

@@ -36,7 +36,7 @@ protected:
 
     // A signed, checked best and total in one upload.
     std::vector<std::string> Run(const Account& a, std::uint64_t score, int endTime) {
-        return Upload(a, score, client_.RunText(a.id, endTime, score), score, client_.TotalText(score));
+        return Upload(a, score, client_.RunText(a.id, endTime, score), score, client_.TotalText(a.id, score));
     }
 
     std::vector<Row> PlayerBoard(const char* route, const Account& a) {
@@ -60,7 +60,8 @@ protected:
 TEST_F(BoardRoutesTest, SignedResultPutsThePlayerOnBothBoards) {
     const Account a = NewAccount();
     const auto blocks = Run(a, 5000, 1700000000);
-    ASSERT_EQ(blocks.size(), 5u);
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_EQ(blocks[5], "1;1");
     // Before the upload the player is on neither board; after it first on both.
     EXPECT_EQ(board_client::ReadRows(blocks[0]), (std::vector<Row>{{kNoRank, a.name, 0}}));
     EXPECT_EQ(board_client::ReadRows(blocks[1]), (std::vector<Row>{{kNoRank, a.name, 0}}));
@@ -101,8 +102,9 @@ TEST_F(BoardRoutesTest, RefusedRunTextsKeepTheBestWhileTheTotalCounts) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const Account a = NewAccount();
-        const auto blocks = Upload(a, 5000, c.highdata(a), 700, client_.TotalText(700));
-        ASSERT_EQ(blocks.size(), 5u);
+        const auto blocks = Upload(a, 5000, c.highdata(a), 700, client_.TotalText(a.id, 700));
+        ASSERT_EQ(blocks.size(), 6u);
+        EXPECT_EQ(blocks[5], "-1;1");  // the game keeps the refused best
         EXPECT_EQ(board_client::ReadRows(blocks[3]).back(), (Row{kNoRank, a.name, 0}));
         EXPECT_EQ(board_client::ReadRows(blocks[4]).back().score, 700u);
     }
@@ -111,9 +113,13 @@ TEST_F(BoardRoutesTest, RefusedRunTextsKeepTheBestWhileTheTotalCounts) {
 
 TEST_F(BoardRoutesTest, ForgedTotalTextIsRefusedWhileTheBestCounts) {
     const Account a = NewAccount();
-    // A total text of 100 sent as 900, and a text under the wrong key.
-    Upload(a, 900, client_.RunText(a.id, 1700000000, 900), 900, client_.TotalText(100));
-    Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900", "100"), 2);
+    // A total text of 100 sent as 900, a text under the wrong key, another account's text, and the older
+    // form that names no account.
+    const Account other = NewAccount();
+    EXPECT_EQ(Upload(a, 900, client_.RunText(a.id, 1700000000, 900), 900, client_.TotalTextAt(a.id, 100, 100))[5], "1;-1");
+    EXPECT_EQ(Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900,1,d,900,100", "100"), 2)[5], "0;-1");
+    EXPECT_EQ(Upload(a, 900, "", 900, client_.TotalTextAt(other.id, 900, 900), 2)[5], "0;-1");
+    EXPECT_EQ(Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900", "900"), 2)[5], "0;-1");
     EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 900}}));
     EXPECT_TRUE(List("lb/total").empty());
 }
@@ -122,16 +128,86 @@ TEST_F(BoardRoutesTest, IdenticalUploadCountsOnce) {
     const Account a = NewAccount();
     const std::string save = client_.SaveUpload(700, 1, 700);
     const std::string query = board_client::Client::ResultQuery(a.sekey, 700, client_.RunText(a.id, 1700000000, 700),
-                                                                700, client_.TotalText(700), save);
+                                                                700, client_.TotalText(a.id, 700), save);
     const auto first = server_.Get(query);
     const auto second = server_.Get(query);
-    EXPECT_EQ(board_client::Split(client_.Cipher().Decode(second.body, ""), '\r').size(), 5u);
+    const auto blocks = board_client::Split(client_.Cipher().Decode(second.body, ""), '\r');
+    ASSERT_EQ(blocks.size(), 6u);
+    EXPECT_EQ(blocks[5], "2;2");  // both counted before: the game may confirm them
     EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 700}}));
 
     // The next run's upload (its best already confirmed, so without a run text) adds its increment.
-    Upload(a, 700, "", 300, client_.TotalText(300), 2);
+    Upload(a, 700, "", 300, client_.TotalText(a.id, 300), 2);
     EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 1000}}));
     EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 700}}));
+}
+
+TEST_F(BoardRoutesTest, TwoRunsEndingInTheSameSecondBothCount) {
+    const Account a = NewAccount();
+    EXPECT_EQ(Run(a, 500, 1700000000)[5], "1;1");
+    EXPECT_EQ(Run(a, 900, 1700000000)[5], "1;1");
+    EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 900}}));
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 1400}}));
+}
+
+TEST_F(BoardRoutesTest, AnAcceptedBestIsKeptInTheSaveCopy) {
+    const Account a = NewAccount();
+    Upload(a, 5000, client_.RunText(a.id, 1700000000, 5000), 5000, client_.TotalText(a.id, 5000), 1);
+    // The next title refresh brings the best back, so the game's best is never lowered by it.
+    const auto title = server_.Get("/?r=player/title&sekey=" + board_client::Encode(a.sekey) +
+                                   "&picversion=0&flagversion=0&configversion=1");
+    const std::string plain = client_.Cipher().Decode(title.body, shared_.saveDataKey);
+    const auto record = board_client::Split(board_client::Split(plain, '\r')[0], ';');
+    ASSERT_EQ(record.size(), 16u) << plain;
+    EXPECT_EQ(record[8], "5000");
+    EXPECT_EQ(record[9], "5000");
+}
+
+TEST_F(BoardRoutesTest, ASaveUploadPutsNoScoresOnTheBoards) {
+    const Account a = NewAccount();
+    const std::string forged = "900000000000000000;10;1;20;0;100.5;0;0;900000000000000000;1;3;0;5;0;12.5";
+    const auto reply = server_.Get("/?r=player/save&sekey=" + board_client::Encode(a.sekey) +
+                                   "&savedata=" + board_client::Encode(client_.Cipher().Encode(forged, shared_.saveDataKey)));
+    EXPECT_EQ(reply.body, "0");
+    EXPECT_TRUE(List("lb/total").empty());
+    EXPECT_TRUE(List("lb/high").empty());
+}
+
+TEST_F(BoardRoutesTest, AnIncrementResentAfterALostReplyCountsOnce) {
+    const Account a = NewAccount();
+    // The first run's 700 counts, but its reply is lost: the game sends it again with the next run's save,
+    // then with the run after that added (700 + 300).
+    const std::string first = client_.TotalTextAt(a.id, 700, 700);
+    EXPECT_EQ(Upload(a, 0, "", 700, first, 1)[5], "0;1");
+    EXPECT_EQ(Upload(a, 0, "", 700, first, 2)[5], "0;2");
+    EXPECT_EQ(Upload(a, 0, "", 1000, client_.TotalTextAt(a.id, 1000, 1000), 3)[5], "0;1");
+    // The board holds the sum of the runs.
+    EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 1000}}));
+}
+
+TEST_F(BoardRoutesTest, ScoresBeyondWhatTheirRunsCanScoreAreRefused) {
+    const Account a = NewAccount();
+    const std::uint64_t huge = 900000000000000000;
+    struct Case {
+        const char* what;
+        std::string highdata;
+        std::uint64_t score;
+    };
+    const Case cases[] = {
+        // A big fish gives 1200: 10 of them make no 20000.
+        {"more than its pickups give", client_.RunTextOf("0,10,0,0," + std::to_string(a.id) + ",1700000000,20000,d,500", 1700000000), 20000},
+        // 500 units hold no million pickups.
+        {"more pickups than its distance holds", client_.RunTextOf("0,1000000,0,0," + std::to_string(a.id) + ",1700000000,1200000000,d,500", 1700000000), 1200000000},
+        {"a score beyond any run", client_.RunTextOf("0,0,0,0," + std::to_string(a.id) + ",1700000000," + std::to_string(huge) + ",d,500", 1700000000), huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Upload(a, c.score, c.highdata, 0, "")[5], "-1;0");
+    }
+    // An increment of 9 * 10^17 from runs of 10000 units.
+    EXPECT_EQ(Upload(a, 0, "", huge, client_.TotalTextAt(a.id, huge, huge))[5], "0;-1");
+    EXPECT_TRUE(List("lb/high").empty());
+    EXPECT_TRUE(List("lb/total").empty());
 }
 
 TEST_F(BoardRoutesTest, RanksAreDenseAndTiesKeepTheOrderOfTheAccounts) {
@@ -161,7 +237,7 @@ TEST_F(BoardRoutesTest, ListsHoldTheTopHundred) {
     std::vector<Account> p;
     for (int i = 0; i < 102; ++i) {
         p.push_back(NewAccount());
-        Upload(p.back(), 0, "", 1000 + i, client_.TotalText(1000 + i));
+        Upload(p.back(), 0, "", 1000 + i, client_.TotalText(p.back().id, 1000 + i));
     }
     const auto rows = List("lb/total");
     ASSERT_EQ(rows.size(), 100u);
@@ -180,7 +256,7 @@ TEST_F(BoardRoutesTest, SessionAndParameterErrors) {
     EXPECT_EQ(server_.Get("/?r=player/result&sekey=" + a.sekey + "&highscore=-5&highdata=&totalscore=1&totaldata=&savedata=").status, 400);
     EXPECT_EQ(server_.Get("/?r=player/result&sekey=" + a.sekey + "&highscore=1&highdata=&totalscore=1&totaldata=").status, 400);
     // An unreadable save still lets a checked increment count.
-    const auto reply = server_.Get(board_client::Client::ResultQuery(a.sekey, 0, "", 40, client_.TotalText(40), "junk"));
+    const auto reply = server_.Get(board_client::Client::ResultQuery(a.sekey, 0, "", 40, client_.TotalText(a.id, 40), "junk"));
     EXPECT_EQ(reply.status, 200);
     EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 40}}));
 }

@@ -1,4 +1,4 @@
-// The boards in the SQLite store: run texts count once, uploads apply whole or not at all.
+// The boards in the SQLite store: run texts and increments count once.
 #include <gtest/gtest.h>
 
 #include "server/store/sqlite_store.h"
@@ -8,6 +8,7 @@ namespace {
 
 using server::BoardKind;
 using server::ResultUpload;
+using server::Verdict;
 
 class BoardStoreTest : public ::testing::Test {
 protected:
@@ -20,53 +21,58 @@ protected:
         return *id;
     }
 
-    ResultUpload Upload(std::int64_t player, std::string digest, std::optional<ResultUpload::Best> best,
-                        std::int64_t gain) {
+    static ResultUpload Upload(std::int64_t player, std::optional<ResultUpload::Best> best,
+                               std::optional<ResultUpload::Total> total = std::nullopt) {
         ResultUpload upload;
         upload.playerId = player;
-        upload.digest = std::move(digest);
-        upload.best = best;
-        upload.totalGain = gain;
+        upload.best = std::move(best);
+        upload.total = std::move(total);
         upload.now = 100;
         return upload;
+    }
+    static ResultUpload::Total Total(std::int64_t increment, std::int64_t sequence, std::string device = "dev") {
+        return ResultUpload::Total{std::move(device), sequence, increment};
     }
 
     test_support::TempFolder folder_{"floebolt-board-store"};
     server::SqliteStore store_;
 };
 
-TEST_F(BoardStoreTest, ARunTextCountsOnce) {
+TEST_F(BoardStoreTest, ARunTextCountsOnceByItsDigest) {
     const std::int64_t a = NewPlayer("Ann");
-    const auto first = store_.ApplyResult(Upload(a, "d1", ResultUpload::Best{5000, 1000}, 10), 3);
-    EXPECT_TRUE(first.bestAccepted);
-    // The same run's text in another upload, even claiming more, is a replay; the increment still counts.
-    const auto replay = store_.ApplyResult(Upload(a, "d2", ResultUpload::Best{6000, 1000}, 20), 3);
-    EXPECT_TRUE(replay.bestReplayed);
-    EXPECT_FALSE(replay.bestAccepted);
+    const auto first = store_.ApplyResult(Upload(a, ResultUpload::Best{5000, 1000, "run-1"}, Total(10, 10)), 3);
+    EXPECT_EQ(first.best, Verdict::Counted);
+    // The same run text again is counted before; another run that ended in the same second counts.
+    const auto replay = store_.ApplyResult(Upload(a, ResultUpload::Best{6000, 1000, "run-1"}, Total(20, 30)), 3);
+    EXPECT_EQ(replay.best, Verdict::CountedBefore);
     EXPECT_EQ(replay.bestAfter.mine.score, 5000);
     EXPECT_EQ(replay.totalAfter.mine.score, 30);
-    // Another run may raise it.
-    EXPECT_TRUE(store_.ApplyResult(Upload(a, "d3", ResultUpload::Best{6000, 1001}, 0), 3).bestAccepted);
-}
-
-TEST_F(BoardStoreTest, ARepeatedDigestChangesNothingAndShowsTheSameBoards) {
-    const std::int64_t a = NewPlayer("Ann");
-    const auto first = store_.ApplyResult(Upload(a, "same", ResultUpload::Best{700, 1000}, 700), 3);
-    const auto again = store_.ApplyResult(Upload(a, "same", ResultUpload::Best{700, 1000}, 700), 3);
-    EXPECT_FALSE(first.repeated);
-    EXPECT_TRUE(again.repeated);
-    EXPECT_EQ(again.totalAfter.mine.score, 700);
-    EXPECT_EQ(again.bestAfter.mine.rank, 1);
-    // The lifetime best ranks of the save copy follow the boards.
+    const auto other = store_.ApplyResult(Upload(a, ResultUpload::Best{6000, 1000, "run-2"}), 3);
+    EXPECT_EQ(other.best, Verdict::Counted);
+    EXPECT_EQ(other.bestAfter.mine.score, 6000);
+    // The save copy's best follows the board.
+    EXPECT_EQ(store_.PlayerById(a)->save.bestScore, 6000);
     EXPECT_EQ(store_.PlayerById(a)->save.worldHighRank, 1);
     EXPECT_EQ(store_.PlayerById(a)->save.worldTotalRank, 1);
+}
+
+TEST_F(BoardStoreTest, AResentIncrementCountsOnlyTheRunsAddedSince) {
+    const std::int64_t a = NewPlayer("Ann");
+    EXPECT_EQ(store_.ApplyResult(Upload(a, std::nullopt, Total(700, 700)), 3).total, Verdict::Counted);
+    // Its reply was lost: the same increment again, then with the next run's 300 added to it.
+    EXPECT_EQ(store_.ApplyResult(Upload(a, std::nullopt, Total(700, 700)), 3).total, Verdict::CountedBefore);
+    const auto next = store_.ApplyResult(Upload(a, std::nullopt, Total(1000, 1000)), 3);
+    EXPECT_EQ(next.total, Verdict::Counted);
+    EXPECT_EQ(next.totalAfter.mine.score, 1000);
+    // Another device's running total is its own.
+    EXPECT_EQ(store_.ApplyResult(Upload(a, std::nullopt, Total(50, 50, "other")), 3).totalAfter.mine.score, 1050);
 }
 
 TEST_F(BoardStoreTest, TotalsSaturateInsteadOfWrapping) {
     const std::int64_t a = NewPlayer("Ann");
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    store_.ApplyResult(Upload(a, "d1", std::nullopt, kMax - 5), 3);
-    const auto outcome = store_.ApplyResult(Upload(a, "d2", std::nullopt, 100), 3);
+    store_.ApplyResult(Upload(a, std::nullopt, Total(kMax - 5, kMax - 5)), 3);
+    const auto outcome = store_.ApplyResult(Upload(a, std::nullopt, Total(100, kMax, "other")), 3);
     EXPECT_EQ(outcome.totalAfter.mine.score, kMax);
     EXPECT_EQ(store_.TopOfBoard(BoardKind::Total, 100).size(), 1u);
 }

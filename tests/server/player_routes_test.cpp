@@ -11,7 +11,7 @@
 
 #include "engine/crypto/payload_cipher.h"
 #include "server/store/sqlite_database.h"
-#include "tests/online/tiny_jpeg.h"
+#include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tests/support/server_process.h"
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -58,7 +60,11 @@ std::optional<std::string> ReadFirstLine(int fd) {
 
 }  // namespace
 
-std::filesystem::path ServerProcess::Binary() { return FLOEBOLT_SERVER_BINARY; }
+std::filesystem::path ServerProcess::Binary() {
+    // Another build of the server (an older one, to see a test fail before a mend) when the variable names one.
+    if (const char* other = std::getenv("FLOEBOLT_TEST_SERVER_BINARY"); other && *other) return other;
+    return FLOEBOLT_SERVER_BINARY;
+}
 std::filesystem::path ServerProcess::DefaultConfig() { return std::filesystem::path(FLOEBOLT_SOURCE_CONTENT_DIR) / "settings.json"; }
 
 ServerProcess::ServerProcess() : ServerProcess(Options{}) {}

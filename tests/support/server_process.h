@@ -54,7 +54,7 @@ public:
     // What the server wrote on standard error so far.
     std::string errorOutput() const;
 
-    // The built floebolt-server and the source tree's settings.
+    // The built floebolt-server (or the one $FLOEBOLT_TEST_SERVER_BINARY names) and the source tree's settings.
     static std::filesystem::path Binary();
     static std::filesystem::path DefaultConfig();
 

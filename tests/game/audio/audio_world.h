@@ -22,7 +22,7 @@
 #include "engine/tween/motion_services.h"
 #include "game/audio/audio_manager.h"
 #include "game/online/game_settings.h"
-#include "game/scenes/audio_manager_prefab.h"
+#include "game/scenes/prefabs/audio_manager_prefab.h"
 
 namespace audio_test {
 

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/floebolt/headless_game.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/run/autoplay_bot.h"
 #include "game/run/detect.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
-#include "game/scenes/headless_game.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_manager.h"

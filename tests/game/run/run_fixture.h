@@ -14,16 +14,16 @@
 #include "engine/input/input.h"
 #include "engine/input/input_services.h"
 #include "engine/input/screen.h"
-#include "engine/prefs/prefs.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/prefs/prefs.h"
 #include "engine/res/resource_registry.h"
 #include "engine/tween/motion_services.h"
 #include "engine/ui/image.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
-#include "game/scenes/character_prefabs.h"
+#include "game/scenes/prefabs/character_prefabs.h"
 
 namespace run_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/scenes/content_check.h"
-#include "game/scenes/headless_game.h"
+#include "app/floebolt/headless_game.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/tween/motion_services.h"
 #include "game/run/game_flow_manager.h"
-#include "game/scenes/stage_theme_prefabs.h"
+#include "game/scenes/prefabs/stage_theme_prefabs.h"
 #include "game/stage/stage_block.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"

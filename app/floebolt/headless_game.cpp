@@ -1,0 +1,75 @@
+#include "app/floebolt/headless_game.h"
+
+#include "app/floebolt/run_recording.h"
+#include "backends/headless/null_audio_backend.h"
+#include "engine/core/world.h"
+#include "engine/input/input_recorder.h"
+#include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "game/run/game_flow_manager.h"
+#include "game/scenes/scene_registry.h"
+#include "game/scenes/standard_world.h"
+
+HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options)) {
+    StandardWorldOptions world;
+    world.seed = options_.seed;
+    world.app.dataFolder = options_.dataFolder;
+    world.app.contentFolder = options_.contentFolder;
+    world.app.listenForLinks = false;
+    world.script = options_.script;
+    world.autoplay = options_.autoplay;
+    world.record = options_.record;
+    audio_ = std::make_unique<backends::headless::NullAudioBackend>();
+    world.audio = audio_.get();
+    world_ = CreateStandardWorld(world);
+    world_->AddService<engine::HttpClient>();  // account and board requests go out as they would on a phone
+}
+
+HeadlessGame::~HeadlessGame() = default;
+
+void HeadlessGame::Open() { world_->LoadSceneNow(scenes::kGame); }
+
+void HeadlessGame::Step() {
+    world_->Step();
+    if (!started_ && world_->time().frameCount >= kStartFrame && GameFlowManager::Peek()) {
+        started_ = true;
+        GameFlowManager::Instance().StartGame();
+    }
+}
+
+RunSummary HeadlessGame::Run() {
+    Open();
+    const long long limit = options_.frameLimit.value_or(kLongestRun);
+    while (world_->time().frameCount < limit) {
+        Step();
+        const auto* flow = world_->FindObjectOfType<GameFlowManager>(true);
+        if (!flow || flow->isResultShown()) break;
+    }
+    return RunSummary::Collect(*world_, options_.seed);
+}
+
+bool HeadlessGame::FinishRun() {
+    GameFlowManager* flow = world_->FindObjectOfType<GameFlowManager>(true);
+    if (!flow) return false;
+    if (flow->isPlaying) {
+        flow->Stop();
+        flow->PrepareResult();
+    } else if (flow->isActive) {
+        return false;  // still the title: no run to end
+    }
+    auto* http = world_->FindService<engine::HttpClient>();
+    for (long long i = 0; i < kResultGuard && !flow->isResultShown(); ++i) {
+        if (http && http->inFlight() > 0) http->WaitForActivity(5);  // the upload is real: give it the wall clock
+        world_->Step();
+    }
+    return flow->isResultShown();
+}
+
+std::string HeadlessGame::RecordingText(const RunSummary& summary) const {
+    RunRecording recording;
+    recording.seed = options_.seed;
+    recording.frames = summary.frames;
+    recording.end = summary.end;
+    if (const auto* recorder = world_->FindService<engine::InputRecorder>()) recording.script = recorder->script();
+    return recording.ToText();
+}

@@ -1,0 +1,38 @@
+#include "game/scenes/screens/ui_game_screens.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "game/localisation/localization_manager.h"
+#include "game/run/game_flow_manager.h"
+#include "game/run/runner_manager.h"
+#include "game/scenes/screens/account_dialogs.h"
+#include "game/scenes/screens/leaderboard_screens.h"
+#include "game/scenes/screens/ui_screen_parts.h"
+#include "game/ui/ui_manager.h"
+
+GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, RunnerManager& runner) {
+    // Texts are looked up from the first frame on; the localisation object lives for the whole application
+    // (a copy made by a later scene removes itself).
+    world.CreateObject("LocalizationManager").AddComponent<LocalizationManager>();
+
+    engine::GameObject& canvas = MakeCanvas(world, "HUD", 0);
+    engine::GameObject& uiObject = world.CreateObject("UIManager");
+    uiObject.SetActive(false);
+    UIManager& ui = uiObject.AddComponent<UIManager>();
+
+    GameScreens screens;
+    TitleButtons title;
+    ui.mainUI = &BuildHud(world, canvas, flow, runner, ui);
+    ui.titleUI = &BuildTitleScreen(world, canvas, ui, runner, title);
+    BuildPausePanel(world, canvas, flow, ui);
+    BuildResultScreen(world, canvas, ui);
+    BuildStatPanel(world, canvas);
+    LeaderboardScreens::Build(world, canvas, ui);  // the boards of the result, the full board screen
+    TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
+    BuildLoadingOverlay(world);
+    uiObject.SetActive(true);
+
+    screens.themeButton = title.themeButton;
+    screens.themeButtonImage = title.themeButtonImage;
+    return screens;
+}

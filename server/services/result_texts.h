@@ -1,0 +1,73 @@
+// The signed texts a result upload carries, read and checked without the store: the run text that goes with
+// a best score and the total text that goes with a total increment. Both name the account they belong to;
+// what a run of the stated length can score bounds both. (The texts prove what a client with the shared
+// cipher says, not that the run was played: replaying a run's inputs is the only full proof.)
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/crypto/payload_cipher.h"
+
+namespace server {
+
+// The nine fields of a signed run text: fish, big fish, bonus points (the bonus multiplier summed over the
+// bonus items eaten), snow, account, end time, score, device, distance.
+struct RunText {
+    std::int64_t fish = 0;
+    std::int64_t bigFish = 0;
+    std::int64_t bonus = 0;
+    std::int64_t snow = 0;
+    std::int64_t account = 0;
+    std::int64_t endTime = 0;
+    std::uint64_t score = 0;
+    std::string device;
+    double distance = 0;
+    std::string digest;  // of the plain text: the same run text in any upload has the same digest
+};
+
+// The total text of a pending increment: theme, character, increment, account, the device's counter token,
+// the device's running total after the increment (it only grows, so a resent increment is recognised) and
+// the distance of the runs the increment comes from; enciphered under the increment in decimal.
+struct TotalText {
+    int theme = 0;
+    int character = 0;
+    std::uint64_t increment = 0;
+    std::int64_t account = 0;
+    std::string device;
+    std::uint64_t sequence = 0;
+    double distance = 0;
+};
+
+class ResultTexts {
+public:
+    static constexpr std::size_t kMaxTextLength = 4096;  // a run or total text is a few dozen characters
+
+    // Score rules of a run: every point comes from a pickup.
+    static constexpr std::uint64_t kFishScore = 60;
+    static constexpr std::uint64_t kBigFishScore = 1200;
+    static constexpr std::uint64_t kSnowScore = 100;
+    static constexpr std::uint64_t kBonusPointScore = 300;
+    static constexpr std::int64_t kSnowPerBonus = 30;
+    // The densest stretch of pickups the stages hold, per unit of distance, and the distance the hero runs
+    // before the first block (with generous room for both).
+    static constexpr double kPickupsPerUnit = 6.0;
+    static constexpr double kDistanceRoom = 100.0;
+
+    // The run text's fields when it deciphers under its own spliced end time and reads whole; none otherwise.
+    static std::optional<RunText> ReadRunText(const engine::PayloadCipherKeys& keys, std::string_view highdata);
+    // The total text of `increment` in the signed form; none for anything else (the older three-field form
+    // names no account and no counter, so it cannot be told from a copy and is not read).
+    static std::optional<TotalText> ReadTotalText(const engine::PayloadCipherKeys& keys, std::string_view totaldata,
+                                                  std::uint64_t increment);
+
+    // The most pickups a run of `distance` can meet, and the most points runs of that distance can score.
+    static std::uint64_t MaxPickups(double distance);
+    static std::uint64_t MaxScore(double distance);
+    // The run's score is what its pickups give at most, and its pickups fit its distance.
+    static bool IsPlausibleRun(const RunText& run);
+};
+
+}  // namespace server

@@ -1,0 +1,210 @@
+// The SDL renderer's drawing: SVG art rasterised once per size bucket, pictures from pixels, turning,
+// flipping and uv parts, clipping, alpha, and a missing sprite drawn as its tinted box.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "backends/sdl/sdl_render_backend.h"
+#include "backends/sdl/sprite_textures.h"
+#include "engine/log/log.h"
+#include "tests/backends/sdl/sdl_fixture.h"
+
+namespace sdltest {
+namespace {
+
+using backends::sdl::SpriteTextures;
+using engine::Color;
+using engine::QuadCommand;
+using engine::SpriteId;
+
+TEST(SpriteTexturesTest, SidesRoundUpToTwoSizesAnOctave) {
+    struct Case {
+        float drawn;
+        int side;
+    };
+    for (const Case c : {Case{0, 8}, Case{1, 8}, Case{8, 8}, Case{8.5f, 12}, Case{12, 12}, Case{13, 16}, Case{16, 16},
+                         Case{17, 24}, Case{100, 128}, Case{128, 128}, Case{129, 192}, Case{720, 768}, Case{1280, 1536},
+                         Case{4000, 4096}, Case{50000, 4096}, Case{-5, 8}})
+        EXPECT_EQ(SpriteTextures::BucketSide(c.drawn), c.side) << c.drawn;
+}
+
+class SdlRenderBackendTest : public DesktopTest {
+protected:
+    void SetUp() override {
+        DesktopTest::SetUp();
+        if (!desktop) return;
+        // Left half red, right half blue, with a transparent strip along the top.
+        artFile = folder / "art.svg";
+        std::ofstream(artFile) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
+                               << R"(<rect x="0" y="4" width="20" height="16" fill="#ff0000"/>)"
+                               << R"(<rect x="20" y="4" width="20" height="16" fill="#0000ff"/></svg>)";
+        render().SetSpriteFileLookup([this](std::string_view name) -> std::filesystem::path {
+            if (name == "Test/Art") return artFile;
+            if (name == "Test/Broken") return "/nonexistent/broken.svg";
+            return {};
+        });
+    }
+    backends::sdl::SdlRenderBackend& render() { return desktop->render(); }
+
+    std::filesystem::path artFile;
+
+    // One frame on black of a 1280 × 720 screen.
+    template <class F>
+    Frame Draw(F&& draw) {
+        render().BeginFrame({{1280, 720}, 0});
+        render().Clear(Color::Black());
+        draw();
+        render().EndFrame();
+        return LastFrame();
+    }
+    static QuadCommand Quad(SpriteId sprite, engine::Vector2 at, engine::Vector2 size, Color color = Color::White()) {
+        QuadCommand q;
+        q.sprite = sprite;
+        q.position = at;
+        q.size = size;
+        q.pivot = {0, 0};
+        q.color = color;
+        return q;
+    }
+    // A 2 × 2 picture, rows from the top: red, green / blue, white.
+    SpriteId Quadrants() {
+        const SpriteId id = SpriteId::Of("Test/Quadrants");
+        const std::vector<std::uint8_t> rgba{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        render().SetTexture(id, 2, 2, rgba);
+        return id;
+    }
+};
+
+TEST_F(SdlRenderBackendTest, ArtIsRasterisedOncePerSizeBucketNotPerFrame) {
+    const SpriteId art = SpriteId::Of("Test/Art");
+    const auto& sprites = render().sprites();
+    for (int frame = 0; frame < 20; ++frame) Draw([&] { render().DrawQuad(Quad(art, {100, 100}, {100, 50})); });
+    EXPECT_EQ(sprites.rasterisations(), 1);
+    Draw([&] { render().DrawQuad(Quad(art, {100, 100}, {120, 60})); });  // the same 128 × 64 bucket
+    EXPECT_EQ(sprites.rasterisations(), 1);
+    const Frame frame = Draw([&] { render().DrawQuad(Quad(art, {100, 100}, {400, 200})); });
+    EXPECT_EQ(sprites.rasterisations(), 2);
+    Draw([&] { render().DrawQuad(Quad(art, {100, 100}, {100, 50})); });
+    EXPECT_EQ(sprites.rasterisations(), 2);
+    EXPECT_EQ(sprites.rasterCount(), 2u);
+    // The art fills the box as drawn: red left, blue right, its transparent top strip shows the black beneath.
+    EXPECT_EQ(frame.Count({104, 104, 192, 150}, Color::Hex(0xff0000), 4), 192 * 150);
+    EXPECT_EQ(frame.Count({304, 104, 192, 150}, Color::Hex(0x0000ff), 4), 192 * 150);
+    EXPECT_EQ(frame.Count({104, 264, 392, 32}, Color::Black(), 4), 392 * 32);
+}
+
+TEST_F(SdlRenderBackendTest, NoRasterIsLargerThanTheWindowWhateverPartOfTheArtIsStretched) {
+    const SpriteId art = SpriteId::Of("Test/Art");
+    Draw([&] {
+        QuadCommand middle = Quad(art, {100, 100}, {1000, 600});
+        middle.uv = {0.45f, 0.45f, 0.1f, 0.1f};  // a nine-slice middle: a tenth of the art over most of the window
+        render().DrawQuad(middle);
+    });
+    EXPECT_EQ(render().sprites().rasterisations(), 1);
+    EXPECT_LE(render().sprites().rasterBytes(), 1536u * 768 * 4);
+}
+
+TEST_F(SdlRenderBackendTest, AMissingSpriteDrawsItsBoxInTheTintAndIsReportedOnce) {
+    int warnings = 0;
+    engine::Log::SetSink([&](engine::LogLevel level, std::string_view) { warnings += level == engine::LogLevel::Warning; });
+    Frame frame(engine::PixelBuffer{});
+    for (int i = 0; i < 3; ++i)
+        frame = Draw([&] {
+            render().DrawQuad(Quad(SpriteId::Of("Test/Unknown"), {10, 10}, {50, 50}, Color::Hex(0x30c060)));
+            render().DrawQuad(Quad(SpriteId::Of("Test/Broken"), {100, 10}, {50, 50}, Color::Hex(0xc06030)));
+        });
+    engine::Log::SetSink({});
+    EXPECT_EQ(warnings, 2);
+    EXPECT_EQ(frame.Count({10, 10, 50, 50}, Color::Hex(0x30c060), 2), 2500);
+    EXPECT_EQ(frame.Count({100, 10, 50, 50}, Color::Hex(0xc06030), 2), 2500);
+}
+
+TEST_F(SdlRenderBackendTest, PicturesFromPixelsKeepTheirRowsUvPartsAndFlips) {
+    const SpriteId id = Quadrants();
+    const Color red = Color::Hex(0xff0000), green = Color::Hex(0x00ff00), blue = Color::Hex(0x0000ff), white = Color::White();
+    const auto check = [](const Frame& f, float x, Color topLeft, Color topRight, Color bottomLeft, Color bottomRight) {
+        EXPECT_TRUE(Frame::Near(f.At(x + 20, 180), topLeft, 8)) << Show(f.At(x + 20, 180));
+        EXPECT_TRUE(Frame::Near(f.At(x + 180, 180), topRight, 8)) << Show(f.At(x + 180, 180));
+        EXPECT_TRUE(Frame::Near(f.At(x + 20, 20), bottomLeft, 8)) << Show(f.At(x + 20, 20));
+        EXPECT_TRUE(Frame::Near(f.At(x + 180, 20), bottomRight, 8)) << Show(f.At(x + 180, 20));
+    };
+    const Frame frame = Draw([&] {
+        render().DrawQuad(Quad(id, {0, 0}, {200, 200}));
+        QuadCommand flipped = Quad(id, {300, 0}, {200, 200});
+        flipped.flipX = true;
+        render().DrawQuad(flipped);
+        QuadCommand upside = Quad(id, {600, 0}, {200, 200});
+        upside.flipY = true;
+        render().DrawQuad(upside);
+        QuadCommand left = Quad(id, {900, 0}, {200, 200});
+        left.uv = {0, 0, 0.5f, 1};  // the left column only, stretched over the box
+        render().DrawQuad(left);
+    });
+    check(frame, 0, red, green, blue, white);
+    check(frame, 300, green, red, white, blue);
+    check(frame, 600, blue, white, red, green);
+    check(frame, 900, red, red, blue, blue);
+}
+
+TEST_F(SdlRenderBackendTest, QuadsTurnCounterClockwiseAboutTheirPivot) {
+    const SpriteId id = Quadrants();
+    const Frame frame = Draw([&] {
+        QuadCommand turned = Quad(id, {400, 400}, {200, 200});
+        turned.pivot = {0.5f, 0.5f};
+        turned.rotation = 90;  // the top-left red quarter goes to the bottom-left
+        render().DrawQuad(turned);
+        QuadCommand plain = Quad({}, {900, 400}, {200, 40}, Color::Hex(0xffff00));
+        plain.pivot = {0.5f, 0.5f};
+        plain.rotation = 90;  // a standing bar
+        render().DrawQuad(plain);
+    });
+    EXPECT_TRUE(Frame::Near(frame.At(340, 340), Color::Hex(0xff0000), 8)) << Show(frame.At(340, 340));
+    EXPECT_TRUE(Frame::Near(frame.At(340, 460), Color::Hex(0x00ff00), 8)) << Show(frame.At(340, 460));
+    EXPECT_TRUE(Frame::Near(frame.At(460, 340), Color::Hex(0x0000ff), 8)) << Show(frame.At(460, 340));
+    EXPECT_TRUE(Frame::Near(frame.At(900, 490), Color::Hex(0xffff00), 4));
+    EXPECT_TRUE(Frame::Near(frame.At(980, 400), Color::Black(), 4));
+}
+
+TEST_F(SdlRenderBackendTest, ClippingLimitsLaterCommandsUntilLifted) {
+    const Color fill = Color::Hex(0x4080ff);
+    const Frame frame = Draw([&] {
+        render().SetClip({{100, 100, 200, 100}});
+        render().DrawQuad(Quad({}, {0, 0}, {600, 600}, fill));
+        render().DrawRoundedRect({{0, 0, 600, 600}, 30, Color::Hex(0x40ff80)});
+        render().SetClip({{0, 0, 0, 0}});
+        render().DrawQuad(Quad({}, {700, 0}, {100, 100}, fill));
+    });
+    EXPECT_EQ(frame.Count({100, 100, 200, 100}, Color::Hex(0x40ff80), 2), 200 * 100);
+    EXPECT_EQ(frame.Count({0, 0, 600, 600}, Color::Hex(0x40ff80), 60), 200 * 100) << "nothing outside the clip";
+    EXPECT_EQ(frame.Count({700, 0, 100, 100}, fill, 2), 100 * 100);
+}
+
+TEST_F(SdlRenderBackendTest, AlphaBlendsOverWhatIsBeneath) {
+    const Frame frame = Draw([&] {
+        render().DrawQuad(Quad({}, {0, 0}, {100, 100}, {1, 1, 1, 0.5f}));
+        render().DrawQuad(Quad(Quadrants(), {200, 0}, {100, 100}, {1, 1, 1, 0.5f}));
+        render().DrawRoundedRect({{400, 0, 100, 100}, 20, {1, 1, 1, 0.5f}});
+    });
+    for (const float x : {50.0f, 450.0f}) {
+        const Rgba p = frame.At(static_cast<int>(x), 50);
+        EXPECT_NEAR(p.r, 128, 2) << x;
+        EXPECT_NEAR(p.g, 128, 2) << x;
+    }
+    EXPECT_NEAR(frame.At(225, 75).r, 128, 2);  // the picture's red quarter at half alpha
+    EXPECT_NEAR(frame.At(225, 75).g, 0, 2);
+}
+
+TEST_F(SdlRenderBackendTest, ReadPixelsHasNothingBeforeTheFirstFrame) {
+    engine::PixelBuffer pixels;
+    EXPECT_FALSE(render().ReadPixels(pixels));
+    Draw([] {});
+    EXPECT_TRUE(render().ReadPixels(pixels));
+    EXPECT_EQ(pixels.width, 1280);
+    EXPECT_EQ(pixels.height, 720);
+    EXPECT_EQ(pixels.rgba.size(), 1280u * 720 * 4);
+}
+
+}  // namespace
+}  // namespace sdltest
