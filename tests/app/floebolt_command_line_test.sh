@@ -39,6 +39,15 @@ fi
 FLOEBOLT_CONTENT="$work/nothing" "$floebolt" --headless --autoplay --seconds 1 > out.txt 2> err.txt
 [ $? = 2 ] && grep -q "FLOEBOLT_CONTENT" err.txt || fail "a wrong FLOEBOLT_CONTENT was not named: $(cat err.txt)"
 
+# Window options and settings files are checked at start and named.
+"$floebolt" --headless --autoplay --seconds 1 --screenshot shot.png > out.txt 2> err.txt
+[ $? = 2 ] && grep -q -- "--screenshot works only in a window" err.txt || fail "a window option in headless mode: $(cat err.txt)"
+echo '{"realServerRot": "http://127.0.0.1:1/"}' > typo.json
+"$floebolt" --headless --autoplay --seconds 1 --config typo.json > out.txt 2> err.txt
+[ $? = 2 ] && grep -q 'typo.json: unknown setting "realServerRot"' err.txt || fail "an unknown setting: $(cat err.txt)"
+"$floebolt" --headless --autoplay --seconds 1 --server 127.0.0.1:8080 > out.txt 2> err.txt
+[ $? = 2 ] && grep -q -- "--server is not an http" err.txt || fail "a malformed server address: $(cat err.txt)"
+
 # Installed under a prefix: programs, content, desktop entry and icon; the copy plays from another folder.
 cmake --install "$build" --prefix "$work/prefix" > install.log 2>&1 || fail "cmake --install failed: $(tail -5 install.log)"
 for file in bin/floebolt bin/floebolt-server bin/floebolt-tables share/floebolt/content/settings.json \
