@@ -45,7 +45,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         const RouteEntry* entry =
             request.has_param("r") ? FindRoute(request.get_param_value("r"), config_.developerRoutes) : nullptr;
         if (!entry) return Send(response, RouteReply::NotFound());
-        Send(response, entry->handler(RouteRequest(request), *services_));
+        Send(response, entry->handler(RouteRequest(request, config_.trustedProxy), *services_));
     };
     http_->Get("/", dispatch);
     http_->Post("/", dispatch);

@@ -86,7 +86,8 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts, http\n"
+           "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
+           "                     accounts, http\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -110,6 +111,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         text("saveDataKey", config.saveDataKey);
         text("flagDataKey", config.flagDataKey);
         text("host", config.host);
+        text("trustedProxy", config.trustedProxy);
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
         path("accessLog", config.accessLog);

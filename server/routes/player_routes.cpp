@@ -34,13 +34,15 @@ std::optional<int> Int32(const RouteRequest& request, const char* name) {
 RouteReply PlayerRoutes::Create(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"udid", "savedata"});
     if (!p) return RouteReply::BadRequest();
-    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1]));
+    // "sekey": the expired session of this device, when the game has one.
+    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1], request.Param("sekey").value_or("")));
 }
 
 RouteReply PlayerRoutes::Login(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"name", "password"});
     if (!p) return RouteReply::BadRequest();
-    return RouteReply::Text(services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress()));
+    return RouteReply::Text(
+        services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress(), request.Param("udid").value_or("")));
 }
 
 RouteReply PlayerRoutes::Title(const RouteRequest& request, Services& services) {
