@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <regex>
 #include <sstream>
 
@@ -77,13 +79,19 @@ protected:
         EXPECT_EQ(f.size(), 4u);
         return f.size() == 4 ? Account{f[0], f[1], f[2], f[3]} : Account{};
     }
+    // The code mailed to an address; mails are written just after the reply, so it waits a moment for one.
     std::string MailedCode(const std::string& address) const {
         std::string code;
-        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) {
-            const std::string text = ReadFile(entry.path());
-            std::smatch match;
-            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
-                code = match[1];
+        for (int i = 0; i < 100 && code.empty(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!std::filesystem::exists(server_.dataDir() / "outbox")) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) {
+                if (entry.path().extension() != ".eml") continue;
+                const std::string text = ReadFile(entry.path());
+                std::smatch match;
+                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
+                    code = match[1];
+            }
         }
         return code;
     }
@@ -126,7 +134,7 @@ TEST_F(PlayerRoutesTest, APictureTravelsAsAPostFormField) {
 
 TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "pete@example.org"}, {"password", MailedCode("pete@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "pete@example.org"}, {"password", "good-password"},
                                            {"verify", MailedCode("pete@example.org")}, {"sekey", a.sekey}}).body, "0");
@@ -164,7 +172,7 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
                     params.emplace_back(names[i], value);
                 }
                 if (route == "player/title") params.insert(params.end(), {{"picversion", "0"}, {"flagversion", "0"}, {"configversion", "1"}});
-                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}});
+                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}});
                 const auto reply = Call(route, params);
                 EXPECT_NE(reply.status, 500) << route << " " << names[target] << " " << text;
             }
@@ -197,7 +205,7 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
 
 TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", MailedCode("p@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "p@example.org"}, {"password", "right-password"},
                                            {"verify", MailedCode("p@example.org")}, {"sekey", a.sekey}}).body, "0");
