@@ -14,6 +14,7 @@ struct CommandLine {
     std::uint64_t seed = 1;             // --seed N
     bool seedGiven = false;
     std::string dataDir;                // --data-dir PATH (empty: the platform's default folder)
+    std::string contentDir;             // --content DIR (empty: looked for, see ContentLookup)
     std::string inputFile;              // --input FILE: scripted touches
     bool autoplay = false;              // --autoplay: the bot plays
     std::string recordFile;             // --record FILE: write the seed and touches of the run

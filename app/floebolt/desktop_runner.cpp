@@ -65,6 +65,10 @@ int DesktopRunner::Run() {
     StandardWorldOptions options;
     options.seed = line.seed;
     options.app.dataFolder = line.dataDir;
+    if (auto error = LocateContent(line, options.app.contentFolder)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
 #ifdef FLOEBOLT_VERSION
     options.app.version = FLOEBOLT_VERSION;
 #endif
@@ -75,10 +79,22 @@ int DesktopRunner::Run() {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 1;
     }
+    if (auto error = CheckOutputPaths(line, desktopOptions.screenshotFile)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
     options.seed = input.seed;
-    options.script = std::move(input.script);
+    options.script = input.script;
     const bool scripted = options.script || options.autoplay;
-    if (auto frames = line.FrameLimit(engine::Time::kDefaultStep)) desktopOptions.logicFrameLimit = *frames;
+    if (auto frames = RunFrameLimit(line, input)) desktopOptions.logicFrameLimit = *frames;
+    // A screenshot after the last frame the run will have can never be taken.
+    if (!desktopOptions.screenshotFile.empty() && desktopOptions.logicFrameLimit &&
+        desktopOptions.screenshotAfterFrames > *desktopOptions.logicFrameLimit) {
+        std::fprintf(stderr, "floebolt: --after-frames %lld is beyond the run's %lld frames; no screenshot could be taken\n",
+                     static_cast<long long>(desktopOptions.screenshotAfterFrames),
+                     static_cast<long long>(*desktopOptions.logicFrameLimit));
+        return 2;
+    }
 
     std::string error;
     auto desktop = backends::sdl::SdlDesktop::Open(desktopOptions, error);
@@ -103,9 +119,12 @@ int DesktopRunner::Run() {
     }
     const int code = backends::sdl::RunDesktop(*world, *desktop, desktopOptions);
 
+    const RunSummary summary = RunSummary::Collect(*world, options.seed);
     if (!line.recordFile.empty()) {
         RunRecording recording;
         recording.seed = options.seed;
+        recording.frames = summary.frames;
+        recording.end = summary.end;
         if (const auto* recorder = world->FindService<engine::InputRecorder>()) recording.script = recorder->script();
         if (auto error = WriteRecording(line.recordFile, recording.ToText())) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
@@ -113,8 +132,14 @@ int DesktopRunner::Run() {
         }
     }
     if (scripted) {
-        std::printf("%s\n", RunSummary::Collect(*world, options.seed).Line().c_str());
+        std::printf("%s\n", summary.Line().c_str());
         std::fflush(stdout);
+    }
+    if (!line.FrameLimit(engine::Time::kDefaultStep) && desktopOptions.screenshotFile.empty()) {
+        if (auto error = CheckReplay(input, summary.frames, summary.end)) {
+            std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+            return 1;
+        }
     }
     return code;
 }

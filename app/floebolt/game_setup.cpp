@@ -7,11 +7,37 @@
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/platform/content_lookup.h"
+#include "engine/platform/data_folders.h"
 #include "engine/res/resource_registry.h"
 #include "engine/strings/localization_service.h"
 #include "game/online/game_settings.h"
+#include "game/scenes/content_check.h"
+
+std::optional<std::string> LocateContent(const CommandLine& line, std::filesystem::path& folder) {
+    engine::ContentLookup lookup;
+    lookup.option = line.contentDir;
+    lookup.executableFolder = engine::ExecutableFolder();
+#ifdef FLOEBOLT_INSTALL_CONTENT_DIR
+    lookup.installFolder = FLOEBOLT_INSTALL_CONTENT_DIR;
+#endif
+#ifdef FLOEBOLT_SOURCE_CONTENT_DIR
+    lookup.sourceFolder = FLOEBOLT_SOURCE_CONTENT_DIR;
+#endif
+    const engine::ContentLookup::Result found = lookup.Find();
+    if (found.folder.empty()) return found.error;
+    folder = found.folder;
+    return std::nullopt;
+}
 
 std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& line) {
+    // Broken content stops the launch with every problem named, before anything is built from it.
+    const std::vector<std::string> problems = ContentCheck::Run(world, engine::App().contentFolder());
+    if (!problems.empty()) {
+        std::string message = "the content in " + engine::App().contentFolder().string() + " is not whole:";
+        for (const std::string& problem : problems) message += "\n  " + problem;
+        return message;
+    }
     if (!world.FindService<engine::HttpClient>()) world.AddService<engine::HttpClient>();
     const std::vector<std::string_view> settings(line.settingsArguments.begin(), line.settingsArguments.end());
     if (auto error = GameSettings::Instance().LoadForLaunch(engine::App().contentFolder(), settings)) return error;

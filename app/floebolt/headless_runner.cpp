@@ -15,7 +15,12 @@ int HeadlessRunner::Run() {
     HeadlessOptions options;
     options.seed = line_.seed;
     options.dataFolder = line_.dataDir;
-    options.frameLimit = line_.FrameLimit(engine::Time::kDefaultStep);
+    std::filesystem::path content;
+    if (auto error = LocateContent(line_, content)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
+    options.contentFolder = content.string();
     options.autoplay = line_.autoplay;
     options.record = !line_.recordFile.empty();
 
@@ -24,23 +29,37 @@ int HeadlessRunner::Run() {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 1;
     }
+    if (auto error = CheckOutputPaths(line_)) {
+        std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+        return 2;
+    }
     options.seed = input.seed;
-    options.script = std::move(input.script);
+    options.frameLimit = RunFrameLimit(line_, input);
+    options.script = input.script;
 
     HeadlessGame game(options);
     if (auto error = SetUpGame(game.world(), line_)) {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 2;
     }
-    const RunSummary summary = game.Run();
+    RunSummary summary = game.Run();
 
     if (!line_.recordFile.empty()) {
-        if (auto error = WriteRecording(line_.recordFile, game.RecordingText())) {
+        if (auto error = WriteRecording(line_.recordFile, game.RecordingText(summary))) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
             return 1;
         }
     }
+    // A run cut short by the frame limit still ends as a run: stored and uploaded like any other.
+    if (summary.end == "time" && game.FinishRun())
+        summary.upload = RunSummary::Collect(game.world(), summary.seed).upload;
     std::printf("%s\n", summary.Line().c_str());
     std::fflush(stdout);
+    if (!line_.FrameLimit(engine::Time::kDefaultStep)) {
+        if (auto error = CheckReplay(input, summary.frames, summary.end)) {
+            std::fprintf(stderr, "floebolt: %s\n", error->c_str());
+            return 1;
+        }
+    }
     return engine::Log::errorCount() > 0 ? 1 : 0;
 }

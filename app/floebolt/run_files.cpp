@@ -1,8 +1,13 @@
 #include "app/floebolt/run_files.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/data_folders.h"
+#include "engine/time/time.h"
 #include "app/floebolt/run_recording.h"
 
 namespace {
@@ -33,8 +38,53 @@ std::optional<std::string> LoadRunInput(const CommandLine& line, RunInput& input
         if (!parsed.recording) return line.replayFile + ": " + parsed.error;
         input.seed = parsed.recording->seed;
         input.script = std::move(parsed.recording->script);
+        input.frames = parsed.recording->frames;
+        input.end = parsed.recording->end;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// A file the run will write: its folder exists and takes files, and the file itself, when there, is a
+// writable file.
+std::optional<std::string> CheckWritableFile(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file(path);
+    if (fs::is_directory(file, ec)) return option + " " + path + ": is a folder, not a file";
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) return option + " " + path + ": the folder " + folder.string() + " does not exist";
+    if (::access(folder.c_str(), W_OK) != 0) return option + " " + path + ": the folder " + folder.string() + " is not writable";
+    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return option + " " + path + ": the file is not writable";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> CheckOutputPaths(const CommandLine& line, const std::string& screenshotFile) {
+    if (!line.recordFile.empty())
+        if (auto error = CheckWritableFile("--record", line.recordFile)) return error;
+    if (!screenshotFile.empty())
+        if (auto error = CheckWritableFile("--screenshot", screenshotFile)) return error;
+    if (!line.dataDir.empty())
+        if (auto error = engine::EnsurePrivateFolder(line.dataDir)) return "--data-dir " + line.dataDir + ": " + *error;
+    return std::nullopt;
+}
+
+std::optional<long long> RunFrameLimit(const CommandLine& line, const RunInput& input) {
+    if (auto limit = line.FrameLimit(engine::Time::kDefaultStep)) return limit;
+    return input.frames;
+}
+
+std::optional<std::string> CheckReplay(const RunInput& input, long long frames, const std::string& end) {
+    if (!input.frames && input.end.empty()) return std::nullopt;  // an older recording: nothing to compare
+    const bool sameLength = !input.frames || *input.frames == frames;
+    const bool sameEnd = input.end.empty() || input.end == end;
+    if (sameLength && sameEnd) return std::nullopt;
+    return "the replay did not reproduce the recording: it ran " + std::to_string(frames) + " frames and ended by " +
+           end + ", the recording " + (input.frames ? std::to_string(*input.frames) : std::string("?")) +
+           " frames ending by " + (input.end.empty() ? std::string("?") : input.end);
 }
 
 std::optional<std::string> WriteRecording(const std::string& path, const std::string& text) {

@@ -30,10 +30,16 @@ DesktopLoop::DesktopLoop(engine::World& world, SdlDesktop& desktop, DesktopOptio
 }
 
 double DesktopLoop::FrameSeconds() {
-    if (options_.virtualDisplay) return 1.0 / options_.virtualRate();
+    engine::Time& time = world_.time();
+    time.displayDriven = true;
+    if (options_.virtualDisplay) {
+        time.displaySeconds += 1.0 / options_.virtualRate();
+        return 1.0 / options_.virtualRate();
+    }
     const std::uint64_t now = SDL_GetPerformanceCounter();
     const double seconds = lastCounter_ ? static_cast<double>(now - lastCounter_) / SDL_GetPerformanceFrequency() : 0.0;
     lastCounter_ = now;
+    time.displaySeconds += seconds;  // the frame-rate label measures the wall clock, stalls included
     if (seconds <= kLongestFrame) return seconds;
     // The game does not catch up on a long stall, but real-time waits still see the wall clock.
     world_.time().realtimeSinceStartup += seconds - kLongestFrame;
@@ -68,6 +74,7 @@ bool DesktopLoop::RunFrame() {
         ++lastSteps_;
     }
     ++displayed_;
+    ++world_.time().displayedFrames;
 
     const bool screenshotDue = !options_.screenshotFile.empty() && world_.time().frameCount >= options_.screenshotAfterFrames;
     if (screenshotDue) {
@@ -76,6 +83,7 @@ bool DesktopLoop::RunFrame() {
         bool drawn = false;
         for (int i = 0; i < interval && render_ && !drawn; ++i) drawn = render_->RenderFrame();
         if (!WriteScreenshot()) exitCode_ = 1;
+        screenshotTaken_ = true;
         done_ = true;
         return false;
     }
@@ -149,6 +157,13 @@ void DesktopLoop::Pace() {
 
 int DesktopLoop::Run() {
     while (RunFrame()) {
+    }
+    // A screenshot asked for and never taken is a failure, not a quiet success.
+    if (!options_.screenshotFile.empty() && !screenshotTaken_) {
+        engine::Log::Error("screenshot: the game ended after " + std::to_string(world_.time().frameCount) +
+                           " logic frames, before frame " + std::to_string(options_.screenshotAfterFrames) +
+                           "; nothing was written to " + options_.screenshotFile);
+        exitCode_ = 1;
     }
     return exitCode_;
 }

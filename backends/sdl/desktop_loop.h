@@ -33,7 +33,8 @@ public:
     DesktopLoop(engine::World& world, SdlDesktop& desktop, DesktopOptions options);
 
     // Runs displayed frames until the window closes, the game quits, a limit is reached or the screenshot
-    // is written. Returns the exit code: 0, or 1 when the screenshot could not be written.
+    // is written. Returns the exit code: 0, or 1 when the screenshot could not be written or its frame was
+    // never reached.
     int Run();
     // One displayed frame; false once the loop is over.
     bool RunFrame();
@@ -68,6 +69,7 @@ private:
     int lastSteps_ = 0;
     int exitCode_ = 0;
     bool done_ = false;
+    bool screenshotTaken_ = false;
 };
 
 // Runs the world in the desktop window until it ends; returns the program's exit code.

@@ -19,6 +19,11 @@ public:
     std::int64_t frameCount = 0;
     int targetFrameRate = 60;         // display pacing asked by the game (logic steps stay fixed)
     int renderFrameInterval = 1;      // draw every n-th displayed frame
+    // What the player sees: frames shown and wall-clock seconds. Without a display each logic step counts
+    // as one frame of one step; a display that paces itself sets displayDriven and keeps both up to date.
+    bool displayDriven = false;
+    std::int64_t displayedFrames = 0;
+    double displaySeconds = 0;
 
     // Advances the clocks by one logic step; called by the world at the start of a frame.
     void Advance() {
@@ -28,6 +33,10 @@ public:
         unscaledTime += fixedStep;
         realtimeSinceStartup += fixedStep;
         ++frameCount;
+        if (!displayDriven) {
+            ++displayedFrames;
+            displaySeconds += fixedStep;
+        }
     }
 };
 

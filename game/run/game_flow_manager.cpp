@@ -89,11 +89,20 @@ void GameFlowManager::Update() {
     const engine::Time& t = world().time();
 
     if (fpsLabel && fpsLabel->gameObject().activeInHierarchy()) {
+        // Logic steps are fixed (always 60 a second); the label shows the frames the display really showed
+        // over the wall-clock time of the last 20 steps.
+        if (fpsCount == 0) {
+            fpsSampleFrames_ = t.displayedFrames;
+            fpsSampleSeconds_ = t.displaySeconds;
+        }
         ++fpsCount;
-        fpsSec += t.unscaledDeltaTime;
+        fpsSec = static_cast<float>(t.displaySeconds - fpsSampleSeconds_);
         if (fpsCount >= kFpsSampleFrames) {
-            std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "FPS: %.2f", fpsCount / fpsSec);
-            fpsLabel->text = labelBuffer_.data();
+            const double frames = static_cast<double>(t.displayedFrames - fpsSampleFrames_);
+            if (fpsSec > 0) {
+                std::snprintf(labelBuffer_.data(), labelBuffer_.size(), "FPS: %.2f", frames / fpsSec);
+                fpsLabel->text = labelBuffer_.data();
+            }
             fpsCount = 0;
             fpsSec = 0;
         }
@@ -114,6 +123,7 @@ void GameFlowManager::Update() {
 }
 
 void GameFlowManager::StartGame() {
+    ResetRunCounters();
     isPlaying = true;
     LockTouchBriefly();
     if (isFirstInit) isFirstInit = false;
@@ -121,6 +131,28 @@ void GameFlowManager::StartGame() {
     LevelUp();
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
+}
+
+// The title run eats pickups too: the player's run starts from nothing all the same.
+void GameFlowManager::ResetRunCounters() {
+    score_ = 0;
+    ShowScore();
+    bonusCount = 0;
+    bonusRate = 0;
+    if (bonusDuration > 0) {
+        bonusDuration = 0;
+        SetAction(bonusUI, 1);
+        if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
+    }
+    if (snowLabel) snowLabel->text = "00";
+    if (bonusRateLabel) bonusRateLabel->text = "0";
+    const GameStat title = stat;
+    stat = GameStat{};
+    stat.worldHighRank = GameStat::kNoRank;
+    stat.worldTotalRank = GameStat::kNoRank;
+    stat.startTime = title.startTime;
+    stat.udid = title.udid;
+    stat.playCount = 1;
 }
 
 void GameFlowManager::LockTouchBriefly() {
@@ -210,6 +242,7 @@ void GameFlowManager::Stop() {
 }
 
 void GameFlowManager::PauseGame() {
+    pendingResume_.Kill();  // a resume still counting down must not undo this pause
     world().time().timeScale = 0;
     isDelayTouch = true;
     SetActive(pauseUI, true);
@@ -223,7 +256,8 @@ void GameFlowManager::OnApplicationFocus(bool focused) {
 
 void GameFlowManager::ResumeGame() {
     SetAction(pauseAnime, 1);
-    engine::DelayedCall(
+    pendingResume_.Kill();
+    pendingResume_ = engine::DelayedCall(
         kResumeDelay,
         [this] {
             world().time().timeScale = 1;
@@ -281,8 +315,8 @@ void GameFlowManager::EatBigFish(Detect_BigFish& fish) {
 void GameFlowManager::EatSnow(Detect_Snow& snow) {
     ++stat.snowCount;
     AddScore(static_cast<int>(kSnowScore));
-    AudioManager::PlaySE("Bonus");
     AddBonus();
+    AudioManager::PlaySE("Bonus");
     PlaceEffect(EatenEffect::kSnow, snow.gameObject());
 }
 
@@ -303,6 +337,7 @@ void GameFlowManager::PrepareResult() {
 
 void GameFlowManager::ResultCompleted(bool success, std::string friendData, std::string highscoreData,
                                       std::string totalscoreData, std::uint64_t updatedTotal) {
+    result_.uploaded = success;
     if (success) {
         result_.updatedTotal = updatedTotal;
         result_.friendData = std::move(friendData);

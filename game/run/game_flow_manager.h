@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/routine/routine.h"
+#include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/run/game_stat.h"
 #include "game/stage/level_pattern.h"
@@ -89,6 +90,8 @@ public:
     bool isBonus() const { return bonusDuration > 0; }
     const LevelPattern* currentLevel() const { return currentLevel_; }
     bool isResultShown() const { return result_.shown; }
+    // Once the result is in: whether the server took the run (false offline or on a refusal).
+    bool isResultUploaded() const { return result_.uploaded; }
 
     void StartGame();
     void Stop();
@@ -129,9 +132,11 @@ private:
         std::string totalscoreData;
         std::uint64_t updatedTotal = 0;
         bool completed = false;
+        bool uploaded = false;
         bool shown = false;
     };
 
+    void ResetRunCounters();
     void LockTouchBriefly();
     void ShowScore();
     void PlaceEffect(int index, const engine::GameObject& at);
@@ -142,7 +147,10 @@ private:
     std::uint64_t score_ = 0;
     LevelPattern* currentLevel_ = nullptr;
     ResultRecord result_;
+    engine::TweenHandle pendingResume_;  // the resume counting down, if any
     std::vector<BonusTimeReceiver*> bonusReceivers_;  // kept, so bonus time allocates nothing
     std::array<char, 32> labelBuffer_{};
+    std::int64_t fpsSampleFrames_ = 0;  // displayed frames and display seconds when the sample began
+    double fpsSampleSeconds_ = 0;
     bool effectTemplateMissing_ = false;
 };

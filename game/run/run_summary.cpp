@@ -25,6 +25,7 @@ RunSummary RunSummary::Collect(const engine::World& world, std::uint64_t seed) {
         s.snow = flow->stat.snowCount;
         s.bonusItems = flow->stat.allBonusCount;
         s.bonusTimes = static_cast<int>(flow->bonusRate);
+        if (flow->isResultShown()) s.upload = flow->isResultUploaded() ? "sent" : "failed";
     }
     return s;
 }
@@ -33,8 +34,9 @@ std::string RunSummary::Line() const {
     char text[320];
     std::snprintf(text, sizeof text,
                   "seed=%llu frames=%lld distance=%.2f score=%llu fish=%d big_fish=%d snow=%d bonus_items=%d "
-                  "bonus_times=%d end=%s",
+                  "bonus_times=%d end=%s upload=%s",
                   static_cast<unsigned long long>(seed), frames, static_cast<double>(distance),
-                  static_cast<unsigned long long>(score), fish, bigFish, snow, bonusItems, bonusTimes, end.c_str());
+                  static_cast<unsigned long long>(score), fish, bigFish, snow, bonusItems, bonusTimes, end.c_str(),
+                  upload.c_str());
     return text;
 }

@@ -1,6 +1,7 @@
 #include "game/stage/stage_content.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -40,8 +41,14 @@ const json& ListOf(const json& document, const char* name, const std::string& pa
     return document.at(name);
 }
 
+std::string ShortNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
 std::string Describe(std::size_t index, const StagePattern& p) {
-    return "pattern " + std::to_string(index) + " (set " + std::to_string(p.setIndex) + ")";
+    return "patterns.json, pattern " + std::to_string(index) + " (set " + std::to_string(p.setIndex) + ")";
 }
 
 }  // namespace
@@ -99,26 +106,31 @@ StageContent StageContent::Load(const std::string& contentFolder) {
 std::vector<std::string> StageContent::Check(int blockTemplateCount, int obstacleTemplateCount,
                                              std::span<const int> holeTemplates) const {
     std::vector<std::string> problems;
-    if (levels.empty()) problems.push_back("the level table is empty");
+    if (levels.empty()) problems.push_back("levels.json: the level table is empty");
 
     std::set<int> titleSets;
     for (std::size_t l = 0; l < levels.size(); ++l) {
         LevelPattern level = levels[l];
         level.ParseRates();
-        if (level.speed <= 0) problems.push_back("level " + std::to_string(l) + " does not move (speed 0 or less)");
+        const std::string where = "levels.json, level " + std::to_string(l);
+        if (level.speed <= 0)
+            problems.push_back(where + ": \"speed\" is " + ShortNumber(level.speed) +
+                               "; a level must move forward (above 0)");
         for (int s = 0; s < LevelPattern::kSetCount; ++s) {
             if (level.setRates[static_cast<std::size_t>(s)] <= 0) continue;
             if (l == 0) titleSets.insert(s);
             bool found = false;
             for (const StagePattern& p : pattern) found = found || p.setIndex == s;
             if (!found)
-                problems.push_back("level " + std::to_string(l) + " can pick set " + std::to_string(s) +
-                                   ", which has no pattern");
+                problems.push_back(where + ": \"setRateString\" can pick set " + std::to_string(s) +
+                                   ", which has no pattern in patterns.json");
         }
         if (level.rateTotal == 0) {
             bool found = false;
             for (const StagePattern& p : pattern) found = found || p.setIndex == 1;
-            if (!found) problems.push_back("level " + std::to_string(l) + " has no weights and falls to set 1, which has no pattern");
+            if (!found)
+                problems.push_back(where + ": \"setRateString\" has no weights and falls to set 1, which has no "
+                                   "pattern in patterns.json");
             if (l == 0) titleSets.insert(1);
         }
     }
@@ -126,7 +138,7 @@ std::vector<std::string> StageContent::Check(int blockTemplateCount, int obstacl
     for (std::size_t r = 0; r < fishSet.size(); ++r) {
         const FishPattern& row = fishSet[r];
         if (row.height1 < 0 || row.height2 < 0 || row.height3 < 0)
-            problems.push_back("pickup row " + std::to_string(r + 1) + " has a negative height");
+            problems.push_back("patterns.json, \"fishSet\" row " + std::to_string(r + 1) + " has a negative height");
     }
 
     for (std::size_t i = 0; i < pattern.size(); ++i) {

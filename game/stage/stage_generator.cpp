@@ -22,9 +22,10 @@ void StageGenerator::AppendPatternOfSet(int setIndex, std::vector<BlockInfo>& qu
     int count = 0;
     for (const StagePattern& p : pattern) count += p.setIndex == setIndex;
     if (count == 0) {
-        if (lastMissingSet_ != setIndex)
+        const std::uint64_t bit = setIndex >= 0 && setIndex < 64 ? std::uint64_t{1} << setIndex : 0;
+        if (!bit || !(loggedMissingSets_ & bit))
             engine::Log::Error("pattern set " + std::to_string(setIndex) + " has no pattern; a plain block stands in");
-        lastMissingSet_ = setIndex;
+        loggedMissingSets_ |= bit;
         queue.push_back(BlockInfo{});
         return;
     }

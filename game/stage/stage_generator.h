@@ -2,6 +2,7 @@
 // the designer's preview of one pattern, the pattern code, and the local object store.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,5 +50,7 @@ protected:
     void Update() override;
 
 private:
-    int lastMissingSet_ = -1;  // a missing set is logged once, not per block
+    // Each missing set is logged once per stage, not per block: a level that picks two missing sets would
+    // otherwise log on every pattern.
+    std::uint64_t loggedMissingSets_ = 0;
 };

@@ -53,6 +53,13 @@ void StageManager::Start() {
         SetEnabled(false);
         return;
     }
+    // Every block is taken from a block ring and most carry pickups: without either there is no stage.
+    if (theme->blockPrefabs.empty() || theme->fishPrefabs.empty()) {
+        engine::Log::Error("StageManager: theme " + std::to_string(themeNumber_) + " has no " +
+                           (theme->blockPrefabs.empty() ? "block" : "pickup") + " templates, no stage");
+        SetEnabled(false);
+        return;
+    }
     for (auto& ring : blockPools) ring.reserve(kBlockRingSize);
     for (auto& ring : obstaclePools) ring.reserve(kObstacleRingSize);
     for (auto& ring : fishPools) ring.reserve(kFishRingSize);

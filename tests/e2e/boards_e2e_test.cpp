@@ -63,7 +63,7 @@ public:
         return Until([&] { return !account().isCreating() && Idle(); });
     }
 
-    // Plays the run to its result screen; the run's score. A bot that still runs after `botSeconds` meets
+    // Plays the run to its result screen; the run's recorded score. A bot that still runs after `botSeconds` meets
     // its obstacle then (the die detector's call), so the test's run has an end.
     std::uint64_t PlayRun(double botSeconds = 30) {
         const long long start = world().time().frameCount;
@@ -79,7 +79,8 @@ public:
         }
         EXPECT_TRUE(flow().isResultShown());
         Until([&] { return Idle(); });
-        return flow().score();
+        // The run's score as it ended (and was uploaded): the hero's dropping body may still touch a pickup.
+        return flow().stat.score;
     }
 
     // The next run: the game scene again, as the result's button reloads it, and its run started a second
@@ -144,6 +145,27 @@ TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayers
     EXPECT_EQ(device.account().cacheTotalScore, 0u);
     EXPECT_EQ(device.account().totalScore, score);
     EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
+}
+
+TEST_F(BoardsEndToEnd, ARunCutShortByItsFrameLimitStillUploadsAndSaysSo) {
+    test_support::ServerProcess server;
+    HeadlessOptions options;
+    options.seed = 3;
+    options.dataFolder = (folder_ / "cut-short").string();
+    options.contentFolder = FLOEBOLT_CONTENT_DIR;
+    options.autoplay = true;
+    options.frameLimit = 20 * 60;
+    EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+    GameSettings::Instance().SetServer(server.root());
+    HeadlessGame game(options);
+    game.world().Get<engine::Application>().SetServerRoot(server.root());
+    RunSummary summary = game.Run();
+    EXPECT_EQ(summary.end, "time");
+    EXPECT_EQ(summary.upload, "none") << "nothing is sent before the run ends";
+    ASSERT_TRUE(game.FinishRun());
+    summary = RunSummary::Collect(game.world(), options.seed);
+    EXPECT_EQ(summary.upload, "sent") << summary.Line();
+    EXPECT_EQ(List(server, "lb/high").size(), 1u) << "the server holds the run";
 }
 
 TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {

@@ -23,6 +23,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/deep_link.h"
 #include "engine/platform/deep_link_listener.h"
@@ -417,3 +418,49 @@ TEST_F(Platform, PlatformServicesShareTheDataFolder) {
 }
 
 }  // namespace
+
+TEST_F(Platform, ContentIsLookedForInOrderAndEveryPlaceIsNamedWhenNoneHoldsIt) {
+    const auto content = [&](const fs::path& folder) {
+        fs::create_directories(folder / "themes");
+        std::ofstream(folder / "settings.json") << "{}";
+        std::ofstream(folder / "levels.json") << "{}";
+        return folder;
+    };
+    ScopedEnv none(engine::ContentLookup::kEnvironmentVariable, nullptr);
+    engine::ContentLookup lookup;
+    lookup.executableFolder = root / "prefix" / "bin";
+    lookup.installFolder = root / "built-prefix" / "share" / "floebolt" / "content";
+    lookup.sourceFolder = root / "checkout" / "content";
+    fs::create_directories(lookup.executableFolder);
+
+    engine::ContentLookup::Result nothing = lookup.Find();
+    EXPECT_TRUE(nothing.folder.empty());
+    for (const fs::path& place : {root / "prefix" / "share" / "floebolt" / "content", lookup.installFolder, lookup.sourceFolder})
+        EXPECT_NE(nothing.error.find(place.string()), std::string::npos) << nothing.error;
+    EXPECT_NE(nothing.error.find("--content"), std::string::npos) << "the error says how to name one";
+
+    fs::create_directories(lookup.sourceFolder);
+    EXPECT_TRUE(lookup.Find().folder.empty()) << "an empty folder is not content";
+    content(lookup.sourceFolder);
+    EXPECT_EQ(lookup.Find().folder, lookup.sourceFolder) << "beside the checkout, last";
+    content(lookup.installFolder);
+    EXPECT_EQ(lookup.Find().folder, lookup.installFolder);
+    const fs::path relocated = content(root / "prefix" / "share" / "floebolt" / "content");
+    EXPECT_EQ(lookup.Find().folder, relocated) << "the prefix the program runs from wins over the one it was built for";
+
+    const fs::path fromEnvironment = content(root / "env-content");
+    {
+        ScopedEnv env(engine::ContentLookup::kEnvironmentVariable, fromEnvironment.c_str());
+        EXPECT_EQ(lookup.Find().folder, fromEnvironment);
+        lookup.option = content(root / "option-content");
+        EXPECT_EQ(lookup.Find().folder, lookup.option) << "--content wins over the variable";
+        lookup.option = root / "no-such-folder";
+        const auto wrong = lookup.Find();
+        EXPECT_TRUE(wrong.folder.empty()) << "a folder named on purpose is not replaced by another";
+        EXPECT_NE(wrong.error.find("no-such-folder"), std::string::npos) << wrong.error;
+        lookup.option.clear();
+    }
+    ScopedEnv wrongEnv(engine::ContentLookup::kEnvironmentVariable, (root / "missing").c_str());
+    EXPECT_TRUE(lookup.Find().folder.empty());
+    EXPECT_NE(lookup.Find().error.find(engine::ContentLookup::kEnvironmentVariable), std::string::npos);
+}

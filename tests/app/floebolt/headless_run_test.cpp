@@ -62,7 +62,7 @@ TEST(HeadlessRun, ARecordedRunReplaysToTheSameSummary) {
     o.record = true;
     HeadlessGame played(o);
     const RunSummary original = played.Run();
-    const std::string text = played.RecordingText();
+    const std::string text = played.RecordingText(original);
 
     auto parsed = RunRecording::Parse(text);
     ASSERT_TRUE(parsed.recording) << parsed.error;
@@ -73,7 +73,7 @@ TEST(HeadlessRun, ARecordedRunReplaysToTheSameSummary) {
     replay.record = true;
     HeadlessGame again(replay);
     EXPECT_EQ(again.Run(), original) << original.Line();
-    EXPECT_EQ(again.RecordingText(), text) << "the replay sees the same touches in the same frames";
+    EXPECT_EQ(again.RecordingText(original), text) << "the replay sees the same touches in the same frames";
 }
 
 TEST(HeadlessRun, ScriptedTouchesPlayTheRunAndTheSummaryNamesTheEnd) {
@@ -91,13 +91,26 @@ TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
     EXPECT_EQ(good.recording->seed, 42u);
     EXPECT_EQ(good.recording->script.events().size(), 2u);
     EXPECT_EQ(RunRecording::Parse(good.recording->ToText()).recording->script.events(), good.recording->script.events());
+    EXPECT_FALSE(good.recording->frames) << "an older recording has no length";
+
+    // The length and the end of the run come back as they were written.
+    RunRecording full = *good.recording;
+    full.frames = 1800;
+    full.end = "obstacle";
+    const auto again = RunRecording::Parse(full.ToText());
+    ASSERT_TRUE(again.recording) << again.error;
+    EXPECT_EQ(again.recording->frames, 1800);
+    EXPECT_EQ(again.recording->end, "obstacle");
+    EXPECT_EQ(again.recording->script.events(), full.script.events());
 
     struct Case {
         const char* text;
         const char* error;
     };
     for (const Case c : {Case{"", "no seed"}, Case{"10 0 1 1 began\n", "seed N"}, Case{"seed x\n", "not a whole"},
-                         Case{"seed 1\n10 0 1 1 pressed\n", "line 2"}}) {
+                         Case{"seed 1\n10 0 1 1 pressed\n", "line 2"}, Case{"seed 1\nframes -3\n", "line 2"},
+                         Case{"seed 1\nframes 10\nend\n", "line 3"},
+                         Case{"seed 1\nframes 9\nend time\n10 0 1 1 pressed\n", "line 4"}}) {
         const auto bad = RunRecording::Parse(c.text);
         EXPECT_FALSE(bad.recording) << c.text;
         EXPECT_NE(bad.error.find(c.error), std::string::npos) << c.text << " -> " << bad.error;

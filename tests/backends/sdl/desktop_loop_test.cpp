@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,27 @@ protected:
         if (world().time().frameCount == 12) world().Get<engine::Application>().Quit();
     }
 };
+
+TEST_F(DesktopLoopTest, AScreenshotWhoseFrameIsNeverReachedEndsWithAnError) {
+    struct Case {
+        std::optional<long long> logicLimit;
+        bool quitAt12;
+    };
+    for (const Case c : {Case{10, false}, Case{std::nullopt, true}}) {
+        engine::World world;
+        AddServices(world);
+        world.AddService<engine::Application>(engine::ApplicationConfig{folder, {}, "test", "", "", false});
+        if (c.quitAt12) world.CreateObject("Quitter").AddComponent<Quitter>();
+        backends::sdl::DesktopOptions o = Virtual(60);
+        o.screenshotFile = (folder / "late.png").string();
+        o.screenshotAfterFrames = 30;
+        if (c.logicLimit) o.logicFrameLimit = *c.logicLimit;
+        engine::Log::ResetCounts();
+        EXPECT_EQ(backends::sdl::RunDesktop(world, *desktop, o), 1);
+        EXPECT_EQ(engine::Log::errorCount(), 1);
+        EXPECT_FALSE(std::filesystem::exists(o.screenshotFile));
+    }
+}
 
 TEST_F(DesktopLoopTest, TheGameQuittingOrTheWindowClosingEndsTheLoop) {
     {

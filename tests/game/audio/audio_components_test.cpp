@@ -4,6 +4,8 @@
 #include "engine/ui/button.h"
 #include "game/audio/audio_button.h"
 #include "game/audio/audio_setting.h"
+#include "game/run/detect_snow.h"
+#include "game/run/game_flow_manager.h"
 #include "tests/game/audio/audio_world.h"
 
 namespace {
@@ -47,6 +49,35 @@ TEST(AudioSetting, SceneSourcesThatPlayOnWakeAreSilencedWhileSoundsAreOff) {
         object.SetActive(true);
         EXPECT_FLOAT_EQ(source.volume, c.volume) << c.soundsOn << c.playOnAwake;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The thirtieth snow piece starts bonus time before its own sound plays, so the bonus start comes first.
+TEST(RunSounds, TheThirtiethSnowStartsBonusTimeBeforeItsSound) {
+    AudioWorld audio;
+    audio.manager();
+    engine::GameObject& flowObject = audio.world->CreateObject("GameFlowManager");
+    GameFlowManager& flow = flowObject.AddComponent<GameFlowManager>();
+    for (int i = 0; i < 29; ++i) flow.AddBonus();
+    engine::GameObject& snowObject = audio.world->CreateObject("Snow", &flowObject);
+    Detect_Snow& snow = snowObject.AddComponent<Detect_Snow>();
+    snow.normal = &audio.world->CreateObject("Normal", &snowObject);
+    snow.bonus = &audio.world->CreateObject("Bonus", &snowObject);
+    audio.device.started.clear();
+    flow.EatSnow(snow);
+
+    const std::string snowSound = std::string(AudioManager::kClipFolder) + audio.manager().infos.at("Bonus");
+    const std::string bonusStart = std::string(AudioManager::kClipFolder) + audio.manager().infos.at("BonusStart");
+    std::vector<std::string> sounds;
+    for (const std::string& name : audio.device.started)
+        if (name == snowSound || name == bonusStart) sounds.push_back(name);
+    EXPECT_EQ(sounds, (std::vector<std::string>{bonusStart, snowSound}));
+    EXPECT_TRUE(flow.isBonus());
+    audio.world->Destroy(flowObject);
+    audio.Step();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/tables/builtin_tables.h"
 #include "backends/headless/null_audio_backend.h"
@@ -24,6 +25,17 @@
 #include "game/scenes/prefabs/audio_manager_prefab.h"
 
 namespace audio_test {
+
+// The headless device, also noting the name of every clip it starts (in order) for the tests that check
+// which sounds played.
+class RecordingDevice : public backends::headless::NullAudioBackend {
+public:
+    engine::VoiceId Play(const engine::VoiceStart& start) override {
+        if (start.clip) started.push_back(start.clip->name());
+        return NullAudioBackend::Play(start);
+    }
+    std::vector<std::string> started;
+};
 
 class AudioWorld {
 public:
@@ -73,7 +85,7 @@ public:
     std::int64_t voicesStarted() const { return device.voicesStarted(); }
     int voicesPlaying() const { return device.activeVoices(); }
 
-    backends::headless::NullAudioBackend device;
+    RecordingDevice device;
     std::unique_ptr<engine::World> world;
 
 private:

@@ -228,6 +228,80 @@ TEST(GameFlowManager, PauseStopsTimeAndResumeRestoresItAfterHalfASecondWithATouc
     EXPECT_FALSE(w.flow->isDelayTouch);
 }
 
+TEST(GameFlowManager, ASecondPauseIsNotUndoneByTheFirstResume) {
+    RunWorld w;
+    w.StartRun();
+    w.flow->PauseGame();
+    w.flow->ResumeGame();
+    w.Step(10);
+    w.flow->PauseGame();  // while the resume still counts down
+    w.Step(60);
+    EXPECT_EQ(w.world->time().timeScale, 0);
+    EXPECT_TRUE(w.flow->pauseUI->activeSelf());
+    EXPECT_TRUE(w.flow->isDelayTouch);
+    w.flow->ResumeGame();
+    w.Step(30);
+    EXPECT_EQ(w.world->time().timeScale, 1) << "the panel's resume still works";
+}
+
+TEST(GameFlowManager, ARunStartsCleanWhateverTheTitleRunAte) {
+    RunWorld w;
+    engine::Text& score = Label(w, "Score");
+    engine::Text& snow = Label(w, "Snow");
+    engine::Text& rate = Label(w, "BonusRate");
+    w.flow->scoreLabel = &score;
+    w.flow->snowLabel = &snow;
+    w.flow->bonusRateLabel = &rate;
+    // The title's demo run eats what lies on its way: fish, a bonus time and then some snow.
+    for (int i = 0; i < 3; ++i) Pickup<Detect_Fish>(w, "Fish").Detected();
+    for (int i = 0; i < 51; ++i) Pickup<Detect_Snow>(w, "Snow").Detected();
+    ASSERT_GT(w.flow->score(), 0u);
+    ASSERT_TRUE(w.flow->isBonus());
+
+    w.flow->StartGame();
+    EXPECT_EQ(w.flow->score(), 0u);
+    EXPECT_EQ(score.text, "000000000");
+    EXPECT_EQ(w.flow->bonusCount, 0);
+    EXPECT_EQ(snow.text, "00");
+    EXPECT_FLOAT_EQ(w.flow->bonusRate, 0);
+    EXPECT_FALSE(w.flow->isBonus());
+    EXPECT_EQ(rate.text, "0");
+    EXPECT_EQ(w.flow->stat.fishCount, 0);
+    EXPECT_EQ(w.flow->stat.snowCount, 0);
+    EXPECT_EQ(w.flow->stat.oneBonusCount, 0);
+    EXPECT_EQ(w.flow->stat.allBonusCount, 0);
+    EXPECT_EQ(w.flow->stat.playCount, 1);
+    EXPECT_EQ(w.flow->stat.worldHighRank, GameStat::kNoRank);
+    Pickup<Detect_Snow>(w, "Snow").Detected();
+    EXPECT_EQ(w.flow->score(), 100u) << "the first snow of the run is a plain snow piece";
+    EXPECT_EQ(snow.text, "01");
+}
+
+TEST(GameFlowManager, TheFrameRateLabelShowsTheRateTheDisplayShows) {
+    struct Case {
+        int displayRate;  // frames the display shows a second; 0: no display (each logic step is a frame)
+        const char* label;
+    };
+    for (const Case c : {Case{0, "FPS: 60.00"}, {60, "FPS: 60.00"}, {30, "FPS: 30.00"}, {15, "FPS: 15.00"}}) {
+        RunWorld w;
+        engine::Text& fps = Label(w, "Fps");
+        w.flow->fpsLabel = &fps;
+        engine::Time& time = w.world->time();
+        if (c.displayRate == 0) {
+            w.Step(100);
+        } else {
+            // As the desktop loop does: the frame's wall time, its logic steps, then the frame is shown.
+            time.displayDriven = true;
+            for (int frame = 0; frame < 40; ++frame) {
+                time.displaySeconds += 1.0 / c.displayRate;
+                w.Step(60 / c.displayRate);
+                ++time.displayedFrames;
+            }
+        }
+        EXPECT_EQ(fps.text, c.label) << c.displayRate;
+    }
+}
+
 TEST(GameFlowManager, LosingFocusPausesOnlyDuringARun) {
     RunWorld w;
     w.world->BroadcastApplicationFocus(false);

@@ -10,6 +10,7 @@
 #include "game/run/detect_roll.h"
 #include "game/run/detect_snow.h"
 #include "game/run/eaten_effect.h"
+#include "game/scenes/content_check.h"
 #include "game/stage/stage_obstacle.h"
 #include "game/stage/stage_theme.h"
 #include "tests/game/stage/stage_fixture.h"
@@ -23,24 +24,13 @@ bool Carries(const engine::GameObject& object) {
     return !object.GetComponentsInChildren<T>(true).empty();
 }
 
-// Block template numbers of the theme whose templates carry a hole detector.
-std::vector<int> HoleTemplates(const StageTheme& theme) {
-    std::vector<int> holes;
-    for (std::size_t i = 0; i < theme.blockPrefabs.size(); ++i) {
-        engine::GameObject& block = StageTheme::Make(theme.blockPrefabs[i]);
-        if (Carries<Detect_Hole>(block)) holes.push_back(static_cast<int>(i));
-        block.world().Destroy(block);
-    }
-    return holes;
-}
-
 }  // namespace
 
 TEST(StageContent, AuthoredTablesAreConsistentWithTheTheme) {
     StageWorld w(stage_test::AuthoredSetup(0));
     const StageTheme& theme = *w.stage->theme;
     const StageContent content = StageContent::Load(FLOEBOLT_CONTENT_DIR);
-    const std::vector<int> holes = HoleTemplates(theme);
+    const std::vector<int> holes = ContentCheck::HoleTemplates(theme);
     EXPECT_FALSE(holes.empty());
     const auto problems = content.Check(static_cast<int>(theme.blockPrefabs.size()),
                                         static_cast<int>(theme.obstaclePrefabs.size()), holes);
@@ -64,7 +54,7 @@ TEST(StageContent, LevelTableRisesFromTheStartSpeedAndShowsEverySecondLevelUp) {
 TEST(StageContent, PatternsCoverEveryCodeFormHolesRollsAndPickups) {
     StageWorld w(stage_test::AuthoredSetup(0));
     const StageTheme& theme = *w.stage->theme;
-    const std::vector<int> holes = HoleTemplates(theme);
+    const std::vector<int> holes = ContentCheck::HoleTemplates(theme);
     std::set<int> rolls;
     for (std::size_t i = 0; i < theme.blockPrefabs.size(); ++i) {
         engine::GameObject& block = StageTheme::Make(theme.blockPrefabs[i]);

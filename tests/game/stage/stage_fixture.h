@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,12 +33,13 @@ struct StageSetup {
     std::vector<FishPattern> fishSet;
     int milestoneCount = 0;
     float startSpeed = 5;  // 0 holds the stage as its start left it until a test sets the speed
+    std::function<void(engine::World&)> prepare;  // runs once the content's prefabs are registered
 };
 
 // The authored tables, or the content's levels with only `pattern` as the stage (every level picks set 1).
 inline StageSetup AuthoredSetup(float startSpeed = 5) {
     StageContent content = StageContent::Load(FLOEBOLT_CONTENT_DIR);
-    return {content.levels, content.pattern, content.fishSet, 0, startSpeed};
+    return {content.levels, content.pattern, content.fishSet, 0, startSpeed, {}};
 }
 
 inline StageSetup OnePatternSetup(StagePattern only, float startSpeed = 0,
@@ -47,7 +49,7 @@ inline StageSetup OnePatternSetup(StagePattern only, float startSpeed = 0,
     level.speed = 1;
     level.setRateString = "0,1";
     only.setIndex = 1;
-    return {{level}, {std::move(only)}, std::move(rows), 0, startSpeed};
+    return {{level}, {std::move(only)}, std::move(rows), 0, startSpeed, {}};
 }
 
 class StageWorld {
@@ -63,6 +65,7 @@ public:
         world->AddService<engine::ResourceRegistry>(*world);
         world->AddService<engine::RenderSettings>();
         EXPECT_EQ(RegisterStageThemes(*world, FLOEBOLT_CONTENT_DIR), 1);
+        if (setup.prepare) setup.prepare(*world);
         GameFlowManager::speed = 0;
 
         engine::GameObject& flowObject = world->CreateObject("GameFlowManager");

@@ -51,6 +51,9 @@ TEST(StageGenerator, ASetWithoutPatternsGivesOnePlainBlockAndOneError) {
     w.generator->AppendPatternOfSet(9, out);
     EXPECT_EQ(out, (std::vector<BlockInfo>{BlockInfo{}, BlockInfo{}}));
     EXPECT_EQ(engine::Log::errorCount(), errors + 1);
+    // Two missing sets in turn (a level that picks both) are each logged once, not on every pattern.
+    for (int i = 0; i < 50; ++i) w.generator->AppendPatternOfSet(8 + i % 2, out);
+    EXPECT_EQ(engine::Log::errorCount(), errors + 2);
 }
 
 TEST(StageGenerator, GetPatternLeavesTheStoredPatternsAlone) {

@@ -3,6 +3,8 @@
 #include <map>
 
 #include "engine/core/game_object.h"
+#include "engine/log/log.h"
+#include "engine/res/resource_registry.h"
 #include "engine/render/light.h"
 #include "game/run/detect.h"
 #include "game/stage/stage_obstacle.h"
@@ -212,4 +214,38 @@ TEST(StageManager, PickupKindsComeOneTenAHundred) {
     EXPECT_NEAR(kinds[0], 100000, 1000);
     EXPECT_NEAR(kinds[2], 10000, 400);
     EXPECT_NEAR(kinds[1], 1000, 120);
+}
+
+TEST(StageManager, AThemeWithoutBlocksOrPickupsBuildsNoStageAndSaysSo) {
+    struct Case {
+        bool blocks, pickups;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}}) {
+        stage_test::StageSetup setup = stage_test::AuthoredSetup();
+        setup.prepare = [c](engine::World& world) {
+            auto& resources = world.Get<engine::ResourceRegistry>();
+            engine::GameObject* authored = resources.Instantiate(StageTheme::ResourceName(0, "Stage"));
+            const StageTheme& full = *authored->GetComponent<StageTheme>();
+            const auto blocks = c.blocks ? full.blockPrefabs : std::vector<StageTheme::Template>{};
+            const auto pickups = c.pickups ? full.fishPrefabs : std::vector<StageTheme::Template>{};
+            const StageTheme::Template effect = full.eatEffect;
+            world.Destroy(*authored);
+            resources.RegisterPrefab(StageTheme::ResourceName(0, "Stage"),
+                                     [=](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
+                                         engine::GameObject& root = w.CreateObject("BrokenTheme", parent);
+                                         StageTheme& theme = root.AddComponent<StageTheme>();
+                                         theme.blockPrefabs = blocks;
+                                         theme.fishPrefabs = pickups;
+                                         theme.eatEffect = effect;
+                                         return root;
+                                     });
+        };
+        const int before = engine::Log::errorCount();
+        StageWorld w(std::move(setup));  // used to end in a segmentation fault
+        const int errors = engine::Log::errorCount();
+        EXPECT_GT(errors, before) << "the start says why there is no stage";
+        w.Step(120);
+        EXPECT_TRUE(w.stage->blocks.empty());
+        EXPECT_EQ(engine::Log::errorCount(), errors) << "one error, not one a frame";
+    }
 }

@@ -1,0 +1,84 @@
+// The launch check of the content: the authored content passes, and each kind of broken file is named with
+// its field (these used to crash the stage, run it backwards or log once a frame).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "game/scenes/content_check.h"
+#include "app/floebolt/headless_game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+// A copy of the content, changed by `edit` (file name under content/ -> its JSON).
+class ContentCopy {
+public:
+    ContentCopy(const std::string& name) : folder_(fs::temp_directory_path() / ("floebolt-content-check-" + name)) {
+        fs::remove_all(folder_);
+        fs::copy(FLOEBOLT_CONTENT_DIR, folder_, fs::copy_options::recursive);
+    }
+    ~ContentCopy() { fs::remove_all(folder_); }
+
+    void Edit(const std::string& file, const std::function<void(json&)>& edit) {
+        json document;
+        std::ifstream(folder_ / file) >> document;
+        edit(document);
+        std::ofstream(folder_ / file, std::ios::trunc) << document.dump(1);
+    }
+    std::vector<std::string> Check() const {
+        HeadlessOptions options;
+        options.contentFolder = folder_.string();
+        options.dataFolder = (folder_ / "data").string();
+        HeadlessGame game(options);
+        return ContentCheck::Run(game.world(), folder_);
+    }
+    const fs::path& folder() const { return folder_; }
+
+private:
+    fs::path folder_;
+};
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+TEST(ContentCheck, TheAuthoredContentIsWhole) {
+    ContentCopy content("authored");
+    EXPECT_EQ(Joined(content.Check()), "");
+}
+
+TEST(ContentCheck, EachBrokenFileIsNamedWithItsField) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(json&)> edit;
+        const char* expected;  // a part of one problem line
+    };
+    const Case cases[] = {
+        {"no-blocks", "themes/0.json", [](json& d) { d["blocks"] = json::array(); }, "0.json: \"blocks\" is empty"},
+        {"no-pickups", "themes/0.json", [](json& d) { d["pickups"] = json::array(); }, "0.json: \"pickups\" has 0 templates"},
+        {"still-level", "levels.json", [](json& d) { d["levels"][2]["speed"] = 0; }, "levels.json, level 2: \"speed\" is 0"},
+        {"backwards-level", "levels.json", [](json& d) { d["levels"][1]["speed"] = -1.5; }, "level 1: \"speed\" is -1.5"},
+        {"unknown-set", "levels.json", [](json& d) { d["levels"][3]["setRateString"] = "0,0,0,0,0,0,0,0,0,5"; },
+         "levels.json, level 3: \"setRateString\" can pick set 9, which has no pattern"},
+        {"missing-template", "patterns.json", [](json& d) { d["pattern"][0]["blockList"][0] = 42; },
+         "block template 42 does not exist"},
+        {"unreadable-theme", "themes/0.json", [](json& d) { d.erase("obstacles"); }, "0.json: the theme could not be read"},
+    };
+    for (const Case& c : cases) {
+        ContentCopy content(c.name);
+        content.Edit(c.file, c.edit);
+        const std::string problems = Joined(content.Check());
+        EXPECT_NE(problems.find(c.expected), std::string::npos) << c.name << " gave:\n" << problems;
+    }
+}
+
+}  // namespace
