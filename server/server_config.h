@@ -27,6 +27,16 @@ struct AccountLimits {
     int pictureMaxBytes = 262144;        // largest avatar picture (JPEG bytes)
     int pictureMaxSide = 1024;           // largest avatar picture width or height
     int sessionIdleDays = 180;           // a session not used this long has expired
+    int passwordHashesAtOnce = 2;        // Argon2id computations running at once, server-wide
+    int passwordHashesWaiting = 2;       // more that may wait for a turn; beyond that a request gets 503
+};
+
+// Floods that need no account ("floods" object), counted per window of windowSeconds.
+struct FloodLimits {
+    int windowSeconds = 3600;
+    int accountsPerAddress = 20;         // new accounts from one peer address
+    int mailsPerAddress = 10;            // verification mails asked for from one peer address
+    int mailsPerTarget = 4;              // verification mails to one e-mail address
 };
 
 // How the server holds connections ("http" object of the config).
@@ -59,6 +69,7 @@ struct ServerConfig {
     std::filesystem::path mailOutbox;      // one file per e-mail sent; empty: <dataDir>/outbox
     AccountLimits accounts;
     HttpLimits http;
+    FloodLimits floods;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
 };

@@ -408,7 +408,7 @@ void AccountManager::SendEmailVerify(std::string email, int ischi, bool isSetPW)
     Screens().ShowConnecting();
     lastEmail = email;
     auto request = ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerEmailVerify,
-                                         {email, std::to_string(ischi), isSetPW ? "1" : "0"});
+                                         {email, std::to_string(ischi), isSetPW ? "1" : "0", sekey});
     StartRoutine(ScreenRequest(std::move(request), "player/verify ",
                                [](const ServerReply&) { Screens().SendEmailVerifySuccess(); }));
 }
