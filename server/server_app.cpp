@@ -6,14 +6,13 @@
 #include <exception>
 #include <stdexcept>
 
+#include "server/http/guarded_server.h"
 #include "server/routes/route_table.h"
 #include "server/server_log.h"
 #include "server/store/sqlite_store.h"
 
 namespace server {
 namespace {
-
-constexpr std::size_t kMaxRequestBytes = 4 << 20;
 
 void EnsureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -40,14 +39,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
     if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());
 
-    http_ = std::make_unique<httplib::Server>();
-    const int threads = config_.threads;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    http_->set_payload_max_length(kMaxRequestBytes);
-    http_->set_read_timeout(10, 0);
-    http_->set_write_timeout(10, 0);
-    // An idle kept-alive connection holds a worker; keep that short (a stop also waits for it).
-    http_->set_keep_alive_timeout(2);
+    http_ = std::make_unique<GuardedServer>(config_.http, config_.threads);
 
     const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
         const RouteEntry* entry =
@@ -72,6 +64,11 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         Send(response, RouteReply::ServerFault());
     });
     http_->set_error_handler([](const httplib::Request&, httplib::Response& response) {
+        // A chunked body cut off at the limit fails to read; it is refused as too large.
+        if (GuardedServer::BodyOverLimit()) {
+            response.status = 413;
+            response.body.clear();
+        }
         // Statuses the library sets itself (no such path, a request too large…) keep the "-" convention.
         if (response.body.empty()) response.set_content("-" + std::to_string(response.status), "text/plain; charset=utf-8");
     });
@@ -92,7 +89,10 @@ int ServerApp::Bind() {
     return port;
 }
 
-void ServerApp::Serve() { http_->listen_after_bind(); }
+void ServerApp::Serve() {
+    http_->listen_after_bind();
+    http_->StopConnections();
+}
 
 void ServerApp::Stop() { http_->stop(); }
 

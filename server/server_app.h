@@ -15,11 +15,9 @@
 #include "server/services/services.h"
 #include "server/store/store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class GuardedServer;
 
 class ServerApp {
 public:
@@ -44,7 +42,7 @@ private:
     std::unique_ptr<BoardService> boards_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedServer> http_;
 };
 
 }  // namespace server

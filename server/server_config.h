@@ -29,6 +29,15 @@ struct AccountLimits {
     int sessionIdleDays = 180;           // a session not used this long has expired
 };
 
+// How the server holds connections ("http" object of the config).
+struct HttpLimits {
+    int maxConnections = 256;        // connections held at once (waiting, queued, served); more get 503
+    int headerSeconds = 10;          // from a connection's start until its request line and headers are in
+    int bodySeconds = 20;            // for a request's whole body, and for writing its reply
+    int keepAliveSeconds = 5;        // an idle kept-alive connection closes after this
+    int maxBodyBytes = 4 << 20;      // the largest request body, in any transfer encoding
+};
+
 struct ServerConfig {
     std::string host = "127.0.0.1";
     int port = 8080;                     // 0: a free port, told on the first output line
@@ -46,6 +55,7 @@ struct ServerConfig {
     std::filesystem::path wordFilterFile;  // refused words, one a line; empty: <dataDir>/word-filter.txt
     std::filesystem::path mailOutbox;      // one file per e-mail sent; empty: <dataDir>/outbox
     AccountLimits accounts;
+    HttpLimits http;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
 };

@@ -240,7 +240,7 @@ engine::Routine LeaderboardManager::FetchRoutine(engine::HttpRequest request, bo
     (total ? isLoadingTotal : isLoading) = false;
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
         co_return;
     }
@@ -275,7 +275,7 @@ engine::Routine LeaderboardManager::ResultRoutine(engine::HttpRequest request, R
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
         onComplete(false, "", "", "", 0);
         co_return;

@@ -168,7 +168,7 @@ engine::Routine AccountManager::CreateRoutine() {
 
 void AccountManager::HandleCreateReply(const ServerReply& reply) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         return;
     }
     if (reply.isErrorReply()) return;  // "-1": no account this time; the next start tries again
@@ -252,7 +252,7 @@ engine::Routine AccountManager::TitleRoutine(bool showConnecting, int flagVersio
 
 void AccountManager::HandleTitleReply(const ServerReply& reply, bool showConnecting) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (showConnecting) ShowTransportError(reply);
         return;
     }
@@ -341,7 +341,7 @@ engine::Routine AccountManager::SaveRoutine(std::string data) {
 
 void AccountManager::HandleSaveReply(const ServerReply& reply) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         return;
     }
     if (reply.isErrorReply()) return;  // refused: the save stays pending

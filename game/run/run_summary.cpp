@@ -28,6 +28,7 @@ RunSummary RunSummary::Collect(const engine::World& world, std::uint64_t seed) {
         s.snow = flow->stat.snowCount;
         s.bonusItems = flow->stat.allBonusCount;
         s.bonusTimes = static_cast<int>(flow->bonusRate);
+        if (flow->isResultShown()) s.upload = flow->isResultUploaded() ? "sent" : "failed";
     }
     return s;
 }
@@ -36,8 +37,9 @@ std::string RunSummary::Line() const {
     char text[320];
     std::snprintf(text, sizeof text,
                   "seed=%llu frames=%lld distance=%.2f score=%llu fish=%d big_fish=%d snow=%d bonus_items=%d "
-                  "bonus_times=%d end=%s theme=%d character=%d",
+                  "bonus_times=%d end=%s upload=%s theme=%d character=%d",
                   static_cast<unsigned long long>(seed), frames, static_cast<double>(distance),
-                  static_cast<unsigned long long>(score), fish, bigFish, snow, bonusItems, bonusTimes, end.c_str(), theme, character);
+                  static_cast<unsigned long long>(score), fish, bigFish, snow, bonusItems, bonusTimes, end.c_str(),
+                  upload.c_str(), theme, character);
     return text;
 }

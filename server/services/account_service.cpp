@@ -7,6 +7,7 @@
 #include "engine/crypto/base64.h"
 #include "engine/crypto/payload_cipher.h"
 #include "server/services/jpeg_check.h"
+#include "server/services/name_rules.h"
 #include "server/services/save_records.h"
 #include "server/services/secure_random.h"
 #include "server/server_log.h"
@@ -75,25 +76,9 @@ AccountService::AccountService(const ServerConfig& config, Store& store, ConfigS
     words_.CreateIfMissing();
 }
 
-std::string AccountService::DefaultName(std::int64_t id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Tobble %07lld", static_cast<long long>(id));
-    return text;
-}
+std::string AccountService::DefaultName(std::int64_t id) { return NameRules::DefaultName(id); }
 
-bool AccountService::IsValidName(std::string_view name) {
-    const auto length = PrintableCodePoints(name);
-    if (!length || *length < 1 || *length > kMaxNameLength) return false;
-    if (name.front() == ' ' || name.back() == ' ') return false;
-    if (name.find_first_of(";,") != std::string_view::npos) return false;
-    // "Tobble " and seven digits or "?" belong to new accounts and to the game's "no account yet".
-    if (name.size() == 14 && name.starts_with("Tobble ")) {
-        bool reserved = true;
-        for (char c : name.substr(7)) reserved = reserved && ((c >= '0' && c <= '9') || c == '?');
-        if (reserved) return false;
-    }
-    return true;
-}
+bool AccountService::IsValidName(std::string_view name) { return NameRules::Normalise(name).has_value(); }
 
 bool AccountService::IsValidEmail(std::string_view email) {
     if (email.size() < 3 || email.size() > kMaxEmail || !IsPrintableAscii(email)) return false;
@@ -134,7 +119,6 @@ std::string AccountService::Create(std::string_view udid, std::string_view saved
     }
     if (!id) throw std::runtime_error("no free friend code");
     const std::string name = DefaultName(*id);
-    if (!store_.RenamePlayer(*id, name, Now())) throw std::runtime_error("the default name of a new account is taken");
     return std::to_string(*id) + ";" + name + ";" + NewSession(*id) + ";" + code;
 }
 
@@ -146,7 +130,8 @@ std::string AccountService::Login(std::string_view name, std::string_view passwo
     const std::string addressSubject = LoginLimiter::AddressSubject(address);
     if (limiter_.IsLocked(nameSubject, now) || limiter_.IsLocked(addressSubject, now)) return Error(kLoginPaused);
 
-    const auto player = store_.PlayerByName(std::string(name));
+    const auto key = NameRules::Key(name);
+    const auto player = key ? store_.PlayerByName(*key) : std::nullopt;
     bool right = false;
     if (player && !player->passwordHash.empty()) right = PasswordHasher::Verify(player->passwordHash, password);
     else hasher_.VerifyNothing(password);
@@ -194,10 +179,15 @@ std::string AccountService::Title(std::string_view sekey, int picversion, int /*
 std::string AccountService::Rename(std::string_view sekey, std::string_view name) {
     const auto player = SessionPlayer(sekey);
     if (!player) return Error(kNoSession);
-    if (!IsValidName(name)) return Error(kNameInvalid);
-    if (auto word = words_.Find(name)) return *word;
-    if (player->name == name) return "0";
-    return store_.RenamePlayer(player->id, std::string(name), Now()) ? "0" : Error(kNameTaken);
+    const auto normal = NameRules::Normalise(name);
+    if (!normal) return Error(kNameInvalid);
+    const std::string key = NameRules::Key(*normal).value_or(*normal);
+    // The filter reads the normal and the folded form, so neither letter case, compatibility forms nor
+    // invisible characters (refused above) hide a word; the reply spells it as the name does where it can.
+    if (auto word = words_.Find(*normal)) return *word;
+    if (auto word = words_.Find(key)) return *word;
+    if (player->name == *normal) return "0";
+    return store_.RenamePlayer(player->id, *normal, key, Now()) ? "0" : Error(kNameTaken);
 }
 
 std::string AccountService::SendEmailCode(std::string_view email, int language, bool forNewPassword) {

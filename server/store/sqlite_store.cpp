@@ -1,5 +1,7 @@
 #include "server/store/sqlite_store.h"
 
+#include <sqlite3.h>
+
 #include "server/store/migrations.h"
 
 namespace server {
@@ -59,14 +61,25 @@ std::string SqliteStore::ServerInfo(const std::string& key) {
 std::optional<std::int64_t> SqliteStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                       std::int64_t now) {
     std::lock_guard lock(mutex_);
-    auto insert = db_.Prepare(
-        "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
-    insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+    db_.Exec("BEGIN IMMEDIATE");
     try {
-        if (!insert.Step()) return std::nullopt;
-        return insert.Int(0);
+        auto insert = db_.Prepare(
+            "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
+        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+        const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
+        insert.Reset();
+        db_.Prepare("UPDATE players SET name = printf('Tobble %07d', id), name_key = printf('tobble %07d', id) "
+                    "WHERE id = ?1")
+            .Bind(1, id)
+            .Run();
+        db_.Exec("COMMIT");
+        return id;
     } catch (const SqliteConstraintError&) {
+        db_.Exec("ROLLBACK");
         return std::nullopt;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_.handle())) db_.Exec("ROLLBACK");
+        throw;
     }
 }
 
@@ -83,18 +96,19 @@ std::optional<PlayerRecord> SqliteStore::PlayerById(std::int64_t id) {
     return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE id = ?1", id);
 }
 
-std::optional<PlayerRecord> SqliteStore::PlayerByName(const std::string& name) {
-    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE name = ?1", name);
+std::optional<PlayerRecord> SqliteStore::PlayerByName(const std::string& nameKey) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE name_key = ?1", nameKey);
 }
 
 std::optional<PlayerRecord> SqliteStore::PlayerByEmail(const std::string& email) {
     return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE email = ?1", email);
 }
 
-bool SqliteStore::RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) {
+bool SqliteStore::RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) {
     std::lock_guard lock(mutex_);
     try {
-        db_.Prepare("UPDATE players SET name = ?2, updated_at = ?3 WHERE id = ?1").Bind(1, id).Bind(2, name).Bind(3, now).Run();
+        db_.Prepare("UPDATE players SET name = ?2, name_key = ?3, updated_at = ?4 WHERE id = ?1")
+            .Bind(1, id).Bind(2, name).Bind(3, nameKey).Bind(4, now).Run();
     } catch (const SqliteConstraintError&) {
         return false;
     }

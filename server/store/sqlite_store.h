@@ -20,9 +20,9 @@ public:
     std::optional<std::int64_t> CreatePlayer(const std::string& udid, const std::string& friendCode,
                                              std::int64_t now) override;
     std::optional<PlayerRecord> PlayerById(std::int64_t id) override;
-    std::optional<PlayerRecord> PlayerByName(const std::string& name) override;
+    std::optional<PlayerRecord> PlayerByName(const std::string& nameKey) override;
     std::optional<PlayerRecord> PlayerByEmail(const std::string& email) override;
-    bool RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) override;
+    bool RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) override;
     bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
                      std::int64_t now) override;
     bool SetFriendCode(std::int64_t id, const std::string& code, std::int64_t now) override;

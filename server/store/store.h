@@ -24,13 +24,14 @@ public:
     virtual std::string ServerInfo(const std::string& key) = 0;
 
     // ---- players
-    // A new player without a name yet; none when the friend code is taken.
+    // A new player with its default name ("Tobble " and the number in at least seven digits), made in one
+    // transaction; none when the friend code (or, in data from before names were checked, the name) is taken.
     virtual std::optional<std::int64_t> CreatePlayer(const std::string& udid, const std::string& friendCode, std::int64_t now) = 0;
     virtual std::optional<PlayerRecord> PlayerById(std::int64_t id) = 0;
-    virtual std::optional<PlayerRecord> PlayerByName(const std::string& name) = 0;   // any letter case
+    virtual std::optional<PlayerRecord> PlayerByName(const std::string& nameKey) = 0;  // by the name's key
     virtual std::optional<PlayerRecord> PlayerByEmail(const std::string& email) = 0; // any letter case
-    // False when another player has the name.
-    virtual bool RenamePlayer(std::int64_t id, const std::string& name, std::int64_t now) = 0;
+    // False when another player has the name (its key).
+    virtual bool RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) = 0;
     // Sets the password hash and, when given, the e-mail; false when another player has that e-mail.
     virtual bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
                              std::int64_t now) = 0;

@@ -147,6 +147,27 @@ TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayers
     EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
 }
 
+TEST_F(BoardsEndToEnd, ARunCutShortByItsFrameLimitStillUploadsAndSaysSo) {
+    test_support::ServerProcess server;
+    HeadlessOptions options;
+    options.seed = 3;
+    options.dataFolder = (folder_ / "cut-short").string();
+    options.contentFolder = FLOEBOLT_CONTENT_DIR;
+    options.autoplay = true;
+    options.frameLimit = 20 * 60;
+    EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+    GameSettings::Instance().SetServer(server.root());
+    HeadlessGame game(options);
+    game.world().Get<engine::Application>().SetServerRoot(server.root());
+    RunSummary summary = game.Run();
+    EXPECT_EQ(summary.end, "time");
+    EXPECT_EQ(summary.upload, "none") << "nothing is sent before the run ends";
+    ASSERT_TRUE(game.FinishRun());
+    summary = RunSummary::Collect(game.world(), options.seed);
+    EXPECT_EQ(summary.upload, "sent") << summary.Line();
+    EXPECT_EQ(List(server, "lb/high").size(), 1u) << "the server holds the run";
+}
+
 TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {
     auto server = std::make_unique<test_support::ServerProcess>();
     Device device(folder_ / "device", server->root(), false, 3);

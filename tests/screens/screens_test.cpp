@@ -112,7 +112,7 @@ TEST(RunScreen, TheSecondThemeAndCharacterHaveTheirOwnLook) {
     const Shot& first = Take(kRun);
     const Shot& second = Take({"--theme", "1", "--character", "1001", "--autoplay", "--after-frames", "900"});
     ASSERT_TRUE(second.valid());
-    EXPECT_NE(second.output().find("end=time theme=1 character=1001"), std::string::npos) << second.output();
+    EXPECT_NE(second.output().find("theme=1 character=1001"), std::string::npos) << second.output();
     EXPECT_GT(second.Count(kHero, kPlumBack, 24) + second.Count(kHero, kPinkScarf, 30), 300);
     EXPECT_LT(second.Count(kHero, kScarf, 30), 40);
     EXPECT_LT(first.Count(kHero, kPinkScarf, 30), 40);

@@ -195,6 +195,42 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
     EXPECT_EQ(Call("player/name", {{"name", "Still Here"}, {"sekey", a.sekey}}).body, "0");
 }
 
+TEST_F(PlayerRoutesTest, NamesAreComparedAndFilteredInTheirNormalFormAndDefaultNamesStayFree) {
+    const Account a = Create();
+    const Account b = Create();
+    const Account c = Create();
+    std::ofstream(server_.dataDir() / "word-filter.txt") << "darn\n";
+    const auto rename = [&](const Account& who, const std::string& name) {
+        return Call("player/name", {{"name", name}, {"sekey", who.sekey}}).body;
+    };
+    ASSERT_EQ(rename(a, "Pete Pan"), "0");
+    ASSERT_EQ(rename(c, "\xC3\x84rger"), "0");  // Ärger
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {"the next default name in lower case", "tobble 0000004", "-2"},
+        {"a default name of eight digits", "Tobble 10000000", "-2"},
+        {"a default name in full-width letters", "\xEF\xBC\xB4obble 0000004", "-2"},
+        {"a default name in other digits", "Tobble \xD9\xA1\xD9\xA2", "-2"},
+        {"a zero-width space", "Pe\xE2\x80\x8Bte Pan", "-2"},
+        {"a byte-order mark", "\xEF\xBB\xBFPete", "-2"},
+        {"a direction override", "Pete\xE2\x80\xAE", "-2"},
+        {"a no-break space is a space", "Pete\xC2\xA0Pan", "-3"},
+        {"another case of a non-ASCII name", "\xC3\xA4rger", "-3"},
+        {"a word split by an invisible character", "Da\xE2\x80\x8Crn", "-2"},
+        {"a word in full-width letters", "\xEF\xBC\xA4\xEF\xBC\xA1\xEF\xBC\xB2\xEF\xBC\xAE", "DARN"},
+    };
+    for (const Case& one : cases) EXPECT_EQ(rename(b, one.name), one.reply) << one.what;
+
+    // Nobody took the next default name, so the next account is made whole.
+    const auto reply = Call("player/create", {{"udid", "device-3"}, {"savedata", Cipher("3;0;0;0;0;0;0;")}});
+    EXPECT_EQ(reply.status, 200) << reply.body;
+    EXPECT_EQ(Split(reply.body, ';')[1], "Tobble 0000004");
+}
+
 TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
     const Account a = Create();
     ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
