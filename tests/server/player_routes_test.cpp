@@ -83,7 +83,7 @@ protected:
         return f.size() == 4 ? Account{f[0], f[1], f[2], f[3]} : Account{};
     }
     void GivePassword(const Account& a, const std::string& email, const std::string& password) const {
-        ASSERT_EQ(Call("player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+        ASSERT_EQ(Call("player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
         ASSERT_EQ(Call("player/email-verify-confirm", {{"email", email}, {"password", MailedCode(email)}}).body, "0");
         ASSERT_EQ(Call("player/set-password", {{"email", email}, {"password", password}, {"verify", MailedCode(email)},
                                                {"sekey", a.sekey}}).body, "0");
