@@ -122,6 +122,11 @@ constexpr Migration kMigrations[] = {
      "  PRIMARY KEY (player_id, device)"
      ") WITHOUT ROWID;"
      "ALTER TABLE sessions ADD COLUMN udid TEXT NOT NULL DEFAULT '';"},
+    // Names are unique in their case-folded normal form (the key), not only in ASCII letter case.
+    {5,
+     "ALTER TABLE players ADD COLUMN name_key TEXT;"
+     "UPDATE players SET name_key = lower(name);"
+     "CREATE UNIQUE INDEX players_by_name_key ON players (name_key);"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

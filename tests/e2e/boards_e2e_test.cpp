@@ -228,6 +228,29 @@ TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {
     EXPECT_EQ(device.boards().MyTotalscore(), first + second);
 }
 
+TEST_F(BoardsEndToEnd, RunsBeforeTheAccountExistedReachTheBoardsOnceWithTheNextRun) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", "http://127.0.0.1:9/", false, 3);  // nobody listens: no account yet
+    ASSERT_TRUE(device.StartAccount());
+    ASSERT_TRUE(device.account().sekey.empty());
+    const std::uint64_t first = device.PlayRun(30);
+    ASSERT_GT(first, 0u);
+    EXPECT_TRUE(device.save().IsNeedSendHighscore());
+
+    // The account is made at the next start; the next, shorter run brings the earlier best and total along.
+    device.ConnectTo(server.root());
+    ASSERT_TRUE(device.StartAccount());
+    const std::string me = device.account().myName;
+    ASSERT_NE(me, device.account().defaultName);
+    device.NextScene();
+    const std::uint64_t second = device.PlayRun(5);
+    EXPECT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, me, std::max(first, second)}}));
+    // The total board holds the sum of the runs, each counted once.
+    EXPECT_EQ(List(server, "lb/total"), (std::vector<board_client::Row>{{1, me, first + second}}));
+    EXPECT_FALSE(device.save().IsNeedSendHighscore());
+    EXPECT_EQ(device.account().cacheTotalScore, 0u);
+}
+
 TEST_F(BoardsEndToEnd, TwoPlayersOnTwoDataFoldersSeeEachOtherInOrder) {
     test_support::ServerProcess server;
     struct Played {
