@@ -34,6 +34,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
     store_ = std::make_unique<SqliteStore>(config_.databasePath());
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
+    // Tables that cannot be served stop the start rather than reach every game as no tables.
+    configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
     services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_});
