@@ -1,7 +1,11 @@
 #include "engine/core/world.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/log/log.h"
 
@@ -23,13 +27,28 @@ World::~World() {
     if (gCurrent == this) gCurrent = nullptr;
 }
 
-World& World::Current() { return *gCurrent; }
+World& World::Current() {
+    if (!gCurrent) {
+        Log::Error("no world: World::Current() was called with no world alive");
+        std::abort();
+    }
+    return *gCurrent;
+}
 bool World::HasCurrent() { return gCurrent != nullptr; }
 void World::MakeCurrent() { gCurrent = this; }
 
 std::size_t World::NextServiceId() {
     static std::atomic<std::size_t> next{0};
     return next++;
+}
+
+void World::MissingService(const char* typeName) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(typeName, nullptr, nullptr, &status),
+                                                    std::free);
+    Log::Error(std::string("missing service: the world has no ") + (status == 0 ? readable.get() : typeName) +
+               " (add it with AddService before anything asks for it)");
+    std::abort();
 }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent) {

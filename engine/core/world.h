@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -115,8 +116,13 @@ public:
         const std::size_t id = ServiceId<T>();
         return id < serviceSlots_.size() ? static_cast<T*>(serviceSlots_[id]) : nullptr;
     }
+    // A service the caller cannot do without: a missing one is a set-up fault, reported with its type and
+    // ended at once rather than dereferenced.
     template <class T>
-    T& Get() const { return *FindService<T>(); }
+    T& Get() const {
+        if (T* service = FindService<T>()) return *service;
+        MissingService(typeid(T).name());
+    }
 
     // ---- frames
     void Step();          // one logic frame
@@ -131,6 +137,7 @@ private:
     friend class GameObject;
 
     static std::size_t NextServiceId();
+    [[noreturn]] static void MissingService(const char* typeName);
     template <class T>
     static std::size_t ServiceId() {
         static const std::size_t id = NextServiceId();

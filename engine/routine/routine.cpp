@@ -12,6 +12,7 @@
 namespace engine {
 
 void Routine::promise_type::unhandled_exception() {
+    failed = true;
     try {
         std::rethrow_exception(std::current_exception());
     } catch (const std::exception& e) {
@@ -74,21 +75,34 @@ RoutineId RoutineScheduler::Start(Component& host, Routine routine) {
     return id;
 }
 
+void RoutineScheduler::End(Entry& e, RoutineState how) {
+    if (e.ended) return;
+    e.ended = true;
+    outcomes_[e.id % kKeptOutcomes] = {e.id, how};
+}
+
 void RoutineScheduler::Stop(RoutineId id) {
     for (auto& e : entries_)
-        if (e.id == id) e.ended = true;
+        if (e.id == id) End(e, RoutineState::Cancelled);
     if (resuming_ == 0) Sweep();
 }
 
 void RoutineScheduler::StopAllOf(const Component& host) {
     for (auto& e : entries_)
-        if (e.host == &host) e.ended = true;
+        if (e.host == &host) End(e, RoutineState::Cancelled);
     if (resuming_ == 0) Sweep();
 }
 
 void RoutineScheduler::StopEverything() {
-    for (auto& e : entries_) e.ended = true;
+    for (auto& e : entries_) End(e, RoutineState::Cancelled);
     if (resuming_ == 0) Sweep();
+}
+
+RoutineState RoutineScheduler::State(RoutineId id) const {
+    for (const auto& e : entries_)
+        if (e.id == id && !e.ended) return RoutineState::Running;
+    const Outcome& kept = outcomes_[id % kKeptOutcomes];
+    return id != 0 && kept.id == id ? kept.state : RoutineState::Unknown;
 }
 
 std::size_t RoutineScheduler::runningCount() const {
@@ -125,7 +139,7 @@ void RoutineScheduler::Drive(std::size_t index, Routine::Handle h) {
     while (h.done() && !entries_[index].ended) {
         Routine::Handle parent = h.promise().parent;
         if (!parent) {
-            entries_[index].ended = true;
+            End(entries_[index], h.promise().failed ? RoutineState::Failed : RoutineState::Done);
             return;
         }
         parent.promise().child = {};
@@ -141,7 +155,7 @@ void RoutineScheduler::Resume(Pass pass) {
     for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i].ended) continue;
         if (!HostAlive(entries_[i])) {
-            entries_[i].ended = true;
+            End(entries_[i], RoutineState::Cancelled);
             continue;
         }
         Routine::Handle h = entries_[i].root;

@@ -5,9 +5,11 @@
 //
 // A routine waits for scaled seconds (stopped by pause), real seconds, a condition, the next frame, the end
 // of the frame, anything that implements Waitable (an HTTP request), or another routine (co_await Child()).
-// It ends when its body returns, when it is stopped, or when its host object is destroyed or deactivated.
+// It ends when its body returns (done), when it is stopped or its host object is destroyed or deactivated
+// (cancelled), or when its body throws (failed); RoutineScheduler::State tells which.
 #pragma once
 
+#include <array>
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,10 @@ class Component;
 class World;
 
 using RoutineId = std::uint64_t;
+
+// Where a started routine stands. Unknown: no such routine was started, or it ended so long ago that its
+// outcome is no longer kept (the last RoutineScheduler::kKeptOutcomes outcomes are).
+enum class RoutineState { Running, Done, Cancelled, Failed, Unknown };
 
 // Anything a routine can wait on: done once Done() turns true.
 class Waitable {
@@ -47,7 +53,8 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception();  // logs an error; the routine ends
+        void unhandled_exception();  // logs an error; the routine ends as failed
+        bool failed = false;
     };
     using Handle = std::coroutine_handle<promise_type>;
 
@@ -94,12 +101,16 @@ public:
     explicit RoutineScheduler(World& world) : world_(world) {}
     ~RoutineScheduler();
 
+    static constexpr std::size_t kKeptOutcomes = 1024;
+
     RoutineId Start(Component& host, Routine routine);
+    // Stopping cancels: the routine ends where it waits and its state becomes Cancelled.
     void Stop(RoutineId id);
     void StopAllOf(const Component& host);
     void StopEverything();
     void Resume(Pass pass);
     std::size_t runningCount() const;
+    RoutineState State(RoutineId id) const;
 
     // Destroys a routine frame and the nested routines it awaits, innermost first.
     static void DestroyChain(Routine::Handle root);
@@ -111,6 +122,12 @@ private:
         Routine::Handle root;
         bool ended;
     };
+    struct Outcome {
+        RoutineId id = 0;
+        RoutineState state = RoutineState::Unknown;
+    };
+    // Marks the entry ended (once) and keeps how it ended.
+    void End(Entry& e, RoutineState how);
     bool Ready(const WaitState& wait, Pass pass) const;
     bool HostAlive(const Entry& e) const;
     void Drive(std::size_t index, Routine::Handle h);
@@ -118,6 +135,7 @@ private:
 
     World& world_;
     std::vector<Entry> entries_;
+    std::array<Outcome, kKeptOutcomes> outcomes_{};  // by id modulo the size: no allocation as routines end
     RoutineId lastId_ = 0;
     int resuming_ = 0;
 };

@@ -219,7 +219,11 @@ void LeaderboardManager::HandleBoardData(std::vector<LeaderboardRecord>& board, 
     if (text.empty()) return;
     LeaderboardText::Board parsed = LeaderboardText::Parse(text);
     board = std::move(parsed.rows);
-    if (board.size() == kSlots - 1) {
+    // The server ends every board with the player's own row; only a board without one gets a row for the
+    // player (unranked, score 0), so the player never stands twice.
+    const std::string& name = MyName();
+    const bool hasMine = std::any_of(board.begin(), board.end(), [&name](const LeaderboardRecord& r) { return r.name == name; });
+    if (board.size() == kSlots - 1 && !hasMine) {
         LeaderboardRecord mine;
         mine.name = MyName();
         board.push_back(std::move(mine));
@@ -255,7 +259,7 @@ engine::Routine LeaderboardManager::FetchRoutine(engine::HttpRequest request, bo
     (total ? isLoadingTotal : isLoading) = false;
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
         co_return;
     }
@@ -290,7 +294,7 @@ engine::Routine LeaderboardManager::ResultRoutine(engine::HttpRequest request, R
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(reply.engineError(), std::nullopt);
         onComplete(false, "", "", "", 0);
         co_return;

@@ -168,7 +168,7 @@ engine::Routine AccountManager::CreateRoutine(std::string expiredKey) {
 
 void AccountManager::HandleCreateReply(const ServerReply& reply, std::string_view expiredKey) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         return;
     }
     if (reply.isErrorReply()) return;  // "-1": no account this time; the next start tries again
@@ -267,7 +267,7 @@ engine::Routine AccountManager::TitleRoutine(bool showConnecting, int flagVersio
 
 void AccountManager::HandleTitleReply(const ServerReply& reply, bool showConnecting) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         if (showConnecting) ShowTransportError(reply);
         return;
     }
@@ -362,7 +362,7 @@ engine::Routine AccountManager::SaveRoutine(std::string data) {
 
 void AccountManager::HandleSaveReply(const ServerReply& reply) {
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         return;
     }
     if (reply.isErrorReply()) return;  // refused: the save stays pending
@@ -408,7 +408,7 @@ void AccountManager::SendEmailVerify(std::string email, int ischi, bool isSetPW)
     Screens().ShowConnecting();
     lastEmail = email;
     auto request = ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerEmailVerify,
-                                         {email, std::to_string(ischi), isSetPW ? "1" : "0"});
+                                         {email, std::to_string(ischi), isSetPW ? "1" : "0", sekey});
     StartRoutine(ScreenRequest(std::move(request), "player/verify ",
                                [](const ServerReply&) { Screens().SendEmailVerifySuccess(); }));
 }

@@ -28,7 +28,7 @@ inline constexpr std::array<P, 2> kName{"name", "sekey"};
 inline constexpr std::array<P, 4> kSetPassword{"email", "password", "verify", "sekey"};
 inline constexpr std::array<P, 3> kChangePassword{"old", "password", "sekey"};
 inline constexpr std::array<P, 3> kForgetChangePassword{"password", "email", "verify"};
-inline constexpr std::array<P, 3> kEmailVerify{"email", "ischi", "isSet"};
+inline constexpr std::array<P, 4> kEmailVerify{"email", "ischi", "isSet", "sekey"};  // the server mails a first-password code only to a session
 inline constexpr std::array<P, 2> kEmailVerifyConfirm{"email", "password"};
 inline constexpr std::array<P, 2> kSave{"sekey", "savedata"};
 inline constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};

@@ -337,6 +337,7 @@ void GameFlowManager::PrepareResult() {
 
 void GameFlowManager::ResultCompleted(bool success, std::string friendData, std::string highscoreData,
                                       std::string totalscoreData, std::uint64_t updatedTotal) {
+    result_.uploaded = success;
     if (success) {
         result_.updatedTotal = updatedTotal;
         result_.friendData = std::move(friendData);

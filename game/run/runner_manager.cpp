@@ -310,27 +310,33 @@ void RunnerManager::ToggleCanDie() {
     SetActive(deadUI, canDie);
 }
 
-int RunnerManager::NextCharacter() const {
-    // The release list and the unlock flags decide the next owned character; until they exist on this
-    // side, only the current one is owned.
-    return character_;
+std::optional<int> RunnerManager::NextCharacter() const {
+    // The release list and the unlock flags decide the next owned character; they do not exist on this side
+    // yet, so there is no answer (said once per launch), rather than a made-up one.
+    static bool said = false;
+    if (!said) {
+        said = true;
+        engine::Log::Warning("next character: no release list or unlock flags yet, the character stays " +
+                             std::to_string(character_));
+    }
+    return std::nullopt;
 }
 
 void RunnerManager::CheckNextCharacter() {
-    const int next = NextCharacter();
-    if (next == character_) {
+    const std::optional<int> next = NextCharacter();
+    if (!next || *next == character_) {
         SetActive(characterButton, false);
         return;
     }
     SetActive(characterButton, true);
-    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(next) + "/ButtonIcon";
+    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(*next) + "/ButtonIcon";
 }
 
 void RunnerManager::GoNextCharacter() {
-    const int next = NextCharacter();
-    if (next == character_) return;
+    const std::optional<int> next = NextCharacter();
+    if (!next || *next == character_) return;
     engine::Prefs& prefs = engine::PlayerPrefs();
-    prefs.SetInt(kCharacterKey, next);
+    prefs.SetInt(kCharacterKey, *next);
     prefs.Save();
     LoadingManager::Instance().Go();
 }

@@ -3,6 +3,7 @@
 // Vertical motion is made of tweens of the body (`runnerRoot`); contacts go to the detectors.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/math.h"
@@ -77,7 +78,8 @@ public:
     void Roll();
     void ToggleCanDie();
     void CheckNextCharacter();
-    int NextCharacter() const;
+    // The next owned character; none while the character list is not known (the button stays hidden).
+    std::optional<int> NextCharacter() const;
     void GoNextCharacter();
     int character() const { return character_; }
     bool isFinalState() const { return IsFinal(); }

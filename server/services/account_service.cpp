@@ -212,8 +212,7 @@ std::string AccountService::SendEmailCode(std::string_view email, int language, 
     // does not tell which addresses belong to accounts.
     if (!forNewPassword && !store_.PlayerByEmail(address)) return "0";
     const int minutes = (config_.accounts.verifyCodeSeconds + 59) / 60;
-    if (auto error = outbox_.Send(VerificationMail(address, code, language, forNewPassword, minutes)))
-        throw std::runtime_error(*error);
+    courier_.Post(VerificationMail(address, code, language, forNewPassword, minutes));
     return "0";
 }
 
@@ -244,6 +243,11 @@ std::string AccountService::SetPassword(std::string_view sekey, std::string_view
     if (!player) return Error(kNoSession);
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
     const std::string address(email);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeSet, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeSet, code);
@@ -274,6 +278,11 @@ std::string AccountService::ChangePassword(std::string_view sekey, std::string_v
 std::string AccountService::ForgetChangePassword(std::string_view email, std::string_view password,
                                                  std::string_view code) {
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeForget, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeForget, code);

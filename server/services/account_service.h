@@ -13,6 +13,7 @@
 #include "server/server_config.h"
 #include "server/services/config_service.h"
 #include "server/services/login_limiter.h"
+#include "server/services/mail_courier.h"
 #include "server/services/mail_outbox.h"
 #include "server/services/password_hasher.h"
 #include "server/services/word_filter.h"
@@ -66,6 +67,9 @@ public:
     std::string SetPicture(std::string_view sekey, std::string_view pic);
     std::string Save(std::string_view sekey, std::string_view savedata);
 
+    // Waits until the mails asked for so far are in the outbox (they are written off the request path).
+    void FlushMail() { courier_.Flush(); }
+
     // The player of a session key, or none (for the other services' routes).
     std::optional<PlayerRecord> SessionPlayer(std::string_view sekey);
 
@@ -90,6 +94,7 @@ private:
     LoginLimiter limiter_;
     WordFilter words_;
     MailOutbox outbox_;
+    MailCourier courier_{outbox_};
     std::mutex codes_;  // an e-mail code's attempts are read and counted as one step
 };
 

@@ -1,6 +1,9 @@
 // Accounts end to end: the game's account and save managers and its account dialogs, on their own data
 // folders, against the real server over real HTTP. The dialogs are driven as their controls drive them.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -79,16 +82,26 @@ protected:
         device.world().Step();
         return device.PopupOpen() ? device.Popup() : std::string();
     }
-    std::string MailedCode(const std::string& address) {
+    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
+    // just after its reply, so this waits a moment for them).
+    std::string MailedCode(const std::string& address, std::size_t count = 1) {
         std::string code;
-        std::vector<std::filesystem::path> mails;
-        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) mails.push_back(entry.path());
-        std::sort(mails.begin(), mails.end());  // named by the time they were written
-        for (const auto& mail : mails) {
-            const std::string text = ReadFile(mail);
-            std::smatch match;
-            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
-                code = match[1];
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<std::filesystem::path> mails;
+            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
+                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+            std::sort(mails.begin(), mails.end());  // named by the time they were written
+            std::size_t found = 0;
+            for (const auto& mail : mails) {
+                const std::string text = ReadFile(mail);
+                std::smatch match;
+                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
+                    code = match[1];
+                    ++found;
+                }
+            }
+            if (found >= count) return code;
         }
         return code;
     }
@@ -274,7 +287,7 @@ TEST_F(AccountEndToEnd, APasswordThroughEMailThenAChangeThenALoginOnASecondDevic
     forget.SendForgetEmailVerify();
     EXPECT_EQ(Finish(second), "We sent a code to this e-mail address. Enter it below.");
     forget.CloseConnectPopup(false);
-    forget.forgetEmailVerifyField->SetText(MailedCode("pete@example.org"));
+    forget.forgetEmailVerifyField->SetText(MailedCode("pete@example.org", 2));
     forget.ConfirmForget();
     Finish(second);
     ASSERT_TRUE(forget.forgetChangePWUI->activeSelf());

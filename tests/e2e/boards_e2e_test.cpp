@@ -10,7 +10,10 @@
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/ui/text.h"
+#include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_manager.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/game_settings.h"
 #include "game/progression/save_manager.h"
@@ -145,6 +148,55 @@ TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayers
     EXPECT_EQ(device.account().cacheTotalScore, 0u);
     EXPECT_EQ(device.account().totalScore, score);
     EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
+}
+
+TEST_F(BoardsEndToEnd, AfterTheFirstUploadTheResultBoardsShowWhatTheServerHolds) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), true, 7);
+    ASSERT_TRUE(device.StartAccount());
+    const std::uint64_t score = device.PlayRun();
+    auto& ui = TarnCore::Leaderboard::LeaderboardUI::Instance();
+    for (int k = 0; k < 12; ++k) {  // every step of the result sequence, the effects played out
+        ui.ShowNext();
+        device.world().Step(120);
+    }
+    // The server holds one row for the player: the player stands once at the top and in the own row, which
+    // carries the server's rank; the places nobody holds stay empty. Both boards alike.
+    ASSERT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, device.account().myName, score}}));
+    const std::string grouped = NumberFormat::Grouped(score);
+    for (const auto* board : {&ui.worldNameLabel, &ui.totalNameLabel}) {
+        const bool best = board == &ui.worldNameLabel;
+        const auto& names = *board;
+        const auto& scores = best ? ui.worldScoreLabel : ui.totalScoreLabel;
+        const auto& ranks = best ? ui.worldRankLabel : ui.totalRankLabel;
+        EXPECT_EQ(names[0]->text, device.account().myName);
+        EXPECT_EQ(scores[0]->text, grouped);
+        EXPECT_EQ(names[1]->text, "") << "no second player";
+        EXPECT_EQ(names[2]->text, "");
+        EXPECT_EQ(ranks[3]->text, "1st");
+        EXPECT_EQ(scores[3]->text, grouped) << "the player's own row";
+    }
+}
+
+TEST_F(BoardsEndToEnd, ARunCutShortByItsFrameLimitStillUploadsAndSaysSo) {
+    test_support::ServerProcess server;
+    HeadlessOptions options;
+    options.seed = 3;
+    options.dataFolder = (folder_ / "cut-short").string();
+    options.contentFolder = FLOEBOLT_CONTENT_DIR;
+    options.autoplay = true;
+    options.frameLimit = 20 * 60;
+    EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+    GameSettings::Instance().SetServer(server.root());
+    HeadlessGame game(options);
+    game.world().Get<engine::Application>().SetServerRoot(server.root());
+    RunSummary summary = game.Run();
+    EXPECT_EQ(summary.end, "time");
+    EXPECT_EQ(summary.upload, "none") << "nothing is sent before the run ends";
+    ASSERT_TRUE(game.FinishRun());
+    summary = RunSummary::Collect(game.world(), options.seed);
+    EXPECT_EQ(summary.upload, "sent") << summary.Line();
+    EXPECT_EQ(List(server, "lb/high").size(), 1u) << "the server holds the run";
 }
 
 TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {

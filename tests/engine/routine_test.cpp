@@ -1,6 +1,7 @@
 // Routines: the waits the game's timed behaviour relies on, and how routines end with their host.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,42 @@ TEST_F(RoutineLifetime, InactiveHostStartsNothing) {
     host.gameObject().SetActive(true);
     world.Step(2);
     EXPECT_EQ(ticks, 0) << "the refused routine never runs, not even after reactivation";
+}
+
+// How a routine ended, as its starter can ask: done when its body returns, cancelled when it is stopped or
+// its host goes, failed when its body throws; running until then.
+TEST_F(RoutineLifetime, EndStatesTellDoneCancelledAndFailedApart) {
+    using engine::RoutineState;
+    auto returns = []() -> Routine { co_await engine::NextFrame(); };
+    auto throws = []() -> Routine {
+        co_await engine::NextFrame();
+        throw std::runtime_error("broken");
+    };
+    auto waits = []() -> Routine {
+        while (true) co_await engine::NextFrame();
+    };
+    Host& other = world.CreateObject("other").AddComponent<Host>();
+    const engine::RoutineId done = host.StartRoutine(returns());
+    const engine::RoutineId failed = host.StartRoutine(throws());
+    const engine::RoutineId stopped = host.StartRoutine(waits());
+    const engine::RoutineId orphaned = other.StartRoutine(waits());
+    auto& routines = world.routines();
+    for (engine::RoutineId id : {done, failed, stopped, orphaned}) EXPECT_EQ(routines.State(id), RoutineState::Running);
+
+    world.Step();
+    host.StopRoutine(stopped);
+    world.Destroy(other.gameObject());
+    world.Step(2);
+    const struct {
+        engine::RoutineId id;
+        RoutineState state;
+    } cases[] = {{done, RoutineState::Done},
+                 {failed, RoutineState::Failed},
+                 {stopped, RoutineState::Cancelled},
+                 {orphaned, RoutineState::Cancelled},
+                 {0, RoutineState::Unknown},
+                 {orphaned + 100, RoutineState::Unknown}};
+    for (const auto& c : cases) EXPECT_EQ(routines.State(c.id), c.state) << "routine " << c.id;
 }
 
 }  // namespace

@@ -211,4 +211,12 @@ TEST(WorldFrame, WorldPositionAndScaleAgreeWithTheSeparateQueries) {
     EXPECT_EQ(scale, c.transform().lossyScale());
 }
 
+struct NeverAdded : engine::WorldService {};
+
+TEST(WorldServices, AskingForAMissingServiceFailsAtOnceNamingIt) {
+    World world;
+    EXPECT_EQ(world.FindService<NeverAdded>(), nullptr) << "finding may come back empty";
+    EXPECT_DEATH(world.Get<NeverAdded>(), "missing service: the world has no .*NeverAdded");
+}
+
 }  // namespace

@@ -76,6 +76,7 @@ protected:
     }
     // The newest code mailed to an address (read from the outbox, as the player reads the mail).
     std::string MailedCode(const std::string& address) {
+        accounts_->FlushMail();
         std::string code;
         auto newest = std::filesystem::file_time_type::min();
         if (!std::filesystem::exists(config_.mailOutbox)) return code;
@@ -95,6 +96,7 @@ protected:
         return code;
     }
     std::size_t MailCount() const {
+        accounts_->FlushMail();
         if (!std::filesystem::exists(config_.mailOutbox)) return 0;
         std::size_t n = 0;
         for (const auto& entry : std::filesystem::directory_iterator(config_.mailOutbox)) n += entry.path().extension() == ".eml";

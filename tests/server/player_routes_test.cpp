@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <thread>
 #include <regex>
@@ -81,23 +83,32 @@ protected:
         return f.size() == 4 ? Account{f[0], f[1], f[2], f[3]} : Account{};
     }
     void GivePassword(const Account& a, const std::string& email, const std::string& password) const {
-        ASSERT_EQ(Call("player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+        ASSERT_EQ(Call("player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
         ASSERT_EQ(Call("player/email-verify-confirm", {{"email", email}, {"password", MailedCode(email)}}).body, "0");
         ASSERT_EQ(Call("player/set-password", {{"email", email}, {"password", password}, {"verify", MailedCode(email)},
                                                {"sekey", a.sekey}}).body, "0");
     }
-    std::string MailedCode(const std::string& address) const {
-        // The newest mail to the address.
+    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
+    // just after its reply, so this waits a moment for them).
+    std::string MailedCode(const std::string& address, std::size_t count = 1) const {
         std::string code;
-        std::filesystem::file_time_type newest{};
-        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) {
-            const std::string text = ReadFile(entry.path());
-            std::smatch match;
-            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")) &&
-                (code.empty() || entry.last_write_time() > newest)) {
-                code = match[1];
-                newest = entry.last_write_time();
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!std::filesystem::exists(server_.dataDir() / "outbox")) continue;
+            std::vector<std::filesystem::path> mails;
+            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
+                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+            std::sort(mails.begin(), mails.end());  // named by the time they were written
+            std::size_t found = 0;
+            for (const auto& mail : mails) {
+                const std::string text = ReadFile(mail);
+                std::smatch match;
+                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
+                    code = match[1];
+                    ++found;
+                }
             }
+            if (found >= count) return code;
         }
         return code;
     }
@@ -140,7 +151,7 @@ TEST_F(PlayerRoutesTest, APictureTravelsAsAPostFormField) {
 
 TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "pete@example.org"}, {"password", MailedCode("pete@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "pete@example.org"}, {"password", "good-password"},
                                            {"verify", MailedCode("pete@example.org")}, {"sekey", a.sekey}}).body, "0");
@@ -178,7 +189,7 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
                     params.emplace_back(names[i], value);
                 }
                 if (route == "player/title") params.insert(params.end(), {{"picversion", "0"}, {"flagversion", "0"}, {"configversion", "1"}});
-                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}});
+                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}});
                 const auto reply = Call(route, params);
                 EXPECT_NE(reply.status, 500) << route << " " << names[target] << " " << text;
             }
@@ -247,7 +258,7 @@ TEST_F(PlayerRoutesTest, NamesAreComparedAndFilteredInTheirNormalFormAndDefaultN
 
 TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", MailedCode("p@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "p@example.org"}, {"password", "right-password"},
                                            {"verify", MailedCode("p@example.org")}, {"sekey", a.sekey}}).body, "0");
@@ -304,7 +315,7 @@ TEST_F(PlayerRoutesTest, APasswordChangeOrResetEndsTheOtherSessions) {
 
     const std::string again = loginKey("second-password");
     ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "0"}}).body, "0");
-    const std::string code = MailedCode("p@example.org");
+    const std::string code = MailedCode("p@example.org", 2);
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", code}}).body, "0");
     ASSERT_EQ(Call("player/forget-change-password", {{"password", "third-password"}, {"email", "p@example.org"}, {"verify", code}}).body, "0");
     EXPECT_FALSE(live(again));

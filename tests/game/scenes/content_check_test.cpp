@@ -72,6 +72,9 @@ TEST(ContentCheck, EachBrokenFileIsNamedWithItsField) {
         {"missing-template", "patterns.json", [](json& d) { d["pattern"][0]["blockList"][0] = 42; },
          "block template 42 does not exist"},
         {"unreadable-theme", "themes/0.json", [](json& d) { d.erase("obstacles"); }, "0.json: the theme could not be read"},
+        {"unreadable-second-theme", "themes/1.json", [](json& d) { d["pickups"] = json::array(); }, "1.json: \"pickups\" has 0"},
+        {"unreadable-character", "characters/1001.json", [](json& d) { d.erase("poses"); },
+         "1001.json: the character could not be read"},
     };
     for (const Case& c : cases) {
         ContentCopy content(c.name);

@@ -87,6 +87,20 @@ TEST(UIManagerPlayCount, KeepsCountingAcrossLaunchesOnTheDevice) {
     EXPECT_EQ(UIManager::PlayCount(), 5);
 }
 
+TEST(TitleCharacterButton, StaysHiddenAndDoesNothingWhileNoNextCharacterIsKnown) {
+    ScreensWorld game;
+    game.Step();
+    RunnerManager& runner = RunnerManager::Instance();
+    ASSERT_NE(runner.characterButton, nullptr);
+    EXPECT_FALSE(runner.NextCharacter().has_value()) << "no character list yet: no answer, not the current one";
+    EXPECT_FALSE(runner.characterButton->activeSelf());
+    const int scene = game.world->activeScene();
+    runner.GoNextCharacter();
+    game.Seconds(1);
+    EXPECT_EQ(LoadingManager::loadingState, 0) << "no reload towards a character nobody chose";
+    EXPECT_EQ(game.world->activeScene(), scene);
+}
+
 TEST(UIManagerResult, ARunThatEndsShowsItsScoreAndDistanceAndTheNextButtonStartsANewTitle) {
     ScreensWorld game;
     game.Seconds(0.6);
