@@ -57,6 +57,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     KeepPrivate(config_.databasePath());
     store_ = std::make_unique<SqliteStore>(config_.databasePath());
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
+    // Tables that cannot be served stop the start rather than reach every game as no tables.
+    configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
     floods_ = std::make_unique<FloodGuard>(config_.floods);

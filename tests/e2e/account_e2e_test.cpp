@@ -413,7 +413,7 @@ TEST_F(AccountEndToEnd, TheRefreshDeliversTheFlagsAndNewerTablesToo) {
                          "UPDATE players SET flag_version = 4");
     std::filesystem::create_directories(server_.tablesDir() / "2");
     std::ofstream(server_.tablesDir() / "2" / "General.csv") << "key,value\nremindName_FirstWait,5\n";
-    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 1);
+    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 0);  // nothing delivered yet
     Start(device_);
     EXPECT_EQ(flags, std::vector<std::string>{"4\n3,1;1001,2"});
     EXPECT_EQ(TarnCore::Common::VersionController::oldVersion(), 2);  // the third block was the delivery
