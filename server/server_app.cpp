@@ -35,7 +35,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
-    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_});
+    progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
+    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_, *progress_});
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
     if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());
 

@@ -5,6 +5,7 @@
 #include "server/services/account_service.h"
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
+#include "server/services/progress_service.h"
 #include "server/store/store.h"
 
 namespace server {
@@ -15,6 +16,7 @@ struct Services {
     ConfigService& configService;
     AccountService& accounts;
     BoardService& boards;
+    ProgressService& progress;
 };
 
 }  // namespace server
