@@ -12,14 +12,13 @@
 #include "server/server_config.h"
 #include "server/services/account_service.h"
 #include "server/services/config_service.h"
+#include "server/services/flood_guard.h"
 #include "server/services/services.h"
 #include "server/store/store.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class GuardedServer;
 
 class ServerApp {
 public:
@@ -42,9 +41,11 @@ private:
     std::unique_ptr<ConfigService> configService_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<BoardService> boards_;
+    std::unique_ptr<FloodGuard> floods_;
+    std::unique_ptr<ProgressService> progress_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<GuardedServer> http_;
 };
 
 }  // namespace server

@@ -48,6 +48,23 @@ RunSummary HeadlessGame::Run() {
     return RunSummary::Collect(*world_, options_.seed);
 }
 
+bool HeadlessGame::FinishRun() {
+    GameFlowManager* flow = world_->FindObjectOfType<GameFlowManager>(true);
+    if (!flow) return false;
+    if (flow->isPlaying) {
+        flow->Stop();
+        flow->PrepareResult();
+    } else if (flow->isActive) {
+        return false;  // still the title: no run to end
+    }
+    auto* http = world_->FindService<engine::HttpClient>();
+    for (long long i = 0; i < kResultGuard && !flow->isResultShown(); ++i) {
+        if (http && http->inFlight() > 0) http->WaitForActivity(5);  // the upload is real: give it the wall clock
+        world_->Step();
+    }
+    return flow->isResultShown();
+}
+
 std::string HeadlessGame::RecordingText(const RunSummary& summary) const {
     RunRecording recording;
     recording.seed = options_.seed;

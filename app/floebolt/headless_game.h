@@ -30,12 +30,16 @@ class HeadlessGame {
 public:
     static constexpr long long kStartFrame = 60;             // the run starts 1 s into the title
     static constexpr long long kLongestRun = 60 * 60 * 60;   // frames run when no limit is given
+    static constexpr long long kResultGuard = 60 * 60;       // frames FinishRun waits for the result
 
     explicit HeadlessGame(HeadlessOptions options);
     ~HeadlessGame();
 
     // Plays the game until the limit or the end of the run; returns the summary.
     RunSummary Run();
+    // A run the frame limit cut short ends as any run does: stored, uploaded, its result shown. Steps until
+    // the result is in (at most a minute of frames); false when no run had started or no result came.
+    bool FinishRun();
     // Opens the game scene; then each Step runs one frame (starting the run at kStartFrame).
     void Open();
     void Step();

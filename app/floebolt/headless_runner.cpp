@@ -42,7 +42,7 @@ int HeadlessRunner::Run() {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 2;
     }
-    const RunSummary summary = game.Run();
+    RunSummary summary = game.Run();
 
     if (!line_.recordFile.empty()) {
         if (auto error = WriteRecording(line_.recordFile, game.RecordingText(summary))) {
@@ -50,6 +50,9 @@ int HeadlessRunner::Run() {
             return 1;
         }
     }
+    // A run cut short by the frame limit still ends as a run: stored and uploaded like any other.
+    if (summary.end == "time" && game.FinishRun())
+        summary.upload = RunSummary::Collect(game.world(), summary.seed).upload;
     std::printf("%s\n", summary.Line().c_str());
     std::fflush(stdout);
     if (!line_.FrameLimit(engine::Time::kDefaultStep)) {

@@ -88,7 +88,7 @@ engine::Routine FullLeaderboardUI::FetchOne(const Fetch& fetch) {
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(std::string(fetch.route->route) + ": " + reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         isError = true;
         AccountUI::Instance().ShowError(std::string(reply.TransportErrorText()));
         co_return;

@@ -1,5 +1,6 @@
 #include "game/online/game_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -32,16 +33,47 @@ std::string GameSettings::GetText(std::string_view key, std::string_view def) co
 bool GameSettings::Has(std::string_view key) const { return values_.contains(key); }
 
 std::optional<std::string> GameSettings::ApplyJson(std::string_view json, std::string_view origin) {
-    nlohmann::json parsed = nlohmann::json::parse(json, nullptr, false);
-    if (parsed.is_discarded()) return std::string(origin) + ": not valid JSON";
-    if (!parsed.is_object()) return std::string(origin) + ": the settings must be a JSON object";
-    for (const auto& [key, value] : parsed.items()) {
-        if (value.is_object() || value.is_array())
-            return std::string(origin) + ": the setting \"" + key + "\" must be a text, number or boolean";
+    const std::string where(origin);
+    nlohmann::json parsed;
+    try {
+        parsed = nlohmann::json::parse(json);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The position as an editor shows it: line and column of the byte where reading stopped.
+        const std::size_t at = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, json.size());
+        const std::string_view before = json.substr(0, at);
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t lineStart = before.rfind('\n');
+        const std::size_t column = at - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+        return where + ", line " + std::to_string(line) + ", column " + std::to_string(column) + ": not valid JSON";
     }
-    values_.update(parsed);
+    if (!parsed.is_object()) return where + ": the settings must be a JSON object";
+    nlohmann::json game = nlohmann::json::object();
+    for (const auto& [key, value] : parsed.items()) {
+        if (std::find(kServerKeys.begin(), kServerKeys.end(), key) != kServerKeys.end()) continue;
+        if (std::find(kKnownKeys.begin(), kKnownKeys.end(), key) == kKnownKeys.end())
+            return where + ": unknown setting \"" + key + "\"";
+        if (!value.is_string()) return where + ": the setting \"" + key + "\" must be a text";
+        if (std::find(kAddressKeys.begin(), kAddressKeys.end(), key) != kAddressKeys.end() &&
+            !IsWebAddress(value.get<std::string>()))
+            return where + ": the setting \"" + key + "\" is not an http or https address with a host: \"" +
+                   value.get<std::string>() + "\"";
+        game[key] = value;
+    }
+    values_.update(game);
     Refresh();
     return std::nullopt;
+}
+
+bool GameSettings::IsWebAddress(std::string_view address) {
+    std::size_t hostStart = 0;
+    if (address.starts_with("http://")) hostStart = 7;
+    else if (address.starts_with("https://")) hostStart = 8;
+    else return false;
+    for (const char c : address)
+        if (static_cast<unsigned char>(c) <= 0x20 || static_cast<unsigned char>(c) == 0x7F) return false;
+    const std::size_t hostEnd = address.find_first_of("/?#", hostStart);
+    const std::string_view host = address.substr(hostStart, hostEnd == std::string_view::npos ? hostEnd : hostEnd - hostStart);
+    return !host.empty() && host.front() != ':' && host.back() != ':' && host.find('@') == std::string_view::npos;
 }
 
 std::optional<std::string> GameSettings::ApplyFile(const std::filesystem::path& file) {
@@ -120,8 +152,14 @@ std::optional<std::string> GameSettings::LoadForLaunch(const std::filesystem::pa
         if (auto error = ApplyFile(env)) return error;
     for (const auto& file : configFiles)
         if (auto error = ApplyFile(file)) return error;
-    if (const char* env = std::getenv("FLOEBOLT_SERVER"); env && *env) SetServer(env);
-    if (server) SetServer(*server);
+    if (const char* env = std::getenv("FLOEBOLT_SERVER"); env && *env) {
+        if (!IsWebAddress(env)) return "FLOEBOLT_SERVER is not an http or https address with a host: \"" + std::string(env) + "\"";
+        SetServer(env);
+    }
+    if (server) {
+        if (!IsWebAddress(*server)) return "--server is not an http or https address with a host: \"" + *server + "\"";
+        SetServer(*server);
+    }
     return Validate();
 }
 

@@ -3,6 +3,7 @@
 // then from a server address for this launch (FLOEBOLT_SERVER, --server URL). No secret lives in code.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -25,6 +26,16 @@ public:
     static constexpr std::string_view kDebugServerRoot = "debugServerRoot";
     static constexpr std::string_view kFileStoreRoot = "fileStoreRoot";
     static constexpr std::string_view kFileName = "settings.json";
+    // Every key the game reads (each a text); any other key in a settings file is refused by name, but for
+    // the server's own keys, which a file shared by both may hold.
+    static constexpr std::array<std::string_view, 10> kKnownKeys = {
+        kCipherPassphrase, kCipherMarker, kSaveDataKey, kFlagDataKey, kRealServerRoot, kDebugServerRoot,
+        kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
+    static constexpr std::array<std::string_view, 6> kAddressKeys = {
+        kRealServerRoot, kDebugServerRoot, kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
+    static constexpr std::array<std::string_view, 10> kServerKeys = {
+        "host", "port", "threads", "dataDir", "tablesDir", "accessLog", "wordFilterFile", "mailOutbox",
+        "developerRoutes", "accounts"};
 
     // ---- the values every launch needs (filled by Load…)
     engine::PayloadCipherKeys cipher;  // passphrase and marker
@@ -34,8 +45,7 @@ public:
     std::string debugServerRoot;       // ends with "/"
     std::string fileStoreRoot;         // ends with "/"
 
-    // Any other setting by key (store links, web page, ad units…): its text, or `def` when absent.
-    // Numbers and booleans are given in their JSON text form.
+    // Any other setting by key (store links, web page): its text, or `def` when absent.
     std::string GetText(std::string_view key, std::string_view def = {}) const;
     bool Has(std::string_view key) const;
 
@@ -43,6 +53,8 @@ public:
     // On error nothing changes and the reason comes back.
     std::optional<std::string> ApplyJson(std::string_view json, std::string_view origin);
     std::optional<std::string> ApplyFile(const std::filesystem::path& file);
+    // An absolute http or https address with a host and no spaces or control characters.
+    static bool IsWebAddress(std::string_view address);
     // Sets both server roots for this launch; a missing final "/" is added.
     void SetServer(std::string_view url);
 

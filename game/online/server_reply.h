@@ -20,7 +20,10 @@ public:
     // A finished request's reply (a request not finished counts as a network error).
     static ServerReply Of(const engine::HttpRequest& request) {
         if (request.result() == engine::HttpResult::Success) return FromText(request.text());
-        return TransportFailure(request.isHttpError(), request.isDone() ? request.error() : "Request not finished");
+        ServerReply reply =
+            TransportFailure(request.isHttpError(), request.isDone() ? request.error() : "Request not finished");
+        reply.SetAddress(request.url());
+        return reply;
     }
     static ServerReply TransportFailure(bool isHttpError, std::string engineError);
     // A reply whose transport worked.
@@ -29,6 +32,9 @@ public:
     Kind kind() const { return kind_; }
     const std::string& text() const { return text_; }          // the body (empty after a transport failure)
     const std::string& engineError() const { return error_; }  // the HTTP client's description of a failure
+    // The log line of a transport failure for players and operators: the route, the server's address (never
+    // the parameters, which may be credentials), the client's reason, and that the game plays on offline.
+    std::string TransportWarning() const;
     bool isTransportFailure() const { return kind_ == Kind::HttpError || kind_ == Kind::NetworkError; }
     bool isErrorReply() const { return kind_ == Kind::ErrorReply; }
     bool isPayload() const { return kind_ == Kind::Payload; }
@@ -47,6 +53,10 @@ public:
 
 private:
     Kind kind_ = Kind::Payload;
+    void SetAddress(const std::string& url);
+
     std::string text_;
     std::string error_;
+    std::string serverRoot_;  // of the failed request, e.g. "http://127.0.0.1:8080/"
+    std::string route_;       // e.g. "player/create"; empty when not a route request
 };

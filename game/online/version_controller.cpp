@@ -73,8 +73,10 @@ bool VersionController::LoadSetting(std::string_view key, const std::function<vo
 }
 
 int VersionController::oldVersion() {
+    // 0 until a delivery arrives: the built-in copies are no published version, so the first one the
+    // server published ("1") is delivered too.
     const engine::Prefs* prefs = Store();
-    return prefs ? prefs->GetInt(kDataVersionKey, 1) : 1;
+    return prefs ? prefs->GetInt(kDataVersionKey, kNoDelivery) : kNoDelivery;
 }
 
 void VersionController::ClearCache() {
@@ -107,7 +109,7 @@ engine::Routine VersionController::Check() {
     co_await engine::Wait(0.2);
     co_await engine::Wait(0.2);
     const int version = oldVersion();
-    engine::Log::Warning("Check version " + std::to_string(version) + "...");
+    engine::Log::Info("Check version " + std::to_string(version) + "...");
     // Inside an editor the development root would be used; the desktop game is a device build. The
     // debug switches of the other requests are not consulted here.
     const std::string root = GameSettings::Instance().realServerRoot;
@@ -116,7 +118,7 @@ engine::Routine VersionController::Check() {
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
-        engine::Log::Warning(reply.engineError());
+        engine::Log::Warning(reply.TransportWarning());
         co_return;
     }
     HandleData(reply.text());
@@ -132,7 +134,7 @@ void VersionController::HandleData(std::string_view downloaded) {
         engine::Log::Warning("Delivery without a data version: ignored");
         return;
     }
-    engine::Log::Warning("Get Config Version " + std::to_string(delivery->version));
+    engine::Log::Info("Get Config Version " + std::to_string(delivery->version));
 
     bool allWritten = true;
     for (const auto& table : delivery->tables) {
@@ -140,7 +142,7 @@ void VersionController::HandleData(std::string_view downloaded) {
             engine::Log::Warning("Skipping a delivered table with an unsafe name");
             continue;
         }
-        engine::Log::Warning("Save " + table.name);
+        engine::Log::Info("Save " + table.name);
         const auto path = getPath(table.name);
         const auto error = path.empty() ? std::optional<std::string>("no data folder")
                                         : engine::WriteFileAtomically(path, table.content, 0600);

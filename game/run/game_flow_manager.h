@@ -90,6 +90,8 @@ public:
     bool isBonus() const { return bonusDuration > 0; }
     const LevelPattern* currentLevel() const { return currentLevel_; }
     bool isResultShown() const { return result_.shown; }
+    // Once the result is in: whether the server took the run (false offline or on a refusal).
+    bool isResultUploaded() const { return result_.uploaded; }
 
     void StartGame();
     void Stop();
@@ -130,6 +132,7 @@ private:
         std::string totalscoreData;
         std::uint64_t updatedTotal = 0;
         bool completed = false;
+        bool uploaded = false;
         bool shown = false;
     };
 

@@ -37,7 +37,7 @@ void LevelSetting::Init() {
         if (app && !app->contentFolder().empty()) path = app->contentFolder().string() + "/../setting.txt";
     }
     if (path.empty()) {
-        engine::Log::Warning("LevelSetting: no tuning file path; defaults only");
+        engine::Log::Info("LevelSetting: no tuning file path; defaults only");
         return;
     }
     std::error_code error;

@@ -7,6 +7,7 @@
 #include "engine/crypto/base64.h"
 #include "engine/crypto/payload_cipher.h"
 #include "server/services/jpeg_check.h"
+#include "server/services/name_rules.h"
 #include "server/services/save_records.h"
 #include "server/services/secure_random.h"
 #include "server/server_log.h"
@@ -75,25 +76,9 @@ AccountService::AccountService(const ServerConfig& config, Store& store, ConfigS
     words_.CreateIfMissing();
 }
 
-std::string AccountService::DefaultName(std::int64_t id) {
-    char text[32];
-    std::snprintf(text, sizeof text, "Tobble %07lld", static_cast<long long>(id));
-    return text;
-}
+std::string AccountService::DefaultName(std::int64_t id) { return NameRules::DefaultName(id); }
 
-bool AccountService::IsValidName(std::string_view name) {
-    const auto length = PrintableCodePoints(name);
-    if (!length || *length < 1 || *length > kMaxNameLength) return false;
-    if (name.front() == ' ' || name.back() == ' ') return false;
-    if (name.find_first_of(";,") != std::string_view::npos) return false;
-    // "Tobble " and seven digits or "?" belong to new accounts and to the game's "no account yet".
-    if (name.size() == 14 && name.starts_with("Tobble ")) {
-        bool reserved = true;
-        for (char c : name.substr(7)) reserved = reserved && ((c >= '0' && c <= '9') || c == '?');
-        if (reserved) return false;
-    }
-    return true;
-}
+bool AccountService::IsValidName(std::string_view name) { return NameRules::Normalise(name).has_value(); }
 
 bool AccountService::IsValidEmail(std::string_view email) {
     if (email.size() < 3 || email.size() > kMaxEmail || !IsPrintableAscii(email)) return false;
@@ -106,9 +91,9 @@ bool AccountService::IsValidEmail(std::string_view email) {
     return email.find_first_of(";,<>()[]\\\"") == std::string_view::npos;
 }
 
-std::string AccountService::NewSession(std::int64_t playerId) {
+std::string AccountService::NewSession(std::int64_t playerId, std::string_view udid) {
     const std::string key = SecureRandom::SessionKey();
-    store_.CreateSession(playerId, Sha256Hex(key), Now());
+    store_.CreateSession(playerId, Sha256Hex(key), Now(), std::string(udid));
     return key;
 }
 
@@ -120,11 +105,20 @@ std::optional<PlayerRecord> AccountService::SessionPlayer(std::string_view sekey
     return id ? store_.PlayerById(*id) : std::nullopt;
 }
 
-std::string AccountService::Create(std::string_view udid, std::string_view savedata) {
+std::string AccountService::Create(std::string_view udid, std::string_view savedata, std::string_view oldSekey) {
     if (udid.empty() || udid.size() > kMaxUdid || !IsPrintableAscii(udid)) return Error(1);
     // The new account's first save proves the game shares our cipher; its content is the empty progress.
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
     if (cipher.Decode(savedata, config_.saveDataKey).empty()) return Error(1);
+
+    // A device whose session expired shows that key: it gets its own account back with a new session.
+    if (!oldSekey.empty() && oldSekey.size() <= 128) {
+        if (const auto id = store_.TakeBackSession(Sha256Hex(oldSekey), std::string(udid))) {
+            if (const auto player = store_.PlayerById(*id))
+                return std::to_string(player->id) + ";" + player->name + ";" + NewSession(player->id, udid) + ";" +
+                       player->friendCode;
+        }
+    }
 
     std::optional<std::int64_t> id;
     std::string code;
@@ -134,34 +128,32 @@ std::string AccountService::Create(std::string_view udid, std::string_view saved
     }
     if (!id) throw std::runtime_error("no free friend code");
     const std::string name = DefaultName(*id);
-    if (!store_.RenamePlayer(*id, name, Now())) throw std::runtime_error("the default name of a new account is taken");
-    return std::to_string(*id) + ";" + name + ";" + NewSession(*id) + ";" + code;
+    return std::to_string(*id) + ";" + name + ";" + NewSession(*id, udid) + ";" + code;
 }
 
-std::string AccountService::Login(std::string_view name, std::string_view password, std::string_view address) {
+std::string AccountService::Login(std::string_view name, std::string_view password, std::string_view address,
+                                  std::string_view udid) {
     if (name.empty() || password.empty() || name.size() > 256 || password.size() > kMaxPasswordLength)
         return Error(kLoginRefused);
-    const std::int64_t now = Now();
-    const std::string nameSubject = LoginLimiter::NameSubject(name);
-    const std::string addressSubject = LoginLimiter::AddressSubject(address);
-    if (limiter_.IsLocked(nameSubject, now) || limiter_.IsLocked(addressSubject, now)) return Error(kLoginPaused);
+    const auto key = NameRules::Key(name);
+    if (!key) return Error(kLoginRefused);
+    // Counted before the password is checked, in one step with the check: concurrent guesses cannot pass
+    // the limit. Per name and address: guesses from elsewhere never pause the owner's own logins.
+    const std::string subject = LoginLimiter::NameSubject(*key, address);
+    if (!limiter_.TryAttempt(subject, config_.accounts.loginFailureLimit, Now())) return Error(kLoginPaused);
 
-    const auto player = store_.PlayerByName(std::string(name));
+    const auto player = store_.PlayerByName(*key);
     bool right = false;
     if (player && !player->passwordHash.empty()) right = PasswordHasher::Verify(player->passwordHash, password);
     else hasher_.VerifyNothing(password);
-    if (!right) {
-        limiter_.Fail(nameSubject, config_.accounts.loginFailureLimit, now);
-        limiter_.Fail(addressSubject, config_.accounts.loginAddressFailureLimit, now);
-        return Error(kLoginRefused);
-    }
-    limiter_.Succeed(nameSubject);
+    if (!right) return Error(kLoginRefused);
+    limiter_.Succeed(subject);
 
     std::optional<std::vector<std::uint8_t>> picture;
     if (player->avatar < 0) picture = store_.AvatarPicture(player->id);
     const std::string record = BuildSaveRecord(*player, picture ? std::optional(std::span<const std::uint8_t>(*picture)) : std::nullopt);
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
-    return std::to_string(player->id) + "\n" + NewSession(player->id) + "\n" + player->friendCode + "\n" +
+    return std::to_string(player->id) + "\n" + NewSession(player->id, udid) + "\n" + player->friendCode + "\n" +
            cipher.Encode(record, config_.saveDataKey) + "\n" + player->name;
 }
 
@@ -194,10 +186,15 @@ std::string AccountService::Title(std::string_view sekey, int picversion, int /*
 std::string AccountService::Rename(std::string_view sekey, std::string_view name) {
     const auto player = SessionPlayer(sekey);
     if (!player) return Error(kNoSession);
-    if (!IsValidName(name)) return Error(kNameInvalid);
-    if (auto word = words_.Find(name)) return *word;
-    if (player->name == name) return "0";
-    return store_.RenamePlayer(player->id, std::string(name), Now()) ? "0" : Error(kNameTaken);
+    const auto normal = NameRules::Normalise(name);
+    if (!normal) return Error(kNameInvalid);
+    const std::string key = NameRules::Key(*normal).value_or(*normal);
+    // The filter reads the normal and the folded form, so neither letter case, compatibility forms nor
+    // invisible characters (refused above) hide a word; the reply spells it as the name does where it can.
+    if (auto word = words_.Find(*normal)) return *word;
+    if (auto word = words_.Find(key)) return *word;
+    if (player->name == *normal) return "0";
+    return store_.RenamePlayer(player->id, *normal, key, Now()) ? "0" : Error(kNameTaken);
 }
 
 std::string AccountService::SendEmailCode(std::string_view email, int language, bool forNewPassword) {
@@ -215,8 +212,7 @@ std::string AccountService::SendEmailCode(std::string_view email, int language, 
     // does not tell which addresses belong to accounts.
     if (!forNewPassword && !store_.PlayerByEmail(address)) return "0";
     const int minutes = (config_.accounts.verifyCodeSeconds + 59) / 60;
-    if (auto error = outbox_.Send(VerificationMail(address, code, language, forNewPassword, minutes)))
-        throw std::runtime_error(*error);
+    courier_.Post(VerificationMail(address, code, language, forNewPassword, minutes));
     return "0";
 }
 
@@ -247,43 +243,54 @@ std::string AccountService::SetPassword(std::string_view sekey, std::string_view
     if (!player) return Error(kNoSession);
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
     const std::string address(email);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeSet, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeSet, code);
     if (!verified) return Error(kCodeExpired);
     if (const auto owner = store_.PlayerByEmail(address); owner && owner->id != player->id) return Error(kEmailTaken);
     if (!store_.UseEmailCode(verified->id)) return Error(kCodeExpired);
-    return store_.SetPassword(player->id, hash, address, Now()) ? "0" : Error(kEmailTaken);
+    if (!store_.SetPassword(player->id, hash, address, Now())) return Error(kEmailTaken);
+    store_.EndSessions(player->id, Sha256Hex(sekey));  // the new password holds for every other device
+    return "0";
 }
 
 std::string AccountService::ChangePassword(std::string_view sekey, std::string_view oldPassword,
                                            std::string_view password) {
     const auto player = SessionPlayer(sekey);
     if (!player) return Error(kNoSession);
-    const std::int64_t now = Now();
     const std::string subject = LoginLimiter::PlayerSubject(player->id);
-    if (limiter_.IsLocked(subject, now)) return Error(kPasswordPaused);
+    if (!limiter_.TryAttempt(subject, config_.accounts.loginFailureLimit, Now())) return Error(kPasswordPaused);
     if (player->passwordHash.empty() || oldPassword.size() > kMaxPasswordLength ||
-        !PasswordHasher::Verify(player->passwordHash, oldPassword)) {
-        limiter_.Fail(subject, config_.accounts.loginFailureLimit, now);
+        !PasswordHasher::Verify(player->passwordHash, oldPassword))
         return Error(kOldPasswordWrong);
-    }
-    if (!IsValidPassword(password)) return Error(kPasswordInvalid);
     limiter_.Succeed(subject);
-    return store_.SetPassword(player->id, hasher_.Hash(password), std::nullopt, Now()) ? "0" : Error(kNoSession);
+    if (!IsValidPassword(password)) return Error(kPasswordInvalid);
+    if (!store_.SetPassword(player->id, hasher_.Hash(password), std::nullopt, Now())) return Error(kNoSession);
+    store_.EndSessions(player->id, Sha256Hex(sekey));  // other devices log in again with the new password
+    return "0";
 }
 
 std::string AccountService::ForgetChangePassword(std::string_view email, std::string_view password,
                                                  std::string_view code) {
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeForget, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeForget, code);
     const auto owner = verified ? store_.PlayerByEmail(std::string(email)) : std::nullopt;
     if (!owner || !store_.UseEmailCode(verified->id)) return Error(kCodeExpired);
-    // A wrong-password pause of the account ends: its owner has just proved who they are.
-    limiter_.Succeed(LoginLimiter::NameSubject(owner->name));
-    return store_.SetPassword(owner->id, hash, std::nullopt, Now()) ? "0" : Error(kCodeExpired);
+    if (!store_.SetPassword(owner->id, hash, std::nullopt, Now())) return Error(kCodeExpired);
+    store_.EndSessions(owner->id, "");  // whoever knew the old password is logged out everywhere
+    return "0";
 }
 
 std::string AccountService::ChangeFriendCode(std::string_view sekey) {

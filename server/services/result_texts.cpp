@@ -44,7 +44,9 @@ bool IsDeviceName(std::string_view text) {
     return true;
 }
 
-std::optional<RunText> ReadRunFields(std::string_view plain, std::int64_t endTime) {
+}  // namespace
+
+std::optional<RunText> ResultTexts::ReadRunFields(std::string_view plain, std::int64_t endTime) {
     const std::vector<std::string_view> f = engine::Split(plain, ',');
     if (f.size() != kRunFields) return std::nullopt;
     RunText run;
@@ -71,8 +73,6 @@ std::optional<RunText> ReadRunFields(std::string_view plain, std::int64_t endTim
     return run;
 }
 
-}  // namespace
-
 std::optional<RunText> ResultTexts::ReadRunText(const engine::PayloadCipherKeys& keys, std::string_view highdata) {
     if (highdata.size() <= kSplicePosition || highdata.size() > kMaxTextLength) return std::nullopt;
     const engine::PayloadCipher cipher(keys, engine::TextBytes::Utf8);
@@ -94,7 +94,10 @@ std::optional<TotalText> ResultTexts::ReadTotalText(const engine::PayloadCipherK
                                                     std::uint64_t increment) {
     if (totaldata.empty() || totaldata.size() > kMaxTextLength) return std::nullopt;
     const engine::PayloadCipher cipher(keys, engine::TextBytes::Utf8);
-    const std::string plain = cipher.Decode(totaldata, std::to_string(increment));
+    return ReadTotalFields(cipher.Decode(totaldata, std::to_string(increment)), increment);
+}
+
+std::optional<TotalText> ResultTexts::ReadTotalFields(std::string_view plain, std::uint64_t increment) {
     const std::vector<std::string_view> f = engine::Split(plain, ',');
     if (f.size() != kTotalFields) return std::nullopt;
     TotalText total;

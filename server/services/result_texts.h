@@ -63,6 +63,10 @@ public:
     static std::optional<TotalText> ReadTotalText(const engine::PayloadCipherKeys& keys, std::string_view totaldata,
                                                   std::uint64_t increment);
 
+    // The plain fields of the two texts (what the two readers above decipher): none unless they read whole.
+    static std::optional<RunText> ReadRunFields(std::string_view plain, std::int64_t endTime);
+    static std::optional<TotalText> ReadTotalFields(std::string_view plain, std::uint64_t increment);
+
     // The most pickups a run of `distance` can meet, and the most points runs of that distance can score.
     static std::uint64_t MaxPickups(double distance);
     static std::uint64_t MaxScore(double distance);

@@ -5,6 +5,8 @@
 #include "server/services/account_service.h"
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
+#include "server/services/flood_guard.h"
+#include "server/services/progress_service.h"
 #include "server/store/store.h"
 
 namespace server {
@@ -15,6 +17,8 @@ struct Services {
     ConfigService& configService;
     AccountService& accounts;
     BoardService& boards;
+    FloodGuard& floods;
+    ProgressService& progress;
 };
 
 }  // namespace server

@@ -17,7 +17,7 @@ protected:
     std::int64_t NewPlayer(const std::string& name) {
         const auto id = store_.CreatePlayer("udid", "code-" + name, 1);
         EXPECT_TRUE(id);
-        EXPECT_TRUE(store_.RenamePlayer(*id, name, 1));
+        EXPECT_TRUE(store_.RenamePlayer(*id, name, name, 1));
         return *id;
     }
 

@@ -76,9 +76,10 @@ ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test"),
     std::filesystem::create_directories(tablesDir_);
 
     std::filesystem::path config = DefaultConfig();
-    if (options.developerRoutes) {
+    if (options.developerRoutes || !options.settingsPatch.empty()) {
         nlohmann::json settings = nlohmann::json::parse(ReadFile(config));
-        settings["developerRoutes"] = true;
+        if (options.developerRoutes) settings["developerRoutes"] = true;
+        if (!options.settingsPatch.empty()) settings.merge_patch(nlohmann::json::parse(options.settingsPatch));
         config = folder_ / "server.json";
         std::ofstream(config) << settings.dump(2);
     }
@@ -165,6 +166,14 @@ int ServerProcess::Stop() {
     }
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+long ServerProcess::peakMemoryKiB() const {
+    if (pid_ <= 0) return 0;
+    std::istringstream status(ReadFile("/proc/" + std::to_string(pid_) + "/status"));
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    return 0;
 }
 
 std::string ServerProcess::errorOutput() const { return ReadFile(stderrFile_); }

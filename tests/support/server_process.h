@@ -22,6 +22,7 @@ public:
     struct Options {
         std::filesystem::path tablesDir;     // empty: <data folder>/tables (made empty)
         bool developerRoutes = false;        // writes a config that switches them on
+        std::string settingsPatch;           // a JSON object merged into the source tree's settings
         std::vector<std::string> extraArgs;  // more command-line arguments
         int stopSignal = SIGTERM;            // what Stop sends (SIGINT: as from a terminal)
     };
@@ -38,6 +39,9 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
+    // The server's peak resident memory so far (VmHWM), in KiB; 0 when it is not running.
+    long peakMemoryKiB() const;
     const std::string& host() const { return host_; }
     // "http://127.0.0.1:PORT/", the game's server root.
     const std::string& root() const { return root_; }

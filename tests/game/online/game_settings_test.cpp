@@ -35,12 +35,12 @@ TEST_F(GameSettingsTest, TheContentSettingsHoldEveryValueInTheFormsBothSidesNeed
 }
 
 TEST_F(GameSettingsTest, ConfigFilesOverrideKeyByKeyAndServerSetsBothRoots) {
-    const std::string overrides = Write("o.json", R"({"realServerRoot": "http://a.example", "website": "w", "n": 3})");
+    const std::string overrides = Write("o.json", R"({"realServerRoot": "http://a.example", "website": "https://w.example/", "port": 9})");
     const std::string marker = settings_.cipher.marker;
     ASSERT_EQ(Launch({"--headless", "--config", overrides}), std::nullopt);
     EXPECT_EQ(settings_.realServerRoot, "http://a.example/");
-    EXPECT_EQ(settings_.GetText("website"), "w");
-    EXPECT_EQ(settings_.GetText("n"), "3");
+    EXPECT_EQ(settings_.GetText("website"), "https://w.example/");
+    EXPECT_FALSE(settings_.Has("port")) << "a key of the server's, which a shared file may hold, is left to it";
     EXPECT_EQ(settings_.GetText("absent", "d"), "d");
 
     ASSERT_EQ(Launch({"--config=" + overrides, "--server", "http://127.0.0.1:5000"}), std::nullopt);
@@ -68,11 +68,37 @@ TEST_F(GameSettingsTest, BadLaunchOptionsAndFilesAreClearErrors) {
         ASSERT_TRUE(error.has_value()) << args[0] << " " << (args.size() > 1 ? args[1] : "");
         EXPECT_FALSE(error->empty());
     }
-    // A refused file changes nothing.
+    // A refused file changes nothing, and the reason names the file and what is wrong in it.
     ASSERT_EQ(Launch({}), std::nullopt);
     const std::string root = settings_.realServerRoot;
     EXPECT_TRUE(settings_.ApplyFile(broken).has_value());
     EXPECT_EQ(settings_.realServerRoot, root);
+}
+
+TEST_F(GameSettingsTest, UnknownKeysWrongTypesAndBadAddressesAreNamedWithTheirFile) {
+    struct Case {
+        const char* text;
+        std::vector<const char*> named;  // parts of the error
+    };
+    const Case cases[] = {
+        {R"({"realServerRot": "http://a.example/"})", {"u.json", "unknown setting", "realServerRot"}},
+        {R"({"cipherMarker": 12})", {"u.json", "cipherMarker", "must be a text"}},
+        {R"({"website": true})", {"\"website\"", "must be a text"}},
+        {R"({"realServerRoot": "127.0.0.1:8080"})", {"u.json", "realServerRoot", "127.0.0.1:8080"}},
+        {R"({"fileStoreRoot": "http:///files"})", {"fileStoreRoot", "http or https address"}},
+        {"{\n  \"website\": \"https://a.example/\",\n  \"cipherMarker\" \"Fx\"\n}", {"u.json, line 3, column", "not valid JSON"}},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write("u.json", c.text);
+        const auto error = Launch({"--config", file});
+        ASSERT_TRUE(error.has_value()) << c.text;
+        for (const char* part : c.named) EXPECT_NE(error->find(part), std::string::npos) << *error;
+    }
+    for (const char* address : {"127.0.0.1:5000", "ftp://h/", "http://", "http://a b/"}) {
+        const auto error = Launch({"--server", address});
+        ASSERT_TRUE(error.has_value()) << address;
+        EXPECT_NE(error->find("--server"), std::string::npos) << *error;
+    }
 }
 
 }  // namespace

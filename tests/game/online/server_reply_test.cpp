@@ -43,4 +43,13 @@ TEST(ServerReply, ARequestThatNeverFinishedCountsAsANetworkError) {
     EXPECT_EQ(reply.TransportErrorText(), "Network Error");
 }
 
+TEST(ServerReply, ATransportFailureIsLoggedWithRouteAndServerButNotItsParameters) {
+    const ServerReply reply =
+        ServerReply::Of(engine::HttpRequest::Get("http://127.0.0.1:1/?r=player/title&sekey=SECRET&picversion=0"));
+    const std::string line = reply.TransportWarning();
+    EXPECT_TRUE(line.starts_with("player/title: cannot reach the game server at http://127.0.0.1:1/")) << line;
+    EXPECT_TRUE(line.ends_with("the game goes on offline")) << line;
+    EXPECT_EQ(line.find("SECRET"), std::string::npos) << "a session key never reaches the log";
+}
+
 }  // namespace
