@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/operations/address_range.h"
+
 namespace server {
 namespace {
 
@@ -60,11 +62,18 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     const FloodLimits& f = c.floods;
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
+    for (const std::string& range : c.operations.allowFrom)
+        if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
+    const OperationsConfig& o = c.operations;
+    if (o.pruneEverySeconds < 1 || o.emailCodeDays < 1 || o.loginFailureDays < 1 || o.uploadDigestDays < 1 ||
+        o.runTextDays < 1 || o.unplayedAccountDays < 1)
+        return "operations: pruneEverySeconds and the ages must be 1 or more";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
         return "http.headerSeconds, http.bodySeconds and http.keepAliveSeconds must be 1 or more";
     if (h.maxBodyBytes < 1024 || h.maxBodyBytes > (64 << 20)) return "http.maxBodyBytes must be between 1024 and 67108864";
+    if (h.tlsCertificate.empty() != h.tlsKey.empty()) return "http.tlsCertificate and http.tlsKey go together";
     return std::nullopt;
 }
 
@@ -91,7 +100,8 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts, http, floods\n"
+           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts, http, floods,\n"
+           "                     operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -157,6 +167,21 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
             number("mailsPerAddress", f.mailsPerAddress);
             number("mailsPerTarget", f.mailsPerTarget);
         }
+        if (parsed.contains("operations")) {
+            const nlohmann::json& operations = parsed.at("operations");
+            if (!operations.is_object()) return where + ": operations must be an object";
+            OperationsConfig& o = config.operations;
+            if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
+            const auto number = [&](const char* key, int& out) {
+                if (operations.contains(key)) out = operations.at(key).get<int>();
+            };
+            number("pruneEverySeconds", o.pruneEverySeconds);
+            number("emailCodeDays", o.emailCodeDays);
+            number("loginFailureDays", o.loginFailureDays);
+            number("uploadDigestDays", o.uploadDigestDays);
+            number("runTextDays", o.runTextDays);
+            number("unplayedAccountDays", o.unplayedAccountDays);
+        }
         if (parsed.contains("http")) {
             const nlohmann::json& http = parsed.at("http");
             if (!http.is_object()) return where + ": http must be an object";
@@ -169,6 +194,8 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
             number("bodySeconds", h.bodySeconds);
             number("keepAliveSeconds", h.keepAliveSeconds);
             number("maxBodyBytes", h.maxBodyBytes);
+            if (http.contains("tlsCertificate")) h.tlsCertificate = http.at("tlsCertificate").get<std::string>();
+            if (http.contains("tlsKey")) h.tlsKey = http.at("tlsKey").get<std::string>();
         }
     } catch (const nlohmann::json::exception& e) {
         return where + ": a value has the wrong type (" + e.what() + ")";

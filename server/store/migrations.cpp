@@ -127,6 +127,17 @@ constexpr Migration kMigrations[] = {
      "ALTER TABLE players ADD COLUMN name_key TEXT;"
      "UPDATE players SET name_key = lower(name);"
      "CREATE UNIQUE INDEX players_by_name_key ON players (name_key);"},
+    // When each run digest was counted, so pruning can age them (a trigger stamps new ones; the ones kept
+    // so far count from now).
+    {6,
+     "ALTER TABLE board_run_digests ADD COLUMN counted_at INTEGER NOT NULL DEFAULT 0;"
+     "UPDATE board_run_digests SET counted_at = strftime('%s', 'now');"
+     "CREATE TRIGGER board_run_digests_counted AFTER INSERT ON board_run_digests BEGIN"
+     "  UPDATE board_run_digests SET counted_at = strftime('%s', 'now')"
+     "  WHERE player_id = NEW.player_id AND digest = NEW.digest;"
+     "END;"
+     "CREATE INDEX email_codes_by_expiry ON email_codes (expires_at);"
+     "CREATE INDEX sessions_by_use ON sessions (last_used_at);"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

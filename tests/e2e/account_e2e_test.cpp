@@ -89,6 +89,7 @@ protected:
         for (int attempt = 0; attempt < 100; ++attempt) {
             if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
             std::vector<std::filesystem::path> mails;
+            if (!std::filesystem::exists(server_.dataDir() / "outbox")) continue;
             for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
                 if (entry.path().extension() == ".eml") mails.push_back(entry.path());
             std::sort(mails.begin(), mails.end());  // named by the time they were written

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
@@ -14,6 +16,7 @@
 #include "game/online/server_request.h"
 #include "online_fixture.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/world_pump.h"
 
 namespace {
@@ -92,6 +95,31 @@ TEST_F(HttpClientTest, ErrorStatusesAreHttpErrorsAndNoReplyIsANetworkError) {
     EXPECT_EQ(gone.status, 0);
     EXPECT_FALSE(refused.error().empty());
     EXPECT_EQ(ServerReply::Of(refused).TransportErrorText(), "Network Error");
+}
+
+TEST_F(HttpClientTest, AnHttpsServerWithACertificateNoAuthorityIssuedIsRefused) {
+    // The server speaks HTTPS with a certificate of its own making; the client checks it and refuses.
+    test_support::TempFolder keys("floebolt-tls");
+    const auto cert = keys / "cert.pem";
+    const auto key = keys / "key.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout " + key.string() + " -out " + cert.string() +
+                             " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    test_support::ServerProcess::Options options;
+    options.https = true;
+    options.settingsPatch = nlohmann::json{{"http", {{"tlsCertificate", cert.string()}, {"tlsKey", key.string()}}}}.dump();
+    test_support::ServerProcess tls(options);
+    ASSERT_TRUE(tls.root().starts_with("https://"));
+    EXPECT_EQ(tls.Get("/?r=config/check&version=1").body, "1");  // it answers over TLS (unchecked here)
+
+    engine::HttpRequest request = engine::HttpRequest::Get(tls.root() + "?r=config/check&version=1");
+    const Outcome outcome = Run(request);
+    EXPECT_EQ(outcome.result, engine::HttpResult::NetworkError);
+    EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
+    // Plain HTTP to the TLS port is no way around it.
+    const std::string plain = "http://127.0.0.1:" + std::to_string(tls.port()) + "/?r=config/check&version=1";
+    EXPECT_NE(Run(engine::HttpRequest::Get(plain)).result, engine::HttpResult::Success);
 }
 
 TEST_F(HttpClientTest, ATimeOutEndsARequestThatGetsNoReplyAsANetworkError) {
