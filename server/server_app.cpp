@@ -58,10 +58,14 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     KeepPrivate(config_.databasePath());
     store_ = std::make_unique<SqliteStore>(config_.databasePath());
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
+    // Tables that cannot be served stop the start rather than reach every game as no tables.
+    configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
     floods_ = std::make_unique<FloodGuard>(config_.floods);
-    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_});
+    progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
+    services_ = std::make_unique<Services>(
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     pruner_ = std::make_unique<Pruner>(config_, *store_);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
@@ -79,7 +83,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         }
         RouteReply reply = RouteReply::ServerFault();
         try {
-            reply = entry->handler(RouteRequest(request), *services_);
+            reply = entry->handler(RouteRequest(request, config_.trustedProxy), *services_);
         } catch (...) {
             metrics_.Record(entry->name, 500, true, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
             throw;  // answered by the exception handler

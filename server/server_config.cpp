@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +34,12 @@ bool IsLowerWord(const std::string& s) {
     for (char c : s)
         if (c < 'a' || c > 'z') return false;
     return true;
+}
+
+// The whole numbers of one object of the config that are present, read into their fields.
+void ReadNumbers(const nlohmann::json& object, std::initializer_list<std::pair<const char*, int*>> fields) {
+    for (const auto& [key, field] : fields)
+        if (object.contains(key)) *field = object.at(key).get<int>();
 }
 
 std::optional<std::string> Validate(const ServerConfig& c) {
@@ -100,8 +108,8 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts, http, floods,\n"
-           "                     operations\n"
+           "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
+           "                     accounts, http, floods, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -125,6 +133,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         text("saveDataKey", config.saveDataKey);
         text("flagDataKey", config.flagDataKey);
         text("host", config.host);
+        text("trustedProxy", config.trustedProxy);
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
         path("accessLog", config.accessLog);
@@ -133,70 +142,35 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
-        if (parsed.contains("accounts")) {
-            const nlohmann::json& accounts = parsed.at("accounts");
-            if (!accounts.is_object()) return where + ": accounts must be an object";
-            AccountLimits& a = config.accounts;
-            const auto number = [&](const char* key, int& out) {
-                if (accounts.contains(key)) out = accounts.at(key).get<int>();
-            };
-            number("passwordHashOps", a.passwordHashOps);
-            number("passwordHashMemoryKiB", a.passwordHashMemoryKiB);
-            number("loginFailureLimit", a.loginFailureLimit);
-            number("loginAddressFailureLimit", a.loginAddressFailureLimit);
-            number("loginLockSeconds", a.loginLockSeconds);
-            number("loginLockMaxSeconds", a.loginLockMaxSeconds);
-            number("verifyCodeSeconds", a.verifyCodeSeconds);
-            number("verifyAttemptLimit", a.verifyAttemptLimit);
-            number("verifyResendSeconds", a.verifyResendSeconds);
-            number("pictureMaxBytes", a.pictureMaxBytes);
-            number("pictureMaxSide", a.pictureMaxSide);
-            number("sessionIdleDays", a.sessionIdleDays);
-            number("passwordHashesAtOnce", a.passwordHashesAtOnce);
-            number("passwordHashesWaiting", a.passwordHashesWaiting);
-        }
-        if (parsed.contains("floods")) {
-            const nlohmann::json& floods = parsed.at("floods");
-            if (!floods.is_object()) return where + ": floods must be an object";
-            FloodLimits& f = config.floods;
-            const auto number = [&](const char* key, int& out) {
-                if (floods.contains(key)) out = floods.at(key).get<int>();
-            };
-            number("windowSeconds", f.windowSeconds);
-            number("accountsPerAddress", f.accountsPerAddress);
-            number("mailsPerAddress", f.mailsPerAddress);
-            number("mailsPerTarget", f.mailsPerTarget);
-        }
-        if (parsed.contains("operations")) {
-            const nlohmann::json& operations = parsed.at("operations");
-            if (!operations.is_object()) return where + ": operations must be an object";
-            OperationsConfig& o = config.operations;
-            if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
-            const auto number = [&](const char* key, int& out) {
-                if (operations.contains(key)) out = operations.at(key).get<int>();
-            };
-            number("pruneEverySeconds", o.pruneEverySeconds);
-            number("emailCodeDays", o.emailCodeDays);
-            number("loginFailureDays", o.loginFailureDays);
-            number("uploadDigestDays", o.uploadDigestDays);
-            number("runTextDays", o.runTextDays);
-            number("unplayedAccountDays", o.unplayedAccountDays);
-        }
-        if (parsed.contains("http")) {
-            const nlohmann::json& http = parsed.at("http");
-            if (!http.is_object()) return where + ": http must be an object";
-            HttpLimits& h = config.http;
-            const auto number = [&](const char* key, int& out) {
-                if (http.contains(key)) out = http.at(key).get<int>();
-            };
-            number("maxConnections", h.maxConnections);
-            number("headerSeconds", h.headerSeconds);
-            number("bodySeconds", h.bodySeconds);
-            number("keepAliveSeconds", h.keepAliveSeconds);
-            number("maxBodyBytes", h.maxBodyBytes);
-            if (http.contains("tlsCertificate")) h.tlsCertificate = http.at("tlsCertificate").get<std::string>();
-            if (http.contains("tlsKey")) h.tlsKey = http.at("tlsKey").get<std::string>();
-        }
+        for (const char* key : {"accounts", "floods", "operations", "http"})
+            if (parsed.contains(key) && !parsed.at(key).is_object()) return where + ": " + key + " must be an object";
+        const nlohmann::json none = nlohmann::json::object();
+        const auto section = [&](const char* key) -> const nlohmann::json& { return parsed.contains(key) ? parsed.at(key) : none; };
+        AccountLimits& a = config.accounts;
+        ReadNumbers(section("accounts"),
+                    {{"passwordHashOps", &a.passwordHashOps}, {"passwordHashMemoryKiB", &a.passwordHashMemoryKiB},
+                     {"loginFailureLimit", &a.loginFailureLimit}, {"loginAddressFailureLimit", &a.loginAddressFailureLimit},
+                     {"loginLockSeconds", &a.loginLockSeconds}, {"loginLockMaxSeconds", &a.loginLockMaxSeconds},
+                     {"verifyCodeSeconds", &a.verifyCodeSeconds}, {"verifyAttemptLimit", &a.verifyAttemptLimit},
+                     {"verifyResendSeconds", &a.verifyResendSeconds}, {"pictureMaxBytes", &a.pictureMaxBytes},
+                     {"pictureMaxSide", &a.pictureMaxSide}, {"sessionIdleDays", &a.sessionIdleDays},
+                     {"passwordHashesAtOnce", &a.passwordHashesAtOnce}, {"passwordHashesWaiting", &a.passwordHashesWaiting}});
+        FloodLimits& f = config.floods;
+        ReadNumbers(section("floods"), {{"windowSeconds", &f.windowSeconds}, {"accountsPerAddress", &f.accountsPerAddress},
+                                        {"mailsPerAddress", &f.mailsPerAddress}, {"mailsPerTarget", &f.mailsPerTarget}});
+        OperationsConfig& o = config.operations;
+        const nlohmann::json& operations = section("operations");
+        if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
+        ReadNumbers(operations, {{"pruneEverySeconds", &o.pruneEverySeconds}, {"emailCodeDays", &o.emailCodeDays},
+                                 {"loginFailureDays", &o.loginFailureDays}, {"uploadDigestDays", &o.uploadDigestDays},
+                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays}});
+        HttpLimits& h = config.http;
+        const nlohmann::json& http = section("http");
+        ReadNumbers(http, {{"maxConnections", &h.maxConnections}, {"headerSeconds", &h.headerSeconds},
+                           {"bodySeconds", &h.bodySeconds}, {"keepAliveSeconds", &h.keepAliveSeconds},
+                           {"maxBodyBytes", &h.maxBodyBytes}});
+        if (http.contains("tlsCertificate")) h.tlsCertificate = http.at("tlsCertificate").get<std::string>();
+        if (http.contains("tlsKey")) h.tlsKey = http.at("tlsKey").get<std::string>();
     } catch (const nlohmann::json::exception& e) {
         return where + ": a value has the wrong type (" + e.what() + ")";
     }

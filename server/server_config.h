@@ -18,8 +18,8 @@ namespace server {
 struct AccountLimits {
     int passwordHashOps = 2;             // Argon2id passes
     int passwordHashMemoryKiB = 65536;   // Argon2id memory
-    int loginFailureLimit = 5;           // wrong passwords for one name before its logins pause
-    int loginAddressFailureLimit = 30;   // wrong passwords from one address before its logins pause
+    int loginFailureLimit = 5;           // tries at one name from one address before they pause
+    int loginAddressFailureLimit = 30;   // read for older configs; no longer used (it paused shared addresses)
     int loginLockSeconds = 30;           // the first pause; each further one doubles
     int loginLockMaxSeconds = 3600;      // the longest pause
     int verifyCodeSeconds = 900;         // an e-mail code expires this long after it was sent
@@ -72,6 +72,9 @@ struct ServerConfig {
     std::filesystem::path configFile;    // the file the values came from
     int threads = 8;                     // request worker threads
     bool developerRoutes = false;        // the developer panel's routes answer only when set
+    // The address of a reverse proxy in front of the server: only requests from it have their client
+    // address taken from its "X-Forwarded-For" header. Empty: the peer is the client.
+    std::string trustedProxy;
 
     engine::PayloadCipherKeys cipher;    // shared with the game
     std::string saveDataKey;

@@ -20,7 +20,8 @@ namespace params {
 using P = std::string_view;
 inline constexpr std::array<P, 0> kNone{};
 inline constexpr std::array<P, 1> kSekey{"sekey"};
-inline constexpr std::array<P, 2> kCreate{"udid", "savedata"};
+// "sekey": the device's expired session key when it asks for its account back (empty on a first launch).
+inline constexpr std::array<P, 3> kCreate{"udid", "savedata", "sekey"};
 inline constexpr std::array<P, 3> kLogin{"name", "password", "udid"};
 inline constexpr std::array<P, 4> kTitle{"sekey", "picversion", "flagversion", "configversion"};
 inline constexpr std::array<P, 2> kName{"name", "sekey"};

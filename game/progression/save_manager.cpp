@@ -11,12 +11,16 @@
 #include "game/online/server_reply.h"
 #include "game/online/signed_run_text.h"
 #include "game/progression/avatar_files.h"
+#include "game/progression/equip_manager.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/life_manager.h"
 #include "game/progression/server_save_record.h"
 #include "game/ui/stat_ui.h"
 
 namespace {
 
 using TarnCore::Account::AccountManager;
+using TarnCore::LifeConsume::LifeManager;
 
 engine::Prefs* Store() {
     return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
@@ -91,8 +95,9 @@ void SaveManager::ClaimHighscore(int accountID) {
     if (accountID <= 0 || savedHighscoreData.empty()) return;
     const auto run = ReadSignedRunText(savedHighscoreData);
     // The account is the fifth of the run's nine fields.
-    if (!run || ServerReply::Split(run->plainText, ',').size() != 9 || ServerReply::Split(run->plainText, ',')[4] != "0")
-        return;
+    if (!run) return;
+    const auto fields = ServerReply::Split(run->plainText, ',');
+    if (fields.size() != 9 || fields[4] == std::to_string(accountID)) return;
     if (auto claimed = ResignRunText(savedHighscoreData, accountID)) ForceSaveHighscore(savedHighscore, std::move(*claimed));
 }
 
@@ -112,16 +117,23 @@ void SaveManager::UpdateWorldRank(int myHighRank, int myTotalRank) {
 // ---- hearts' counters
 
 int SaveManager::VideoCount() {
+    if (LifeManager::Peek()) return LifeManager::Instance().videoCount;
     const engine::Prefs* prefs = Store();
     return prefs ? prefs->GetInt(kVideoCountKey, 0) : 0;
 }
 
 int SaveManager::WaitCount() {
+    if (LifeManager::Peek()) return LifeManager::Instance().waitCount;
     const engine::Prefs* prefs = Store();
     return prefs ? prefs->GetInt(kWaitCountKey, 0) : 0;
 }
 
 void SaveManager::SetLifeCounters(int videoCount, int waitCount) {
+    // The hearts keep the counters in memory too and store them with every refill.
+    if (LifeManager::Peek()) {
+        LifeManager::Instance().videoCount = videoCount;
+        LifeManager::Instance().waitCount = waitCount;
+    }
     engine::Prefs* prefs = Store();
     if (!prefs) return;
     prefs->SetInt(kVideoCountKey, videoCount);
@@ -151,7 +163,8 @@ void SaveManager::OnLoginSuccess(const std::string& data) {
 
 void SaveManager::OnLoginFail(const std::string&) {}
 
-void SaveManager::OnSessionExpire(const std::string&) { Reset(); }
+// The progress is the player's, not the session's: it stays and goes to the account the device gets next.
+void SaveManager::OnSessionExpire(const std::string&) {}
 
 void SaveManager::Reset() {
     playerStat = GameStat{};
@@ -161,6 +174,10 @@ void SaveManager::Reset() {
         prefs->SetString(kRewardHighscoreKey, "0");
         prefs->SetString(kRewardTotalscoreKey, "0");
         prefs->Save();
+    }
+    if (Store()) {
+        FlagManager::Instance().Reset();
+        if (EquipManager::Peek()) EquipManager::Instance().LoadData();  // the emptied "Equip.flag": item 0 only
     }
     ForceSaveHighscore(0, std::string());
 }
@@ -216,6 +233,11 @@ void SaveManager::Load(const std::string& data) {
     playerStat = stat;
     // Stored now rather than at the end of the next run: a login must survive the game being closed.
     if (Store()) playerStat.Save(kStatPrefix);
+    // The account's unlocks and equipment come from the server as a whole.
+    if (Store()) {
+        FlagManager::Instance().DownloadData(true);
+        EquipManager::Instance().DownloadData();
+    }
     account.AddScore(stat.totalscore, true);  // the server's total, with nothing pending
     ForceSaveHighscore(0, std::string());
 }

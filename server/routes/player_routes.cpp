@@ -34,15 +34,16 @@ std::optional<int> Int32(const RouteRequest& request, const char* name) {
 RouteReply PlayerRoutes::Create(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"udid", "savedata"});
     if (!p) return RouteReply::BadRequest();
-    // Refused like a bad device id: the game simply tries again at its next start.
+    // "sekey": the expired session of this device, when the game has one. Refused like a bad device id: the game simply tries again at its next start.
     if (!services.floods.AllowAccount(request.remoteAddress())) return RouteReply::Error(1);
-    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1]));
+    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1], request.Param("sekey").value_or("")));
 }
 
 RouteReply PlayerRoutes::Login(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"name", "password"});
     if (!p) return RouteReply::BadRequest();
-    return RouteReply::Text(services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress()));
+    return RouteReply::Text(
+        services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress(), request.Param("udid").value_or("")));
 }
 
 RouteReply PlayerRoutes::Title(const RouteRequest& request, Services& services) {

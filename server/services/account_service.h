@@ -51,8 +51,10 @@ public:
 
     AccountService(const ServerConfig& config, Store& store, ConfigService& configService, Clock clock = {});
 
-    std::string Create(std::string_view udid, std::string_view savedata);
-    std::string Login(std::string_view name, std::string_view password, std::string_view address);
+    // `oldSekey`: the device's expired session key, when it has one: the same device gets its account back.
+    std::string Create(std::string_view udid, std::string_view savedata, std::string_view oldSekey = {});
+    std::string Login(std::string_view name, std::string_view password, std::string_view address,
+                      std::string_view udid = {});
     std::string Title(std::string_view sekey, int picversion, int flagversion, int configversion);
     std::string Rename(std::string_view sekey, std::string_view name);
     std::string SendEmailCode(std::string_view email, int language, bool forNewPassword);
@@ -79,7 +81,7 @@ public:
 
 private:
     std::int64_t Now() const { return clock_(); }
-    std::string NewSession(std::int64_t playerId);
+    std::string NewSession(std::int64_t playerId, std::string_view udid);
     // The newest code of the address when it is verified, unused, unexpired, of that purpose and equal to
     // `code`; consumed when `consume`.
     std::optional<EmailCodeRecord> VerifiedCode(std::string_view email, int purpose, std::string_view code);

@@ -127,9 +127,18 @@ constexpr Migration kMigrations[] = {
      "ALTER TABLE players ADD COLUMN name_key TEXT;"
      "UPDATE players SET name_key = lower(name);"
      "CREATE UNIQUE INDEX players_by_name_key ON players (name_key);"},
+    // The equipment each player owns (page and item number); the flags have lived in player_flags since 2.
+    {6,
+     "CREATE TABLE player_equipment ("
+     "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  page INTEGER NOT NULL,"
+     "  item INTEGER NOT NULL,"
+     "  added_at INTEGER NOT NULL,"
+     "  PRIMARY KEY (player_id, page, item)"
+     ") WITHOUT ROWID;"},
     // When each run digest was counted, so pruning can age them (a trigger stamps new ones; the ones kept
     // so far count from now).
-    {6,
+    {7,
      "ALTER TABLE board_run_digests ADD COLUMN counted_at INTEGER NOT NULL DEFAULT 0;"
      "UPDATE board_run_digests SET counted_at = strftime('%s', 'now');"
      "CREATE TRIGGER board_run_digests_counted AFTER INSERT ON board_run_digests BEGIN"

@@ -205,12 +205,68 @@ std::vector<std::pair<int, int>> SqliteStore::PlayerFlags(std::int64_t id) {
     return flags;
 }
 
+int SqliteStore::MergePlayerFlags(std::int64_t id, const std::vector<std::pair<int, int>>& flags, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        int grown = 0;
+        auto merge = db_.Prepare(
+            "INSERT INTO player_flags (player_id, flag, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (player_id, flag) DO UPDATE SET value = excluded.value WHERE excluded.value > value");
+        for (const auto& [flag, value] : flags) {
+            merge.Reset();
+            merge.Bind(1, id).Bind(2, std::int64_t{flag}).Bind(3, std::int64_t{value}).Run();
+            grown += db_.Changes();
+        }
+        if (grown > 0)
+            db_.Prepare("UPDATE players SET flag_version = flag_version + 1, updated_at = ?2 WHERE id = ?1")
+                .Bind(1, id).Bind(2, now).Run();
+        auto version = db_.Prepare("SELECT flag_version FROM players WHERE id = ?1");
+        version.Bind(1, id);
+        const int result = version.Step() ? static_cast<int>(version.Int(0)) : 0;
+        version.Reset();
+        db_.Exec("COMMIT");
+        return result;
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+std::vector<std::pair<int, int>> SqliteStore::PlayerEquipment(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare("SELECT page, item FROM player_equipment WHERE player_id = ?1 ORDER BY page, item");
+    query.Bind(1, id);
+    std::vector<std::pair<int, int>> items;
+    while (query.Step()) items.emplace_back(static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)));
+    return items;
+}
+
+void SqliteStore::AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        auto add = db_.Prepare(
+            "INSERT INTO player_equipment (player_id, page, item, added_at) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (player_id, page, item) DO NOTHING");
+        for (const auto& [page, item] : items) {
+            add.Reset();
+            add.Bind(1, id).Bind(2, std::int64_t{page}).Bind(3, std::int64_t{item}).Bind(4, now).Run();
+        }
+        db_.Exec("COMMIT");
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
 // ---- sessions
 
-void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) {
+void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
+                                const std::string& udid) {
     std::lock_guard lock(mutex_);
-    db_.Prepare("INSERT INTO sessions (key_hash, player_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)")
-        .Bind(1, keyHash).Bind(2, playerId).Bind(3, now).Run();
+    db_.Prepare("INSERT INTO sessions (key_hash, player_id, created_at, last_used_at, udid) VALUES (?1, ?2, ?3, ?3, ?4)")
+        .Bind(1, keyHash).Bind(2, playerId).Bind(3, now).Bind(4, udid).Run();
 }
 
 std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, std::int64_t now,
@@ -219,13 +275,25 @@ std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, 
     auto use = db_.Prepare(
         "UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at >= ?3 RETURNING player_id");
     use.Bind(1, keyHash).Bind(2, now).Bind(3, notUsedBefore);
-    if (use.Step()) {
-        const std::int64_t player = use.Int(0);
-        use.Run();
-        return player;
-    }
-    db_.Prepare("DELETE FROM sessions WHERE key_hash = ?1").Bind(1, keyHash).Run();
-    return std::nullopt;
+    if (!use.Step()) return std::nullopt;
+    const std::int64_t player = use.Int(0);
+    use.Run();
+    return player;
+}
+
+std::optional<std::int64_t> SqliteStore::TakeBackSession(const std::string& keyHash, const std::string& udid) {
+    std::lock_guard lock(mutex_);
+    auto take = db_.Prepare("DELETE FROM sessions WHERE key_hash = ?1 AND udid = ?2 AND udid <> '' RETURNING player_id");
+    take.Bind(1, keyHash).Bind(2, udid);
+    if (!take.Step()) return std::nullopt;
+    const std::int64_t player = take.Int(0);
+    take.Run();
+    return player;
+}
+
+void SqliteStore::EndSessions(std::int64_t playerId, const std::string& keepKeyHash) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("DELETE FROM sessions WHERE player_id = ?1 AND key_hash <> ?2").Bind(1, playerId).Bind(2, keepKeyHash).Run();
 }
 
 // ---- e-mail codes

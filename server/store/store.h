@@ -48,13 +48,26 @@ public:
     virtual bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, const std::string& digest, std::int64_t now) = 0;
     // The player's unlock flags (number, value), by number.
     virtual std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) = 0;
+    // Merges flags in one transaction, each keeping the larger value; the flag version goes up by one when
+    // any value grew. The flag version after the merge.
+    virtual int MergePlayerFlags(std::int64_t id, const std::vector<std::pair<int, int>>& flags, std::int64_t now) = 0;
+    // The player's owned equipment (page, item), by page and item.
+    virtual std::vector<std::pair<int, int>> PlayerEquipment(std::int64_t id) = 0;
+    // Adds owned items (page, item) in one transaction; ownership is never taken away.
+    virtual void AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) = 0;
 
     // ---- sessions: only a hash of each session key is kept
-    virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) = 0;
-    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`.
-    // An older session is deleted.
+    // `udid`: the device the session was given to.
+    virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
+                               const std::string& udid) = 0;
+    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`. An
+    // older session answers none but is kept, so its device can take the account back (TakeBackSession).
     virtual std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                                    std::int64_t notUsedBefore) = 0;
+    // The player of a session given to `udid`, ending that session (expired or not); none when there is none.
+    virtual std::optional<std::int64_t> TakeBackSession(const std::string& keyHash, const std::string& udid) = 0;
+    // Ends every session of the player but the one given (empty: all of them).
+    virtual void EndSessions(std::int64_t playerId, const std::string& keepKeyHash) = 0;
 
     // ---- e-mail codes
     virtual std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,

@@ -328,12 +328,33 @@ TEST_F(AccountEndToEnd, ANewFriendCodeAndAPictureUpload) {
     EXPECT_EQ(ServerRecord(device_.account().sekey)[15], "2,2");  // the refused picture changed nothing
 }
 
-TEST_F(AccountEndToEnd, ASessionEndedOnTheServerWipesTheProgressAndMakesANewAccount) {
+TEST_F(AccountEndToEnd, ASessionIdleForMonthsGivesTheDeviceItsAccountBackWithItsProgress) {
+    Start(device_);
+    PlayOffline(device_, 2, 400);
+    const std::string oldKey = device_.account().sekey;
+    std::vector<std::string> events;
+    device_.account().OnSessionExpire.Subscribe([&](const std::string&) { events.push_back("expire"); });
+    device_.account().OnLoginSuccess.Subscribe([&](const std::string&) { events.push_back("login"); });
+    OperatorSql(server_, "UPDATE sessions SET last_used_at = 0");
+
+    Start(device_);
+    ASSERT_TRUE(device_.StepUntil([&] { return !device_.account().isCreating() && Idle(device_); }));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(device_.account().accountID, 1);
+    EXPECT_EQ(device_.account().myName, "Tobble 0000001");
+    EXPECT_NE(device_.account().sekey, oldKey);
+    EXPECT_EQ(device_.save().playerStat.playCount, 2);
+    EXPECT_EQ(device_.save().savedHighscore, 400u);
+    // The new session works.
+    EXPECT_EQ(ServerRecord(device_.account().sekey)[14], "Tobble 0000001");
+}
+
+TEST_F(AccountEndToEnd, ASessionEndedOnTheServerKeepsTheProgressForTheNewAccount) {
     Start(device_);
     PlayOffline(device_, 2, 400);
     const std::string oldKey = device_.account().sekey;
     std::vector<std::string> order;
-    // The save manager listens first and has wiped the progress; the account is still the old one.
+    // The account is still the old one when its loss is announced; the progress stays throughout.
     device_.account().OnSessionExpire.Subscribe([&](const std::string&) {
         order.push_back("expire " + device_.account().myName + " runs " + std::to_string(device_.save().playerStat.playCount));
     });
@@ -344,11 +365,11 @@ TEST_F(AccountEndToEnd, ASessionEndedOnTheServerWipesTheProgressAndMakesANewAcco
 
     Start(device_);
     ASSERT_TRUE(device_.StepUntil([&] { return order.size() == 2 && Idle(device_); }));
-    EXPECT_EQ(order, (std::vector<std::string>{"expire Tobble 0000001 runs 0", "created Tobble 0000002 runs 0"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"expire Tobble 0000001 runs 2", "created Tobble 0000002 runs 2"}));
     EXPECT_EQ(device_.account().accountID, 2);
     EXPECT_NE(device_.account().sekey, oldKey);
-    EXPECT_EQ(GameStat::Load("Stat").playCount, 0);
-    EXPECT_EQ(device_.save().savedHighscore, 0u);
+    EXPECT_EQ(GameStat::Load("Stat").playCount, 2);
+    EXPECT_EQ(device_.save().savedHighscore, 400u);
 }
 
 TEST_F(AccountEndToEnd, TheTitleRefreshMergesTheServersCopyFieldByField) {
@@ -393,7 +414,7 @@ TEST_F(AccountEndToEnd, TheRefreshDeliversTheFlagsAndNewerTablesToo) {
                          "UPDATE players SET flag_version = 4");
     std::filesystem::create_directories(server_.tablesDir() / "2");
     std::ofstream(server_.tablesDir() / "2" / "General.csv") << "key,value\nremindName_FirstWait,5\n";
-    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 1);
+    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 0);  // nothing delivered yet
     Start(device_);
     EXPECT_EQ(flags, std::vector<std::string>{"4\n3,1;1001,2"});
     EXPECT_EQ(TarnCore::Common::VersionController::oldVersion(), 2);  // the third block was the delivery

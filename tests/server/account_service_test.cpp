@@ -205,8 +205,10 @@ TEST_F(AccountServiceTest, RepeatedWrongPasswordsPauseLoginsForLongerAndLonger) 
     EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.1").find('\n') != std::string::npos, true);
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(accounts_->Login(a.name, "wrong", "10.0.0.1"), "-1");
-    EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.2"), "-2");  // paused, from anywhere
-    EXPECT_EQ(accounts_->Login("TOBBLE 0000001", "right-password", "10.0.0.2"), "-2");  // in any letter case
+    EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.1"), "-2");  // paused from that address
+    EXPECT_EQ(accounts_->Login("TOBBLE 0000001", "right-password", "10.0.0.1"), "-2");  // in any letter case
+    // The owner elsewhere is not locked out by guesses from there.
+    EXPECT_EQ(Split(accounts_->Login(a.name, "right-password", "10.0.0.2"), '\n').size(), 5u);
     now_ += 11;
     EXPECT_EQ(Split(accounts_->Login(a.name, "right-password", "10.0.0.1"), '\n').size(), 5u);
 
