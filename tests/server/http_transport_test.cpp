@@ -8,7 +8,6 @@
 #include <brotli/encode.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -17,6 +16,7 @@
 #include "tests/server/raw_connection.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_certificate.h"
 
 namespace {
 
@@ -236,14 +236,10 @@ TEST_F(HttpTransportTest, AStopEndsWithinSecondsWhileAClientTrickles) {
 
 TEST_F(HttpTransportTest, HttpsIsServedWithTheConfiguredCertificate) {
     test_support::TempFolder keys("floebolt-tls");
-    const auto cert = keys / "cert.pem";
-    const auto key = keys / "key.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout " + key.string() + " -out " + cert.string() +
-                             " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    ServerProcess::Options options = With(R"({"http": {"tlsCertificate": ")" + cert.string() + R"(", "tlsKey": ")" +
-                                          key.string() + R"("}})");
+    test_support::TestCertificate certificate;
+    ASSERT_TRUE(certificate.MakeIn(keys.path()));
+    const auto& cert = certificate.certificate;
+    ServerProcess::Options options = With(certificate.SettingsPatch());
     options.https = true;
     ServerProcess server(options);
 

@@ -5,8 +5,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/component.h"
@@ -17,6 +15,7 @@
 #include "online_fixture.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_certificate.h"
 #include "tests/support/world_pump.h"
 
 namespace {
@@ -100,15 +99,11 @@ TEST_F(HttpClientTest, ErrorStatusesAreHttpErrorsAndNoReplyIsANetworkError) {
 TEST_F(HttpClientTest, AnHttpsServerWithACertificateNoAuthorityIssuedIsRefused) {
     // The server speaks HTTPS with a certificate of its own making; the client checks it and refuses.
     test_support::TempFolder keys("floebolt-tls");
-    const auto cert = keys / "cert.pem";
-    const auto key = keys / "key.pem";
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout " + key.string() + " -out " + cert.string() +
-                             " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    test_support::TestCertificate certificate;
+    ASSERT_TRUE(certificate.MakeIn(keys.path()));
     test_support::ServerProcess::Options options;
     options.https = true;
-    options.settingsPatch = nlohmann::json{{"http", {{"tlsCertificate", cert.string()}, {"tlsKey", key.string()}}}}.dump();
+    options.settingsPatch = certificate.SettingsPatch();
     test_support::ServerProcess tls(options);
     ASSERT_TRUE(tls.root().starts_with("https://"));
     EXPECT_EQ(tls.Get("/?r=config/check&version=1").body, "1");  // it answers over TLS (unchecked here)
