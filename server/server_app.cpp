@@ -1,25 +1,48 @@
 #include "server/server_app.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <exception>
 #include <stdexcept>
 
 #include "server/http/guarded_server.h"
 #include "server/routes/route_table.h"
+#include "server/services/hash_gate.h"
 #include "server/server_log.h"
 #include "server/store/sqlite_store.h"
 
 namespace server {
 namespace {
 
+// A folder the server makes is its own (0700); one that exists keeps the mode its owner gave it (it may be
+// a shared folder with a sticky bit).
 void EnsureFolder(const std::filesystem::path& folder) {
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    const bool made = std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder))
         throw std::runtime_error("cannot create the folder " + folder.string() + (ec ? ": " + ec.message() : ""));
-    ::chmod(folder.c_str(), 0700);
+    if (made && ::chmod(folder.c_str(), 0700) != 0)
+        LogError("cannot make the folder " + folder.string() + " private (0700): " + std::strerror(errno));
+}
+
+// The database and its journals hold every account: only the server's user may read them. Made 0600
+// before SQLite opens the file (its journals take the file's mode); an older file is narrowed to 0600.
+void KeepPrivate(const std::filesystem::path& database) {
+    const int fd = ::open(database.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const std::string file = database.string() + suffix;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) != 0 || (info.st_mode & 0077) == 0) continue;
+        if (::chmod(file.c_str(), 0600) != 0)
+            LogError("cannot make " + file + " private (0600): " + std::strerror(errno));
+    }
 }
 
 void Send(httplib::Response& response, const RouteReply& reply) {
@@ -31,12 +54,18 @@ void Send(httplib::Response& response, const RouteReply& reply) {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
+    KeepPrivate(config_.databasePath());
     store_ = std::make_unique<SqliteStore>(config_.databasePath());
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
+    // Tables that cannot be served stop the start rather than reach every game as no tables.
+    configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
+    floods_ = std::make_unique<FloodGuard>(config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
-    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_, *progress_});
+    services_ = std::make_unique<Services>(
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
+    HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
     if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());
 
@@ -46,7 +75,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         const RouteEntry* entry =
             request.has_param("r") ? FindRoute(request.get_param_value("r"), config_.developerRoutes) : nullptr;
         if (!entry) return Send(response, RouteReply::NotFound());
-        Send(response, entry->handler(RouteRequest(request), *services_));
+        Send(response, entry->handler(RouteRequest(request, config_.trustedProxy), *services_));
     };
     http_->Get("/", dispatch);
     http_->Post("/", dispatch);
@@ -55,6 +84,8 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         std::string what = "unknown exception";
         try {
             if (ep) std::rethrow_exception(ep);
+        } catch (const ServerBusy&) {
+            return Send(response, RouteReply{503, "-503"});  // not a fault: the client may try again later
         } catch (const std::exception& e) {
             what = e.what();
         } catch (...) {

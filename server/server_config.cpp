@@ -55,6 +55,11 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (a.pictureMaxBytes < 1024 || a.pictureMaxBytes > (2 << 20)) return "accounts.pictureMaxBytes must be between 1024 and 2097152";
     if (a.pictureMaxSide < 16 || a.pictureMaxSide > 8192) return "accounts.pictureMaxSide must be between 16 and 8192";
     if (a.sessionIdleDays < 1) return "accounts.sessionIdleDays must be 1 or more";
+    if (a.passwordHashesAtOnce < 1 || a.passwordHashesWaiting < 0)
+        return "accounts.passwordHashesAtOnce must be 1 or more and accounts.passwordHashesWaiting 0 or more";
+    const FloodLimits& f = c.floods;
+    if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
+        return "floods values must be 1 or more";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
@@ -86,7 +91,8 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, wordFilterFile, mailOutbox, accounts, http\n"
+           "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
+           "                     accounts, http, floods\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -110,6 +116,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         text("saveDataKey", config.saveDataKey);
         text("flagDataKey", config.flagDataKey);
         text("host", config.host);
+        text("trustedProxy", config.trustedProxy);
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
         path("accessLog", config.accessLog);
@@ -137,6 +144,20 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
             number("pictureMaxBytes", a.pictureMaxBytes);
             number("pictureMaxSide", a.pictureMaxSide);
             number("sessionIdleDays", a.sessionIdleDays);
+            number("passwordHashesAtOnce", a.passwordHashesAtOnce);
+            number("passwordHashesWaiting", a.passwordHashesWaiting);
+        }
+        if (parsed.contains("floods")) {
+            const nlohmann::json& floods = parsed.at("floods");
+            if (!floods.is_object()) return where + ": floods must be an object";
+            FloodLimits& f = config.floods;
+            const auto number = [&](const char* key, int& out) {
+                if (floods.contains(key)) out = floods.at(key).get<int>();
+            };
+            number("windowSeconds", f.windowSeconds);
+            number("accountsPerAddress", f.accountsPerAddress);
+            number("mailsPerAddress", f.mailsPerAddress);
+            number("mailsPerTarget", f.mailsPerTarget);
         }
         if (parsed.contains("http")) {
             const nlohmann::json& http = parsed.at("http");

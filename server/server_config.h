@@ -17,8 +17,8 @@ namespace server {
 struct AccountLimits {
     int passwordHashOps = 2;             // Argon2id passes
     int passwordHashMemoryKiB = 65536;   // Argon2id memory
-    int loginFailureLimit = 5;           // wrong passwords for one name before its logins pause
-    int loginAddressFailureLimit = 30;   // wrong passwords from one address before its logins pause
+    int loginFailureLimit = 5;           // tries at one name from one address before they pause
+    int loginAddressFailureLimit = 30;   // read for older configs; no longer used (it paused shared addresses)
     int loginLockSeconds = 30;           // the first pause; each further one doubles
     int loginLockMaxSeconds = 3600;      // the longest pause
     int verifyCodeSeconds = 900;         // an e-mail code expires this long after it was sent
@@ -27,6 +27,16 @@ struct AccountLimits {
     int pictureMaxBytes = 262144;        // largest avatar picture (JPEG bytes)
     int pictureMaxSide = 1024;           // largest avatar picture width or height
     int sessionIdleDays = 180;           // a session not used this long has expired
+    int passwordHashesAtOnce = 2;        // Argon2id computations running at once, server-wide
+    int passwordHashesWaiting = 2;       // more that may wait for a turn; beyond that a request gets 503
+};
+
+// Floods that need no account ("floods" object), counted per window of windowSeconds.
+struct FloodLimits {
+    int windowSeconds = 3600;
+    int accountsPerAddress = 20;         // new accounts from one peer address
+    int mailsPerAddress = 10;            // verification mails asked for from one peer address
+    int mailsPerTarget = 4;              // verification mails to one e-mail address
 };
 
 // How the server holds connections ("http" object of the config).
@@ -47,6 +57,9 @@ struct ServerConfig {
     std::filesystem::path configFile;    // the file the values came from
     int threads = 8;                     // request worker threads
     bool developerRoutes = false;        // the developer panel's routes answer only when set
+    // The address of a reverse proxy in front of the server: only requests from it have their client
+    // address taken from its "X-Forwarded-For" header. Empty: the peer is the client.
+    std::string trustedProxy;
 
     engine::PayloadCipherKeys cipher;    // shared with the game
     std::string saveDataKey;
@@ -56,6 +69,7 @@ struct ServerConfig {
     std::filesystem::path mailOutbox;      // one file per e-mail sent; empty: <dataDir>/outbox
     AccountLimits accounts;
     HttpLimits http;
+    FloodLimits floods;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
 };

@@ -22,7 +22,7 @@ std::optional<long long> CommandLine::FrameLimit(double step) const {
 std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
-           "                [--server URL] [--config FILE] [--locale L]\n";
+           "                [--server URL] [--config FILE] [--locale L] [--theme N] [--character N]\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -75,6 +75,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (arg == "--locale") {
             if (!value(text) || text.empty()) return fail("--locale needs a locale (en, zh-Hans, zh-Hant)");
             line.locale = text;
+        } else if (arg == "--theme" || arg == "--character") {
+            int n = 0;
+            if (!value(text) || !ParseNumber(text, n) || n < 0) return fail(arg + " needs a whole number");
+            (arg == "--theme" ? line.theme : line.character) = n;
         } else {
             return fail("unknown option " + arg);
         }

@@ -21,6 +21,8 @@ struct CommandLine {
     std::string replayFile;             // --replay FILE: play a recorded run back
     std::vector<std::string> settingsArguments;  // each --server URL and --config FILE, in order
     std::optional<std::string> locale;  // --locale L: en, zh-Hans, zh-Hant
+    std::optional<int> theme;           // --theme N: the stage theme chosen for this and later launches
+    std::optional<int> character;       // --character N: the character chosen likewise
 
     // Frames to run at the given step: --frames wins over --seconds; unset means "until the run ends".
     std::optional<long long> FrameLimit(double step) const;

@@ -9,10 +9,14 @@
 #include "engine/platform/application.h"
 #include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
+#include "engine/prefs/prefs.h"
 #include "engine/res/resource_registry.h"
 #include "engine/strings/localization_service.h"
 #include "game/online/game_settings.h"
+#include "game/run/runner_manager.h"
 #include "game/scenes/content_check.h"
+#include "game/stage/stage_manager.h"
+#include "game/stage/stage_theme.h"
 
 std::optional<std::string> LocateContent(const CommandLine& line, std::filesystem::path& folder) {
     engine::ContentLookup lookup;
@@ -29,6 +33,30 @@ std::optional<std::string> LocateContent(const CommandLine& line, std::filesyste
     folder = found.folder;
     return std::nullopt;
 }
+
+namespace {
+
+// --theme and --character store the choice where the title's buttons store it, so this launch and the
+// later ones start with it, as after a change through the loading scene.
+std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& line) {
+    if (!line.theme && !line.character) return std::nullopt;
+    const auto& resources = world.Get<engine::ResourceRegistry>();
+    engine::Prefs& prefs = world.Get<engine::Prefs>();
+    if (line.theme) {
+        if (!resources.HasPrefab(StageTheme::ResourceName(*line.theme, "Stage")))
+            return "there is no stage theme " + std::to_string(*line.theme) + " in content/themes";
+        prefs.SetInt(StageManager::kThemeKey, *line.theme);
+    }
+    if (line.character) {
+        if (!resources.HasPrefab("Character/" + std::to_string(*line.character) + "/Character"))
+            return "there is no character " + std::to_string(*line.character) + " in content/characters";
+        prefs.SetInt(RunnerManager::kCharacterKey, *line.character);
+    }
+    if (!prefs.Save()) return "the choice of theme and character could not be stored";
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& line) {
     // Broken content stops the launch with every problem named, before anything is built from it.
@@ -47,5 +75,5 @@ std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& li
         auto* texts = world.FindService<engine::LocalizationService>();
         if (!texts || !texts->database().SelectLocale(*line.locale)) return "no texts for the locale " + *line.locale;
     }
-    return std::nullopt;
+    return ChooseLook(world, line);
 }

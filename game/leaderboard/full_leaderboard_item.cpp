@@ -8,7 +8,7 @@
 
 void FullLeaderboardItem::Setup(const TarnCore::Leaderboard::LeaderboardRecord& info) {
     if (nameLabel) nameLabel->text = info.name;
-    if (rankLabel) rankLabel->text = IntExtensions::ToStringWithSuffix(info.rank);
+    if (rankLabel) rankLabel->text = IntExtensions::RankText(info.rank);
     if (scoreLabel) NumberFormat::Grouped(scoreLabel->text, info.score);
     if (myImage && info.name == TarnCore::Account::AccountManager::Instance().myName) myImage->SetActive(true);
 }

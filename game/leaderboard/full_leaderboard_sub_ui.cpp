@@ -12,7 +12,7 @@
 
 void FullLeaderboardSubUI::Setup(int rank, std::uint64_t score,
                                  const std::vector<TarnCore::Leaderboard::LeaderboardRecord>& infos) {
-    if (rankLabel) rankLabel->text = IntExtensions::ToStringWithSuffix(rank);
+    if (rankLabel) rankLabel->text = IntExtensions::RankText(rank);
     if (scoreLabel) NumberFormat::Grouped(scoreLabel->text, score);
     if (!listRoot) return;
 

@@ -1,5 +1,8 @@
 #include "game/leaderboard/int_extensions.h"
 
+#include "game/leaderboard/leaderboard_record.h"
+#include "game/localisation/localization_manager_core.h"
+
 namespace IntExtensions {
 
 std::string ToStringWithSuffix(int num) {
@@ -12,6 +15,22 @@ std::string ToStringWithSuffix(int num) {
     if (endsWith("2")) return text + "nd";
     if (endsWith("3")) return text + "rd";
     return text + "th";
+}
+
+std::string RankText(int rank) {
+    const bool ranked = rank > 0 && rank < TarnCore::Leaderboard::LeaderboardRecord::kNoRank;
+    std::string_view key = "Rank None";
+    if (ranked) {
+        const std::string english = ToStringWithSuffix(rank);
+        key = english.ends_with("st") ? "Rank 1st" : english.ends_with("nd") ? "Rank 2nd" : english.ends_with("rd") ? "Rank 3rd" : "Rank Nth";
+    }
+    std::string text;
+    if (TarnCore::Common::LocalizationManagerCore::Peek())
+        text = TarnCore::Common::LocalizationManagerCore::Instance().GetStringNonAsync(key);
+    if (text.empty()) return ranked ? ToStringWithSuffix(rank) : std::string("-");
+    constexpr std::string_view kNumber = "{rank}";
+    if (const std::size_t at = text.find(kNumber); at != std::string::npos) text.replace(at, kNumber.size(), std::to_string(rank));
+    return text;
 }
 
 }  // namespace IntExtensions

@@ -1,5 +1,7 @@
 #include "game/leaderboard/leaderboard_board_view.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/text.h"
 #include "game/common/number_format.h"
@@ -9,11 +11,15 @@ namespace TarnCore::Leaderboard {
 
 void LeaderboardBoardView::Draw(const Labels& rank, const Labels& name, const Labels& score,
                                 const std::vector<LeaderboardRecord>& board) {
+    // The last row of a board is the player's own row: a short board (fewer players than places) keeps its
+    // top rows at the top and the player's row in the last place, with empty places between.
+    const std::size_t top = board.empty() ? 0 : std::min<std::size_t>(board.size() - 1, kRows - 1);
     for (std::size_t i = 0; i < kRows; ++i) {
-        if (i < board.size()) {
-            const LeaderboardRecord& row = board[i];
+        const std::size_t from = i + 1 == kRows ? board.size() - 1 : i;
+        if (!board.empty() && (i < top || i + 1 == kRows)) {
+            const LeaderboardRecord& row = board[from];
             if (i + 1 == kRows) {
-                if (rank[i]) rank[i]->text = IntExtensions::ToStringWithSuffix(row.rank);
+                if (rank[i]) rank[i]->text = IntExtensions::RankText(row.rank);
             } else if (name[i]) {
                 name[i]->text = row.name;
             }

@@ -200,12 +200,12 @@ engine::Routine ResultEffectHandler::RankToRoutine(engine::Text* label, int from
         co_await engine::EndOfFrame();
         t += world().time().deltaTime;
         if (t >= duration) {
-            label->text = IntExtensions::ToStringWithSuffix(to);
+            label->text = IntExtensions::RankText(to);
             co_return;
         }
         const double progress = duration > 0 ? std::min(t / duration, 1.0) : 1.0;
         const double place = from + (static_cast<double>(to) - from) * progress;
-        label->text = IntExtensions::ToStringWithSuffix(static_cast<int>(place));
+        label->text = IntExtensions::RankText(static_cast<int>(place));
     }
 }
 

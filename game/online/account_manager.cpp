@@ -152,21 +152,21 @@ void AccountManager::RecheckForNetworkIssue() {
     if (myName == defaultName) StartCreation();
 }
 
-void AccountManager::StartCreation() {
+void AccountManager::StartCreation(std::string expiredKey) {
     if (isCreating_) return;
     isCreating_ = true;
-    StartRoutine(CreateRoutine());
+    StartRoutine(CreateRoutine(std::move(expiredKey)));
 }
 
-engine::Routine AccountManager::CreateRoutine() {
-    engine::HttpRequest request =
-        ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerCreate, {DeviceId(), SaveCipher(defaultSave)});
+engine::Routine AccountManager::CreateRoutine(std::string expiredKey) {
+    engine::HttpRequest request = ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerCreate,
+                                                        {DeviceId(), SaveCipher(defaultSave), expiredKey});
     co_await request.Send();
     isCreating_ = false;
-    HandleCreateReply(ServerReply::Of(request));
+    HandleCreateReply(ServerReply::Of(request), expiredKey);
 }
 
-void AccountManager::HandleCreateReply(const ServerReply& reply) {
+void AccountManager::HandleCreateReply(const ServerReply& reply, std::string_view expiredKey) {
     if (reply.isTransportFailure()) {
         engine::Log::Warning(reply.TransportWarning());
         return;
@@ -178,6 +178,18 @@ void AccountManager::HandleCreateReply(const ServerReply& reply) {
         engine::Log::Warning("player/create: an unreadable reply");
         return;
     }
+    if (!expiredKey.empty() && expiredKey == sekey) {
+        if (*id == accountID) {
+            // The same account back with a new session: nothing of the device's progress changes.
+            myName = std::string(fields[1]);
+            sekey = std::string(fields[2]);
+            friendCode = std::string(fields[3]);
+            SaveData();
+            engine::Log::Info("player/create: the account is back after its session expired");
+            return;
+        }
+        ForgetExpiredAccount();
+    }
     accountID = *id;
     myName = std::string(fields[1]);
     sekey = std::string(fields[2]);
@@ -185,7 +197,9 @@ void AccountManager::HandleCreateReply(const ServerReply& reply) {
     isSaved = true;
     savedata = defaultSave;
     SaveData();
-    OnLoginSuccess.Invoke(savedata);
+    // A copy: a listener may upload a save, which replaces `savedata` before the next listener reads it.
+    const std::string created = savedata;
+    OnLoginSuccess.Invoke(created);
 }
 
 // ---- login
@@ -236,7 +250,8 @@ void AccountManager::HandleLoginReply(const ServerReply& reply) {
     isSaved = true;
     isSetPwed = true;
     SaveData();
-    OnLoginSuccess.Invoke(savedata);
+    const std::string loaded = savedata;
+    OnLoginSuccess.Invoke(loaded);
     Screens().ConfirmLoginSuccess();
 }
 
@@ -271,23 +286,29 @@ void AccountManager::HandleTitleReply(const ServerReply& reply, bool showConnect
 void AccountManager::HandleReloginData(std::string data, bool isEncrypt, bool showConnecting) {
     if (showConnecting && Screens().connectUI) Screens().connectUI->SetActive(false);
     if (data == "-1") {
-        // Listeners wipe their own state first, while the old account's fields are still readable.
-        OnSessionExpire.Invoke(std::string());
-        totalScore = 0;
-        remindName_CheckCount = 0;
-        remindPassword_CheckCount = 0;
-        isSetPwed = false;
-        accountID = 0;
-        sekey.clear();
-        myName = defaultName;
-        friendCode.clear();
-        SaveData();
-        StartCreation();
+        // The device asks for its account back with the expired key; the account's fields stay until the
+        // server answers (a failed request asks again at the next start).
+        StartCreation(sekey);
         return;
     }
     if (OnDataUpdated.size() == 0) return;
     if (isEncrypt) data = SavePlain(data);
     OnDataUpdated.Invoke(data);
+}
+
+void AccountManager::ForgetExpiredAccount() {
+    // Listeners forget what belonged to the old account while its fields are still readable; the device's
+    // progress and its pending total stay, and go to the new account.
+    OnSessionExpire.Invoke(std::string());
+    totalScore = 0;
+    remindName_CheckCount = 0;
+    remindPassword_CheckCount = 0;
+    isSetPwed = false;
+    accountID = 0;
+    sekey.clear();
+    myName = defaultName;
+    friendCode.clear();
+    SaveData();
 }
 
 // ---- the account total
@@ -387,7 +408,7 @@ void AccountManager::SendEmailVerify(std::string email, int ischi, bool isSetPW)
     Screens().ShowConnecting();
     lastEmail = email;
     auto request = ServerRequest::Create(ServerRoot(), ServerRoutes::PlayerEmailVerify,
-                                         {email, std::to_string(ischi), isSetPW ? "1" : "0"});
+                                         {email, std::to_string(ischi), isSetPW ? "1" : "0", sekey});
     StartRoutine(ScreenRequest(std::move(request), "player/verify ",
                                [](const ServerReply&) { Screens().SendEmailVerifySuccess(); }));
 }

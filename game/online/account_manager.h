@@ -82,7 +82,7 @@ public:
     // ---- events (each carries one text)
     engine::Event<const std::string&> OnLoginSuccess;   // the plain save text
     engine::Event<const std::string&> OnLoginFail;      // error text, error number or "DataCorrupt"
-    engine::Event<const std::string&> OnSessionExpire;  // empty text
+    engine::Event<const std::string&> OnSessionExpire;  // empty text: the account is gone for this device
     engine::Event<const std::string&> OnNameChanged;    // the new name
     engine::Event<const std::string&> OnFCChanged;      // the new friend code
     engine::Event<const std::string&> OnDataUpdated;    // the server's save, plain
@@ -130,7 +130,8 @@ public:
     void LoadData();
 
     // ---- replies
-    void HandleCreateReply(const ServerReply& reply);
+    // `expiredKey`: the session key the request showed to take the account back (empty: a first launch).
+    void HandleCreateReply(const ServerReply& reply, std::string_view expiredKey = {});
     void HandleLoginReply(const ServerReply& reply);
     void HandleTitleReply(const ServerReply& reply, bool showConnecting);
     void HandleReloginData(std::string data, bool isEncrypt, bool showConnecting);
@@ -150,8 +151,10 @@ private:
     };
     bool CheckReminder(int& counter, const ReminderSettings& settings, bool isName);
 
-    void StartCreation();
-    engine::Routine CreateRoutine();
+    void StartCreation(std::string expiredKey = {});
+    engine::Routine CreateRoutine(std::string expiredKey);
+    // The server gave this device another account: the old account's fields go.
+    void ForgetExpiredAccount();
     engine::Routine LoginRoutine(std::string name, std::string password);
     engine::Routine TitleRoutine(bool showConnecting, int flagVersion);
     engine::Routine SaveRoutine(std::string data);

@@ -20,14 +20,15 @@ namespace params {
 using P = std::string_view;
 inline constexpr std::array<P, 0> kNone{};
 inline constexpr std::array<P, 1> kSekey{"sekey"};
-inline constexpr std::array<P, 2> kCreate{"udid", "savedata"};
+// "sekey": the device's expired session key when it asks for its account back (empty on a first launch).
+inline constexpr std::array<P, 3> kCreate{"udid", "savedata", "sekey"};
 inline constexpr std::array<P, 3> kLogin{"name", "password", "udid"};
 inline constexpr std::array<P, 4> kTitle{"sekey", "picversion", "flagversion", "configversion"};
 inline constexpr std::array<P, 2> kName{"name", "sekey"};
 inline constexpr std::array<P, 4> kSetPassword{"email", "password", "verify", "sekey"};
 inline constexpr std::array<P, 3> kChangePassword{"old", "password", "sekey"};
 inline constexpr std::array<P, 3> kForgetChangePassword{"password", "email", "verify"};
-inline constexpr std::array<P, 3> kEmailVerify{"email", "ischi", "isSet"};
+inline constexpr std::array<P, 4> kEmailVerify{"email", "ischi", "isSet", "sekey"};  // the server mails a first-password code only to a session
 inline constexpr std::array<P, 2> kEmailVerifyConfirm{"email", "password"};
 inline constexpr std::array<P, 2> kSave{"sekey", "savedata"};
 inline constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};

@@ -95,8 +95,9 @@ void SaveManager::ClaimHighscore(int accountID) {
     if (accountID <= 0 || savedHighscoreData.empty()) return;
     const auto run = ReadSignedRunText(savedHighscoreData);
     // The account is the fifth of the run's nine fields.
-    if (!run || ServerReply::Split(run->plainText, ',').size() != 9 || ServerReply::Split(run->plainText, ',')[4] != "0")
-        return;
+    if (!run) return;
+    const auto fields = ServerReply::Split(run->plainText, ',');
+    if (fields.size() != 9 || fields[4] == std::to_string(accountID)) return;
     if (auto claimed = ResignRunText(savedHighscoreData, accountID)) ForceSaveHighscore(savedHighscore, std::move(*claimed));
 }
 
@@ -162,7 +163,8 @@ void SaveManager::OnLoginSuccess(const std::string& data) {
 
 void SaveManager::OnLoginFail(const std::string&) {}
 
-void SaveManager::OnSessionExpire(const std::string&) { Reset(); }
+// The progress is the player's, not the session's: it stays and goes to the account the device gets next.
+void SaveManager::OnSessionExpire(const std::string&) {}
 
 void SaveManager::Reset() {
     playerStat = GameStat{};

@@ -1,8 +1,8 @@
 // The player's progress on this device and its reconciliation with the server's copy: the lifetime
 // statistics (`playerStat`), the best score the server has not confirmed yet, the save text that goes with
 // every result upload, and the avatar picture files. It follows the account's events: a login replaces the
-// local progress with the server's copy, a session expiry wipes it, a refresh merges the server's copy field
-// by field. Lives for the whole application.
+// local progress with the server's copy, a refresh merges the server's copy field by field, and an account
+// lost with its session leaves the progress to the next account. Lives for the whole application.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +39,8 @@ public:
     // The server confirmed the stored best: its text is cleared, the score stays.
     void HighscoreSent();
     bool IsNeedSendHighscore() const { return !savedHighscoreData.empty(); }
-    // The pending best's run text made before the account existed (account 0) is signed for `accountID`.
+    // The pending best's run text made for no account yet (or for an account the device lost with its
+    // session) is signed for `accountID`.
     void ClaimHighscore(int accountID);
 
     // Folds the leaderboard's current ranks into playerStat (a rank of 0 or less is not known).
@@ -73,7 +74,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    // Wipes the local progress (login and session expiry).
+    // Wipes the local progress (before a login loads the server's copy).
     void Reset();
     static void SetLifeCounters(int videoCount, int waitCount);
     // The account's avatar from a record's picture field: an index, else the player's own picture.

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
+#include "game/stage/stage_manager.h"
 
 RunSummary RunSummary::Collect(const engine::World& world, std::uint64_t seed) {
     RunSummary s;
@@ -17,7 +18,9 @@ RunSummary RunSummary::Collect(const engine::World& world, std::uint64_t seed) {
         if (runner->runState == RunnerState::Die) s.end = "obstacle";
         else if (runner->runState == RunnerState::Fall) s.end = "hole";
         else s.end = "time";
+        s.character = runner->character();
     }
+    if (const auto* stage = world.FindObjectOfType<StageManager>(true)) s.theme = stage->themeNumber();
     if (flow) {
         s.score = flow->score();
         s.fish = flow->stat.fishCount;
@@ -34,9 +37,9 @@ std::string RunSummary::Line() const {
     char text[320];
     std::snprintf(text, sizeof text,
                   "seed=%llu frames=%lld distance=%.2f score=%llu fish=%d big_fish=%d snow=%d bonus_items=%d "
-                  "bonus_times=%d end=%s upload=%s",
+                  "bonus_times=%d end=%s upload=%s theme=%d character=%d",
                   static_cast<unsigned long long>(seed), frames, static_cast<double>(distance),
                   static_cast<unsigned long long>(score), fish, bigFish, snow, bonusItems, bonusTimes, end.c_str(),
-                  upload.c_str());
+                  upload.c_str(), theme, character);
     return text;
 }

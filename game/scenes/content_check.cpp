@@ -14,8 +14,8 @@
 
 namespace {
 
-// Theme numbers of the files content/themes/<n>.json, in order.
-std::vector<int> ThemeNumbers(const std::filesystem::path& folder) {
+// Numbers of the files <folder>/<n>.json (themes, characters), in order.
+std::vector<int> FileNumbers(const std::filesystem::path& folder) {
     std::vector<int> numbers;
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) return numbers;
@@ -90,16 +90,23 @@ std::vector<std::string> ContentCheck::Run(engine::World& world, const std::file
     }
 
     const std::filesystem::path themeFolder = contentFolder / "themes";
-    const std::vector<int> themes = ThemeNumbers(themeFolder);
+    const std::vector<int> themes = FileNumbers(themeFolder);
     if (std::find(themes.begin(), themes.end(), 0) == themes.end())
         problems.push_back((themeFolder / "0.json").string() + ": the starting theme 0 is missing");
     for (const int number : themes)
         CheckTheme(world, number, (themeFolder / (std::to_string(number) + ".json")).string(),
                    tablesRead ? &tables : nullptr, problems);
 
-    const std::string character = std::to_string(RunnerManager::kStartingCharacter);
-    if (!world.Get<engine::ResourceRegistry>().HasPrefab("Character/" + character + "/Character"))
-        problems.push_back((contentFolder / "characters").string() + ": the starting character " + character +
-                           " has no model");
+    const std::filesystem::path characterFolder = contentFolder / "characters";
+    const std::string starting = std::to_string(RunnerManager::kStartingCharacter);
+    const engine::ResourceRegistry& resources = world.Get<engine::ResourceRegistry>();
+    if (!resources.HasPrefab("Character/" + starting + "/Character"))
+        problems.push_back(characterFolder.string() + ": the starting character " + starting + " has no model");
+    for (const int number : FileNumbers(characterFolder)) {
+        const std::string character = std::to_string(number);
+        if (character != starting && !resources.HasPrefab("Character/" + character + "/Character"))
+            problems.push_back((characterFolder / (character + ".json")).string() +
+                               ": the character could not be read (see the error above)");
+    }
     return problems;
 }

@@ -19,10 +19,7 @@ void SetNumber(engine::Text* label, int value) {
 
 }  // namespace
 
-std::string StatUI::RankText(int rank) {
-    if (rank <= 0 || rank >= GameStat::kNoRank) return "-";
-    return IntExtensions::ToStringWithSuffix(rank);
-}
+std::string StatUI::RankText(int rank) { return IntExtensions::RankText(rank); }
 
 float StatUI::dist() const { return SaveManager::Instance().playerStat.dist / 1000.0f; }
 

@@ -1,5 +1,7 @@
 #include "game/ui/ui_manager.h"
 
+#include <array>
+
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/build_index.h"
+#include "game/localisation/localization_manager_core.h"
 #include "game/online/game_settings.h"
 #include "game/online/tarn_setting.h"
 #include "game/progression/life_manager.h"
@@ -172,8 +175,15 @@ void UIManager::SwitchFPS() {
 }
 
 void UIManager::WriteTestLabels() {
-    if (aaLabel) aaLabel->text = "Anti-Alias " + std::to_string(aa[static_cast<std::size_t>(aaidx)]) + "x";
-    if (fpsLabel) fpsLabel->text = "Target " + std::to_string(fps[static_cast<std::size_t>(fpsidx)]) + " FPS";
+    auto& texts = TarnCore::Common::LocalizationManagerCore::Instance();
+    if (aaLabel) {
+        const std::array<std::string, 2> count{"count", std::to_string(aa[static_cast<std::size_t>(aaidx)])};
+        texts.UpdateString(aaLabel, kAntiAliasKey, count);
+    }
+    if (fpsLabel) {
+        const std::array<std::string, 2> rate{"rate", std::to_string(fps[static_cast<std::size_t>(fpsidx)])};
+        texts.UpdateString(fpsLabel, kTargetRateKey, rate);
+    }
 }
 
 void UIManager::GoWebsite() {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/core/event.h"
 #include "engine/routine/routine.h"
@@ -21,6 +22,8 @@ class GameStat;
 
 class UIManager : public TarnSingletonBehaviour<UIManager> {
 public:
+    static constexpr std::string_view kAntiAliasKey = "Anti-Alias";  // {count}: the sample count
+    static constexpr std::string_view kTargetRateKey = "Target FPS";  // {rate}: frames a second
     static constexpr const char* kPlayCountKey = "UIManager.PlayCount";
     static constexpr const char* kInterstitialRoundSetting = "Interstitial_Show_Round";
     static constexpr int kDefaultInterstitialRound = 5;

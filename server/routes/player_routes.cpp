@@ -34,13 +34,16 @@ std::optional<int> Int32(const RouteRequest& request, const char* name) {
 RouteReply PlayerRoutes::Create(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"udid", "savedata"});
     if (!p) return RouteReply::BadRequest();
-    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1]));
+    // "sekey": the expired session of this device, when the game has one. Refused like a bad device id: the game simply tries again at its next start.
+    if (!services.floods.AllowAccount(request.remoteAddress())) return RouteReply::Error(1);
+    return RouteReply::Text(services.accounts.Create((*p)[0], (*p)[1], request.Param("sekey").value_or("")));
 }
 
 RouteReply PlayerRoutes::Login(const RouteRequest& request, Services& services) {
     const auto p = Texts(request, {"name", "password"});
     if (!p) return RouteReply::BadRequest();
-    return RouteReply::Text(services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress()));
+    return RouteReply::Text(
+        services.accounts.Login((*p)[0], (*p)[1], request.remoteAddress(), request.Param("udid").value_or("")));
 }
 
 RouteReply PlayerRoutes::Title(const RouteRequest& request, Services& services) {
@@ -81,6 +84,11 @@ RouteReply PlayerRoutes::EmailVerify(const RouteRequest& request, Services& serv
     const auto ischi = Int32(request, "ischi");
     const auto isSet = Int32(request, "isSet");
     if (!email || !ischi || !isSet || (*isSet != 0 && *isSet != 1)) return RouteReply::BadRequest();
+    // A code for a first password goes to the account asking for it: no mail without its session.
+    if (*isSet == 1 && !services.accounts.SessionPlayer(request.Param("sekey").value_or("")))
+        return RouteReply::Error(AccountService::kNoSession);
+    if (!AccountService::IsValidEmail(*email)) return RouteReply::Error(AccountService::kEmailInvalid);
+    if (!services.floods.AllowMail(request.remoteAddress(), *email)) return RouteReply::Error(AccountService::kEmailTooSoon);
     return RouteReply::Text(services.accounts.SendEmailCode(*email, *ischi, *isSet == 1));
 }
 

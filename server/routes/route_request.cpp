@@ -22,7 +22,18 @@ std::optional<std::int64_t> RouteRequest::IntParam(std::string_view name) const 
     return value;
 }
 
-std::string RouteRequest::remoteAddress() const { return request_.remote_addr; }
+std::string RouteRequest::remoteAddress() const {
+    if (trustedProxy_.empty() || request_.remote_addr != trustedProxy_ || !request_.has_header("X-Forwarded-For"))
+        return request_.remote_addr;
+    // The proxy appends the address it saw last; what comes before it the client may have written itself.
+    const std::string header = request_.get_header_value("X-Forwarded-For");
+    std::string_view forwarded = header;
+    if (const auto comma = forwarded.rfind(','); comma != std::string_view::npos) forwarded.remove_prefix(comma + 1);
+    while (!forwarded.empty() && forwarded.front() == ' ') forwarded.remove_prefix(1);
+    while (!forwarded.empty() && forwarded.back() == ' ') forwarded.remove_suffix(1);
+    if (forwarded.empty() || forwarded.size() > 64) return request_.remote_addr;
+    return std::string(forwarded);
+}
 
 std::vector<std::pair<std::string, std::string>> RouteRequest::AllParams() const {
     std::vector<std::pair<std::string, std::string>> all(request_.params.begin(), request_.params.end());

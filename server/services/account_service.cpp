@@ -91,9 +91,9 @@ bool AccountService::IsValidEmail(std::string_view email) {
     return email.find_first_of(";,<>()[]\\\"") == std::string_view::npos;
 }
 
-std::string AccountService::NewSession(std::int64_t playerId) {
+std::string AccountService::NewSession(std::int64_t playerId, std::string_view udid) {
     const std::string key = SecureRandom::SessionKey();
-    store_.CreateSession(playerId, Sha256Hex(key), Now());
+    store_.CreateSession(playerId, Sha256Hex(key), Now(), std::string(udid));
     return key;
 }
 
@@ -105,11 +105,20 @@ std::optional<PlayerRecord> AccountService::SessionPlayer(std::string_view sekey
     return id ? store_.PlayerById(*id) : std::nullopt;
 }
 
-std::string AccountService::Create(std::string_view udid, std::string_view savedata) {
+std::string AccountService::Create(std::string_view udid, std::string_view savedata, std::string_view oldSekey) {
     if (udid.empty() || udid.size() > kMaxUdid || !IsPrintableAscii(udid)) return Error(1);
     // The new account's first save proves the game shares our cipher; its content is the empty progress.
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
     if (cipher.Decode(savedata, config_.saveDataKey).empty()) return Error(1);
+
+    // A device whose session expired shows that key: it gets its own account back with a new session.
+    if (!oldSekey.empty() && oldSekey.size() <= 128) {
+        if (const auto id = store_.TakeBackSession(Sha256Hex(oldSekey), std::string(udid))) {
+            if (const auto player = store_.PlayerById(*id))
+                return std::to_string(player->id) + ";" + player->name + ";" + NewSession(player->id, udid) + ";" +
+                       player->friendCode;
+        }
+    }
 
     std::optional<std::int64_t> id;
     std::string code;
@@ -119,34 +128,32 @@ std::string AccountService::Create(std::string_view udid, std::string_view saved
     }
     if (!id) throw std::runtime_error("no free friend code");
     const std::string name = DefaultName(*id);
-    return std::to_string(*id) + ";" + name + ";" + NewSession(*id) + ";" + code;
+    return std::to_string(*id) + ";" + name + ";" + NewSession(*id, udid) + ";" + code;
 }
 
-std::string AccountService::Login(std::string_view name, std::string_view password, std::string_view address) {
+std::string AccountService::Login(std::string_view name, std::string_view password, std::string_view address,
+                                  std::string_view udid) {
     if (name.empty() || password.empty() || name.size() > 256 || password.size() > kMaxPasswordLength)
         return Error(kLoginRefused);
-    const std::int64_t now = Now();
-    const std::string nameSubject = LoginLimiter::NameSubject(name);
-    const std::string addressSubject = LoginLimiter::AddressSubject(address);
-    if (limiter_.IsLocked(nameSubject, now) || limiter_.IsLocked(addressSubject, now)) return Error(kLoginPaused);
-
     const auto key = NameRules::Key(name);
-    const auto player = key ? store_.PlayerByName(*key) : std::nullopt;
+    if (!key) return Error(kLoginRefused);
+    // Counted before the password is checked, in one step with the check: concurrent guesses cannot pass
+    // the limit. Per name and address: guesses from elsewhere never pause the owner's own logins.
+    const std::string subject = LoginLimiter::NameSubject(*key, address);
+    if (!limiter_.TryAttempt(subject, config_.accounts.loginFailureLimit, Now())) return Error(kLoginPaused);
+
+    const auto player = store_.PlayerByName(*key);
     bool right = false;
     if (player && !player->passwordHash.empty()) right = PasswordHasher::Verify(player->passwordHash, password);
     else hasher_.VerifyNothing(password);
-    if (!right) {
-        limiter_.Fail(nameSubject, config_.accounts.loginFailureLimit, now);
-        limiter_.Fail(addressSubject, config_.accounts.loginAddressFailureLimit, now);
-        return Error(kLoginRefused);
-    }
-    limiter_.Succeed(nameSubject);
+    if (!right) return Error(kLoginRefused);
+    limiter_.Succeed(subject);
 
     std::optional<std::vector<std::uint8_t>> picture;
     if (player->avatar < 0) picture = store_.AvatarPicture(player->id);
     const std::string record = BuildSaveRecord(*player, picture ? std::optional(std::span<const std::uint8_t>(*picture)) : std::nullopt);
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
-    return std::to_string(player->id) + "\n" + NewSession(player->id) + "\n" + player->friendCode + "\n" +
+    return std::to_string(player->id) + "\n" + NewSession(player->id, udid) + "\n" + player->friendCode + "\n" +
            cipher.Encode(record, config_.saveDataKey) + "\n" + player->name;
 }
 
@@ -205,8 +212,7 @@ std::string AccountService::SendEmailCode(std::string_view email, int language, 
     // does not tell which addresses belong to accounts.
     if (!forNewPassword && !store_.PlayerByEmail(address)) return "0";
     const int minutes = (config_.accounts.verifyCodeSeconds + 59) / 60;
-    if (auto error = outbox_.Send(VerificationMail(address, code, language, forNewPassword, minutes)))
-        throw std::runtime_error(*error);
+    courier_.Post(VerificationMail(address, code, language, forNewPassword, minutes));
     return "0";
 }
 
@@ -237,43 +243,54 @@ std::string AccountService::SetPassword(std::string_view sekey, std::string_view
     if (!player) return Error(kNoSession);
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
     const std::string address(email);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeSet, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeSet, code);
     if (!verified) return Error(kCodeExpired);
     if (const auto owner = store_.PlayerByEmail(address); owner && owner->id != player->id) return Error(kEmailTaken);
     if (!store_.UseEmailCode(verified->id)) return Error(kCodeExpired);
-    return store_.SetPassword(player->id, hash, address, Now()) ? "0" : Error(kEmailTaken);
+    if (!store_.SetPassword(player->id, hash, address, Now())) return Error(kEmailTaken);
+    store_.EndSessions(player->id, Sha256Hex(sekey));  // the new password holds for every other device
+    return "0";
 }
 
 std::string AccountService::ChangePassword(std::string_view sekey, std::string_view oldPassword,
                                            std::string_view password) {
     const auto player = SessionPlayer(sekey);
     if (!player) return Error(kNoSession);
-    const std::int64_t now = Now();
     const std::string subject = LoginLimiter::PlayerSubject(player->id);
-    if (limiter_.IsLocked(subject, now)) return Error(kPasswordPaused);
+    if (!limiter_.TryAttempt(subject, config_.accounts.loginFailureLimit, Now())) return Error(kPasswordPaused);
     if (player->passwordHash.empty() || oldPassword.size() > kMaxPasswordLength ||
-        !PasswordHasher::Verify(player->passwordHash, oldPassword)) {
-        limiter_.Fail(subject, config_.accounts.loginFailureLimit, now);
+        !PasswordHasher::Verify(player->passwordHash, oldPassword))
         return Error(kOldPasswordWrong);
-    }
-    if (!IsValidPassword(password)) return Error(kPasswordInvalid);
     limiter_.Succeed(subject);
-    return store_.SetPassword(player->id, hasher_.Hash(password), std::nullopt, Now()) ? "0" : Error(kNoSession);
+    if (!IsValidPassword(password)) return Error(kPasswordInvalid);
+    if (!store_.SetPassword(player->id, hasher_.Hash(password), std::nullopt, Now())) return Error(kNoSession);
+    store_.EndSessions(player->id, Sha256Hex(sekey));  // other devices log in again with the new password
+    return "0";
 }
 
 std::string AccountService::ForgetChangePassword(std::string_view email, std::string_view password,
                                                  std::string_view code) {
     if (!IsValidPassword(password)) return Error(kPasswordInvalid);
+    {
+        // Cheap checks first: without a verified code the costly hash is never computed.
+        std::lock_guard lock(codes_);
+        if (!VerifiedCode(email, kPurposeForget, code)) return Error(kCodeExpired);
+    }
     const std::string hash = hasher_.Hash(password);
     std::lock_guard lock(codes_);
     const auto verified = VerifiedCode(email, kPurposeForget, code);
     const auto owner = verified ? store_.PlayerByEmail(std::string(email)) : std::nullopt;
     if (!owner || !store_.UseEmailCode(verified->id)) return Error(kCodeExpired);
-    // A wrong-password pause of the account ends: its owner has just proved who they are.
-    limiter_.Succeed(LoginLimiter::NameSubject(owner->name));
-    return store_.SetPassword(owner->id, hash, std::nullopt, Now()) ? "0" : Error(kCodeExpired);
+    if (!store_.SetPassword(owner->id, hash, std::nullopt, Now())) return Error(kCodeExpired);
+    store_.EndSessions(owner->id, "");  // whoever knew the old password is logged out everywhere
+    return "0";
 }
 
 std::string AccountService::ChangeFriendCode(std::string_view sekey) {

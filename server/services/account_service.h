@@ -13,6 +13,7 @@
 #include "server/server_config.h"
 #include "server/services/config_service.h"
 #include "server/services/login_limiter.h"
+#include "server/services/mail_courier.h"
 #include "server/services/mail_outbox.h"
 #include "server/services/password_hasher.h"
 #include "server/services/word_filter.h"
@@ -50,8 +51,10 @@ public:
 
     AccountService(const ServerConfig& config, Store& store, ConfigService& configService, Clock clock = {});
 
-    std::string Create(std::string_view udid, std::string_view savedata);
-    std::string Login(std::string_view name, std::string_view password, std::string_view address);
+    // `oldSekey`: the device's expired session key, when it has one: the same device gets its account back.
+    std::string Create(std::string_view udid, std::string_view savedata, std::string_view oldSekey = {});
+    std::string Login(std::string_view name, std::string_view password, std::string_view address,
+                      std::string_view udid = {});
     std::string Title(std::string_view sekey, int picversion, int flagversion, int configversion);
     std::string Rename(std::string_view sekey, std::string_view name);
     std::string SendEmailCode(std::string_view email, int language, bool forNewPassword);
@@ -64,6 +67,9 @@ public:
     std::string SetPicture(std::string_view sekey, std::string_view pic);
     std::string Save(std::string_view sekey, std::string_view savedata);
 
+    // Waits until the mails asked for so far are in the outbox (they are written off the request path).
+    void FlushMail() { courier_.Flush(); }
+
     // The player of a session key, or none (for the other services' routes).
     std::optional<PlayerRecord> SessionPlayer(std::string_view sekey);
 
@@ -75,7 +81,7 @@ public:
 
 private:
     std::int64_t Now() const { return clock_(); }
-    std::string NewSession(std::int64_t playerId);
+    std::string NewSession(std::int64_t playerId, std::string_view udid);
     // The newest code of the address when it is verified, unused, unexpired, of that purpose and equal to
     // `code`; consumed when `consume`.
     std::optional<EmailCodeRecord> VerifiedCode(std::string_view email, int purpose, std::string_view code);
@@ -88,6 +94,7 @@ private:
     LoginLimiter limiter_;
     WordFilter words_;
     MailOutbox outbox_;
+    MailCourier courier_{outbox_};
     std::mutex codes_;  // an e-mail code's attempts are read and counted as one step
 };
 

@@ -1,7 +1,9 @@
-// Slows down password guessing: wrong passwords are counted per subject (the account's name, the peer's
-// address); once a subject reaches its limit its logins pause, first for loginLockSeconds, then twice as
-// long after every further limit reached, up to loginLockMaxSeconds. A right password clears the count of
-// the name; an address keeps its count until its pause ends.
+// Slows down password guessing: attempts are counted per subject (an account's name together with the
+// address the attempt comes from; an account for password changes). Every attempt is counted before the
+// password is checked, in one step with the check of the pause, so concurrent guesses cannot pass the
+// limit. Once a subject reaches its limit its attempts pause, first for loginLockSeconds, then twice as long
+// after every further limit reached, up to loginLockMaxSeconds; a right password clears the count. Because
+// the address is part of the subject, guesses from elsewhere never pause the owner's own logins.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +20,13 @@ class LoginLimiter {
 public:
     LoginLimiter(Store& store, const AccountLimits& limits) : store_(store), limits_(limits) {}
 
-    static std::string NameSubject(std::string_view name);        // "name:" + the name in lower case (ASCII)
-    static std::string AddressSubject(std::string_view address);  // "addr:" + the address
-    static std::string PlayerSubject(std::int64_t id);            // "player:" + id (password changes)
+    // "name:" + the name's key + " from " + the address.
+    static std::string NameSubject(std::string_view nameKey, std::string_view address);
+    static std::string PlayerSubject(std::int64_t id);  // "player:" + id (password changes)
 
-    // Whether the subject's logins are paused at `now`.
-    bool IsLocked(const std::string& subject, std::int64_t now);
-    // Counts one wrong password; `limit` is the subject's limit.
-    void Fail(const std::string& subject, int limit, std::int64_t now);
+    // Counts an attempt; false (and not counted) while the subject's attempts are paused at `now`.
+    bool TryAttempt(const std::string& subject, int limit, std::int64_t now);
+    // The password was right: the count starts again.
     void Succeed(const std::string& subject);
 
 private:

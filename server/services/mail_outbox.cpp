@@ -23,9 +23,10 @@ std::string ReplaceAll(std::string text, std::string_view from, std::string_view
 
 std::optional<std::string> MailOutbox::Send(const MailMessage& message) {
     std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    // Only a folder made here is narrowed to 0700; an operator's own folder keeps its mode.
+    if (std::filesystem::create_directories(folder_, ec) && ::chmod(folder_.c_str(), 0700) != 0)
+        return std::string("cannot make the mail outbox private: ") + std::strerror(errno);
     if (!std::filesystem::is_directory(folder_)) return "cannot create the mail outbox";
-    ::chmod(folder_.c_str(), 0700);
 
     const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch()).count();

@@ -5,6 +5,7 @@
 #include "server/services/account_service.h"
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
+#include "server/services/flood_guard.h"
 #include "server/services/progress_service.h"
 #include "server/store/store.h"
 
@@ -16,6 +17,7 @@ struct Services {
     ConfigService& configService;
     AccountService& accounts;
     BoardService& boards;
+    FloodGuard& floods;
     ProgressService& progress;
 };
 

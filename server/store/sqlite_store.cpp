@@ -262,10 +262,11 @@ void SqliteStore::AddPlayerEquipment(std::int64_t id, const std::vector<std::pai
 
 // ---- sessions
 
-void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) {
+void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
+                                const std::string& udid) {
     std::lock_guard lock(mutex_);
-    db_.Prepare("INSERT INTO sessions (key_hash, player_id, created_at, last_used_at) VALUES (?1, ?2, ?3, ?3)")
-        .Bind(1, keyHash).Bind(2, playerId).Bind(3, now).Run();
+    db_.Prepare("INSERT INTO sessions (key_hash, player_id, created_at, last_used_at, udid) VALUES (?1, ?2, ?3, ?3, ?4)")
+        .Bind(1, keyHash).Bind(2, playerId).Bind(3, now).Bind(4, udid).Run();
 }
 
 std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, std::int64_t now,
@@ -274,13 +275,25 @@ std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, 
     auto use = db_.Prepare(
         "UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at >= ?3 RETURNING player_id");
     use.Bind(1, keyHash).Bind(2, now).Bind(3, notUsedBefore);
-    if (use.Step()) {
-        const std::int64_t player = use.Int(0);
-        use.Run();
-        return player;
-    }
-    db_.Prepare("DELETE FROM sessions WHERE key_hash = ?1").Bind(1, keyHash).Run();
-    return std::nullopt;
+    if (!use.Step()) return std::nullopt;
+    const std::int64_t player = use.Int(0);
+    use.Run();
+    return player;
+}
+
+std::optional<std::int64_t> SqliteStore::TakeBackSession(const std::string& keyHash, const std::string& udid) {
+    std::lock_guard lock(mutex_);
+    auto take = db_.Prepare("DELETE FROM sessions WHERE key_hash = ?1 AND udid = ?2 AND udid <> '' RETURNING player_id");
+    take.Bind(1, keyHash).Bind(2, udid);
+    if (!take.Step()) return std::nullopt;
+    const std::int64_t player = take.Int(0);
+    take.Run();
+    return player;
+}
+
+void SqliteStore::EndSessions(std::int64_t playerId, const std::string& keepKeyHash) {
+    std::lock_guard lock(mutex_);
+    db_.Prepare("DELETE FROM sessions WHERE player_id = ?1 AND key_hash <> ?2").Bind(1, playerId).Bind(2, keepKeyHash).Run();
 }
 
 // ---- e-mail codes

@@ -35,7 +35,10 @@ public:
     std::vector<std::pair<int, int>> PlayerEquipment(std::int64_t id) override;
     void AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) override;
 
-    void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) override;
+    void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
+                       const std::string& udid) override;
+    std::optional<std::int64_t> TakeBackSession(const std::string& keyHash, const std::string& udid) override;
+    void EndSessions(std::int64_t playerId, const std::string& keepKeyHash) override;
     std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                            std::int64_t notUsedBefore) override;
 

@@ -56,11 +56,17 @@ public:
     virtual void AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) = 0;
 
     // ---- sessions: only a hash of each session key is kept
-    virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now) = 0;
-    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`.
-    // An older session is deleted.
+    // `udid`: the device the session was given to.
+    virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
+                               const std::string& udid) = 0;
+    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`. An
+    // older session answers none but is kept, so its device can take the account back (TakeBackSession).
     virtual std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                                    std::int64_t notUsedBefore) = 0;
+    // The player of a session given to `udid`, ending that session (expired or not); none when there is none.
+    virtual std::optional<std::int64_t> TakeBackSession(const std::string& keyHash, const std::string& udid) = 0;
+    // Ends every session of the player but the one given (empty: all of them).
+    virtual void EndSessions(std::int64_t playerId, const std::string& keepKeyHash) = 0;
 
     // ---- e-mail codes
     virtual std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,

@@ -48,6 +48,21 @@ echo '{"realServerRot": "http://127.0.0.1:1/"}' > typo.json
 "$floebolt" --headless --autoplay --seconds 1 --server 127.0.0.1:8080 > out.txt 2> err.txt
 [ $? = 2 ] && grep -q -- "--server is not an http" err.txt || fail "a malformed server address: $(cat err.txt)"
 
+# The second theme and character, chosen at launch as the title's buttons choose them: the bot's two
+# minutes go as far as in the first theme, and the choice stays for the next launch of that data folder.
+"$floebolt" --headless --autoplay --seed 7 --seconds 120 --theme 1 --character 1001 --data-dir "$work/look-data" \
+    > look.txt 2> look.err || fail "the run in theme 1 with character 1001 failed: $(cat look.err)"
+grep -q 'end=time .*theme=1 character=1001$' look.txt || fail "the run in theme 1: $(cat look.txt)"
+awk '{for (i = 1; i <= NF; i++) if ($i ~ /^distance=/) { split($i, d, "="); exit !(d[2] > 400) }}' look.txt ||
+    fail "the bot did not get far in theme 1: $(cat look.txt)"
+"$floebolt" --headless --autoplay --seconds 1 --data-dir "$work/look-data" > look-again.txt 2> look-again.err
+grep -q 'theme=1 character=1001$' look-again.txt || fail "the choice was not kept: $(cat look-again.txt)"
+for args in "--theme 9" "--character 1999" "--theme x"; do
+    # shellcheck disable=SC2086
+    timeout 20 "$floebolt" --headless --autoplay --seconds 1 --data-dir "$work/look-data" $args > out.txt 2> err.txt
+    [ $? = 2 ] && [ ! -s out.txt ] || fail "$args was not refused before the run: $(cat err.txt)"
+done
+
 # Installed under a prefix: programs, content, desktop entry and icon; the copy plays from another folder.
 cmake --install "$build" --prefix "$work/prefix" > install.log 2>&1 || fail "cmake --install failed: $(tail -5 install.log)"
 for file in bin/floebolt bin/floebolt-server bin/floebolt-tables share/floebolt/content/settings.json \

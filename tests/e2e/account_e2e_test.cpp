@@ -1,6 +1,9 @@
 // Accounts end to end: the game's account and save managers and its account dialogs, on their own data
 // folders, against the real server over real HTTP. The dialogs are driven as their controls drive them.
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -79,16 +82,26 @@ protected:
         device.world().Step();
         return device.PopupOpen() ? device.Popup() : std::string();
     }
-    std::string MailedCode(const std::string& address) {
+    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
+    // just after its reply, so this waits a moment for them).
+    std::string MailedCode(const std::string& address, std::size_t count = 1) {
         std::string code;
-        std::vector<std::filesystem::path> mails;
-        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) mails.push_back(entry.path());
-        std::sort(mails.begin(), mails.end());  // named by the time they were written
-        for (const auto& mail : mails) {
-            const std::string text = ReadFile(mail);
-            std::smatch match;
-            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
-                code = match[1];
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::vector<std::filesystem::path> mails;
+            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
+                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+            std::sort(mails.begin(), mails.end());  // named by the time they were written
+            std::size_t found = 0;
+            for (const auto& mail : mails) {
+                const std::string text = ReadFile(mail);
+                std::smatch match;
+                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
+                    code = match[1];
+                    ++found;
+                }
+            }
+            if (found >= count) return code;
         }
         return code;
     }
@@ -274,7 +287,7 @@ TEST_F(AccountEndToEnd, APasswordThroughEMailThenAChangeThenALoginOnASecondDevic
     forget.SendForgetEmailVerify();
     EXPECT_EQ(Finish(second), "We sent a code to this e-mail address. Enter it below.");
     forget.CloseConnectPopup(false);
-    forget.forgetEmailVerifyField->SetText(MailedCode("pete@example.org"));
+    forget.forgetEmailVerifyField->SetText(MailedCode("pete@example.org", 2));
     forget.ConfirmForget();
     Finish(second);
     ASSERT_TRUE(forget.forgetChangePWUI->activeSelf());
@@ -314,12 +327,33 @@ TEST_F(AccountEndToEnd, ANewFriendCodeAndAPictureUpload) {
     EXPECT_EQ(ServerRecord(device_.account().sekey)[15], "2,2");  // the refused picture changed nothing
 }
 
-TEST_F(AccountEndToEnd, ASessionEndedOnTheServerWipesTheProgressAndMakesANewAccount) {
+TEST_F(AccountEndToEnd, ASessionIdleForMonthsGivesTheDeviceItsAccountBackWithItsProgress) {
+    Start(device_);
+    PlayOffline(device_, 2, 400);
+    const std::string oldKey = device_.account().sekey;
+    std::vector<std::string> events;
+    device_.account().OnSessionExpire.Subscribe([&](const std::string&) { events.push_back("expire"); });
+    device_.account().OnLoginSuccess.Subscribe([&](const std::string&) { events.push_back("login"); });
+    OperatorSql(server_, "UPDATE sessions SET last_used_at = 0");
+
+    Start(device_);
+    ASSERT_TRUE(device_.StepUntil([&] { return !device_.account().isCreating() && Idle(device_); }));
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(device_.account().accountID, 1);
+    EXPECT_EQ(device_.account().myName, "Tobble 0000001");
+    EXPECT_NE(device_.account().sekey, oldKey);
+    EXPECT_EQ(device_.save().playerStat.playCount, 2);
+    EXPECT_EQ(device_.save().savedHighscore, 400u);
+    // The new session works.
+    EXPECT_EQ(ServerRecord(device_.account().sekey)[14], "Tobble 0000001");
+}
+
+TEST_F(AccountEndToEnd, ASessionEndedOnTheServerKeepsTheProgressForTheNewAccount) {
     Start(device_);
     PlayOffline(device_, 2, 400);
     const std::string oldKey = device_.account().sekey;
     std::vector<std::string> order;
-    // The save manager listens first and has wiped the progress; the account is still the old one.
+    // The account is still the old one when its loss is announced; the progress stays throughout.
     device_.account().OnSessionExpire.Subscribe([&](const std::string&) {
         order.push_back("expire " + device_.account().myName + " runs " + std::to_string(device_.save().playerStat.playCount));
     });
@@ -330,11 +364,11 @@ TEST_F(AccountEndToEnd, ASessionEndedOnTheServerWipesTheProgressAndMakesANewAcco
 
     Start(device_);
     ASSERT_TRUE(device_.StepUntil([&] { return order.size() == 2 && Idle(device_); }));
-    EXPECT_EQ(order, (std::vector<std::string>{"expire Tobble 0000001 runs 0", "created Tobble 0000002 runs 0"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"expire Tobble 0000001 runs 2", "created Tobble 0000002 runs 2"}));
     EXPECT_EQ(device_.account().accountID, 2);
     EXPECT_NE(device_.account().sekey, oldKey);
-    EXPECT_EQ(GameStat::Load("Stat").playCount, 0);
-    EXPECT_EQ(device_.save().savedHighscore, 0u);
+    EXPECT_EQ(GameStat::Load("Stat").playCount, 2);
+    EXPECT_EQ(device_.save().savedHighscore, 400u);
 }
 
 TEST_F(AccountEndToEnd, TheTitleRefreshMergesTheServersCopyFieldByField) {
@@ -379,7 +413,7 @@ TEST_F(AccountEndToEnd, TheRefreshDeliversTheFlagsAndNewerTablesToo) {
                          "UPDATE players SET flag_version = 4");
     std::filesystem::create_directories(server_.tablesDir() / "2");
     std::ofstream(server_.tablesDir() / "2" / "General.csv") << "key,value\nremindName_FirstWait,5\n";
-    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 1);
+    ASSERT_EQ(TarnCore::Common::VersionController::oldVersion(), 0);  // nothing delivered yet
     Start(device_);
     EXPECT_EQ(flags, std::vector<std::string>{"4\n3,1;1001,2"});
     EXPECT_EQ(TarnCore::Common::VersionController::oldVersion(), 2);  // the third block was the delivery

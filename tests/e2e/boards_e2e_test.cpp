@@ -10,7 +10,10 @@
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/ui/text.h"
+#include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_manager.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/game_settings.h"
 #include "game/progression/save_manager.h"
@@ -147,6 +150,34 @@ TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayers
     EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
 }
 
+TEST_F(BoardsEndToEnd, AfterTheFirstUploadTheResultBoardsShowWhatTheServerHolds) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), true, 7);
+    ASSERT_TRUE(device.StartAccount());
+    const std::uint64_t score = device.PlayRun();
+    auto& ui = TarnCore::Leaderboard::LeaderboardUI::Instance();
+    for (int k = 0; k < 12; ++k) {  // every step of the result sequence, the effects played out
+        ui.ShowNext();
+        device.world().Step(120);
+    }
+    // The server holds one row for the player: the player stands once at the top and in the own row, which
+    // carries the server's rank; the places nobody holds stay empty. Both boards alike.
+    ASSERT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, device.account().myName, score}}));
+    const std::string grouped = NumberFormat::Grouped(score);
+    for (const auto* board : {&ui.worldNameLabel, &ui.totalNameLabel}) {
+        const bool best = board == &ui.worldNameLabel;
+        const auto& names = *board;
+        const auto& scores = best ? ui.worldScoreLabel : ui.totalScoreLabel;
+        const auto& ranks = best ? ui.worldRankLabel : ui.totalRankLabel;
+        EXPECT_EQ(names[0]->text, device.account().myName);
+        EXPECT_EQ(scores[0]->text, grouped);
+        EXPECT_EQ(names[1]->text, "") << "no second player";
+        EXPECT_EQ(names[2]->text, "");
+        EXPECT_EQ(ranks[3]->text, "1st");
+        EXPECT_EQ(scores[3]->text, grouped) << "the player's own row";
+    }
+}
+
 TEST_F(BoardsEndToEnd, ARunCutShortByItsFrameLimitStillUploadsAndSaysSo) {
     test_support::ServerProcess server;
     HeadlessOptions options;
@@ -195,6 +226,49 @@ TEST_F(BoardsEndToEnd, ARunWhileTheServerIsDownKeepsItsResultForTheNextRun) {
     EXPECT_TRUE(device.save().savedHighscoreData.empty());
     EXPECT_EQ(device.account().cacheTotalScore, 0u);
     EXPECT_EQ(device.boards().MyTotalscore(), first + second);
+}
+
+TEST_F(BoardsEndToEnd, RunsBeforeTheAccountExistedReachTheBoardsOnceWithTheNextRun) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", "http://127.0.0.1:9/", false, 3);  // nobody listens: no account yet
+    ASSERT_TRUE(device.StartAccount());
+    ASSERT_TRUE(device.account().sekey.empty());
+    const std::uint64_t first = device.PlayRun(30);
+    ASSERT_GT(first, 0u);
+    EXPECT_TRUE(device.save().IsNeedSendHighscore());
+
+    // The account is made at the next start; the next, shorter run brings the earlier best and total along.
+    device.ConnectTo(server.root());
+    ASSERT_TRUE(device.StartAccount());
+    const std::string me = device.account().myName;
+    ASSERT_NE(me, device.account().defaultName);
+    device.NextScene();
+    const std::uint64_t second = device.PlayRun(5);
+    EXPECT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, me, std::max(first, second)}}));
+    // The total board holds the sum of the runs, each counted once.
+    EXPECT_EQ(List(server, "lb/total"), (std::vector<board_client::Row>{{1, me, first + second}}));
+    EXPECT_FALSE(device.save().IsNeedSendHighscore());
+    EXPECT_EQ(device.account().cacheTotalScore, 0u);
+}
+
+TEST_F(BoardsEndToEnd, PlaceholderRowsOfAFreshInstallNeverReturnAndAreNeverThePlayersRow) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), false, 3);
+    // A fresh install shows placeholder rows; one of them has the name a real account may have.
+    ASSERT_EQ(device.boards().records.size(), 4u);
+    device.account().myName = device.boards().records[0].name;
+    EXPECT_EQ(device.boards().MyHighscore(), 0u);
+    EXPECT_EQ(device.boards().MyHighRank(), 0);
+    device.account().myName = device.account().defaultName;
+
+    // The account's boards arrive from a world of one player, then the next scene loads them again.
+    ASSERT_TRUE(device.StartAccount());
+    const std::string me = device.account().myName;
+    device.PlayRun(5);
+    device.NextScene();
+    const std::vector<TarnCore::Leaderboard::LeaderboardRecord>& rows = device.boards().records;
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) EXPECT_EQ(row.name, me) << row.name;  // the player alone: top and own row
 }
 
 TEST_F(BoardsEndToEnd, TwoPlayersOnTwoDataFoldersSeeEachOtherInOrder) {

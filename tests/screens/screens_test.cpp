@@ -1,5 +1,5 @@
 // The game's screens as a player sees them, read back from real screenshots: the title in English and in
-// Chinese, a bot run with its HUD by day and by night, the pause panel and the result of a run that ends.
+// Chinese, a bot run with its HUD by day and by night, a run in the second theme with the second character, the pause panel and the result of a run that ends.
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -105,6 +105,21 @@ TEST(RunScreen, AfterTheFirstLightSwitchTheWorldIsAtNight) {
     EXPECT_GT(sky.b, sky.r);
     EXPECT_LT(night.Mean(kGround).brightness(), day.Mean(kGround).brightness() - 25);  // the snow turns blue-grey
     EXPECT_GT(night.Count(kScoreDigits, kWhite, 40), 1500);  // the HUD keeps its colours
+}
+
+TEST(RunScreen, TheSecondThemeAndCharacterHaveTheirOwnLook) {
+    // Tuftle: a plum back and a pink scarf, where Tobble has a navy back and a blue scarf.
+    constexpr Color kPlumBack = Color::Hex(0x3b3552);
+    constexpr Color kPinkScarf = Color::Hex(0xe8417a);
+    const Shot& first = Take(kRun);
+    const Shot& second = Take({"--theme", "1", "--character", "1001", "--autoplay", "--after-frames", "900"});
+    ASSERT_TRUE(second.valid());
+    EXPECT_NE(second.output().find("theme=1 character=1001"), std::string::npos) << second.output();
+    EXPECT_GT(second.Count(kHero, kPlumBack, 24) + second.Count(kHero, kPinkScarf, 30), 300);
+    EXPECT_LT(second.Count(kHero, kScarf, 30), 40);
+    EXPECT_LT(first.Count(kHero, kPinkScarf, 30), 40);
+    EXPECT_GT(second.Count(kStageBand, kFishBlue, 30) + second.Count(kStageBand, kFishTeal, 30), 150);  // pickups
+    EXPECT_GT(second.Differing(first, {0, 180, 1280, 300}, 60), 60000);  // the harbour behind, not the ice shelf
 }
 
 TEST(PauseScreen, ThePausePanelDimsTheRunAndOffersResumeAndTheSwitches) {

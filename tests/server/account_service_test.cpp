@@ -76,6 +76,7 @@ protected:
     }
     // The newest code mailed to an address (read from the outbox, as the player reads the mail).
     std::string MailedCode(const std::string& address) {
+        accounts_->FlushMail();
         std::string code;
         auto newest = std::filesystem::file_time_type::min();
         if (!std::filesystem::exists(config_.mailOutbox)) return code;
@@ -95,6 +96,7 @@ protected:
         return code;
     }
     std::size_t MailCount() const {
+        accounts_->FlushMail();
         if (!std::filesystem::exists(config_.mailOutbox)) return 0;
         std::size_t n = 0;
         for (const auto& entry : std::filesystem::directory_iterator(config_.mailOutbox)) n += entry.path().extension() == ".eml";
@@ -203,8 +205,10 @@ TEST_F(AccountServiceTest, RepeatedWrongPasswordsPauseLoginsForLongerAndLonger) 
     EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.1").find('\n') != std::string::npos, true);
 
     for (int i = 0; i < 3; ++i) EXPECT_EQ(accounts_->Login(a.name, "wrong", "10.0.0.1"), "-1");
-    EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.2"), "-2");  // paused, from anywhere
-    EXPECT_EQ(accounts_->Login("TOBBLE 0000001", "right-password", "10.0.0.2"), "-2");  // in any letter case
+    EXPECT_EQ(accounts_->Login(a.name, "right-password", "10.0.0.1"), "-2");  // paused from that address
+    EXPECT_EQ(accounts_->Login("TOBBLE 0000001", "right-password", "10.0.0.1"), "-2");  // in any letter case
+    // The owner elsewhere is not locked out by guesses from there.
+    EXPECT_EQ(Split(accounts_->Login(a.name, "right-password", "10.0.0.2"), '\n').size(), 5u);
     now_ += 11;
     EXPECT_EQ(Split(accounts_->Login(a.name, "right-password", "10.0.0.1"), '\n').size(), 5u);
 

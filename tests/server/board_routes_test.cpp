@@ -51,7 +51,13 @@ protected:
         return board_client::ReadRows(reply.body);
     }
 
-    test_support::ServerProcess server_;
+    static test_support::ServerProcess::Options ManyAccounts() {
+        test_support::ServerProcess::Options options;
+        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}})";  // every test player comes from loopback
+        return options;
+    }
+
+    test_support::ServerProcess server_{ManyAccounts()};
     board_client::Shared shared_;
     board_client::Client client_;
     int devices_ = 0;

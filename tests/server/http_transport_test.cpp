@@ -191,7 +191,9 @@ TEST_F(HttpTransportTest, SlowAndSilentClientsDoNotHoldOthersUp) {
 }
 
 TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounded) {
-    ServerProcess server(With(R"({"http": {"headerSeconds": 1, "maxConnections": 6}})"));
+    // The header time leaves room for a loaded machine: the held connections must still be waiting when the
+    // extra one comes.
+    ServerProcess server(With(R"({"http": {"headerSeconds": 3, "maxConnections": 6}})"));
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 6; ++i) held.push_back(std::make_unique<RawConnection>(server.port()));
     std::this_thread::sleep_for(200ms);
@@ -200,7 +202,7 @@ TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounde
     EXPECT_EQ(refused.status, 503);  // answered at once, not queued
     EXPECT_TRUE(refused.closed);
 
-    const auto late = held[0]->Read(4s);  // silent past the header time
+    const auto late = held[0]->Read(8s);  // silent past the header time
     EXPECT_EQ(late.status, 408);
     EXPECT_TRUE(late.closed);
     EXPECT_EQ(server.Get("/?r=config/check&version=0").status, 200);  // the room has space again

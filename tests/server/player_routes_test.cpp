@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <regex>
 #include <sstream>
 
@@ -40,6 +44,7 @@ test_support::ServerProcess::Options QuickServer(const std::filesystem::path& co
     settings["accounts"] = {{"passwordHashOps", 1},   {"passwordHashMemoryKiB", 8192}, {"loginFailureLimit", 3},
                             {"loginLockSeconds", 60}, {"verifyResendSeconds", 0},
                             {"loginAddressFailureLimit", 1000}};
+    settings["trustedProxy"] = "127.0.0.1";  // the tests stand in for a proxy with "X-Forwarded-For"
     std::ofstream(configFile) << settings.dump(2);
     test_support::ServerProcess::Options options;
     options.extraArgs = {"--config", configFile.string()};
@@ -77,13 +82,33 @@ protected:
         EXPECT_EQ(f.size(), 4u);
         return f.size() == 4 ? Account{f[0], f[1], f[2], f[3]} : Account{};
     }
-    std::string MailedCode(const std::string& address) const {
+    void GivePassword(const Account& a, const std::string& email, const std::string& password) const {
+        ASSERT_EQ(Call("player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
+        ASSERT_EQ(Call("player/email-verify-confirm", {{"email", email}, {"password", MailedCode(email)}}).body, "0");
+        ASSERT_EQ(Call("player/set-password", {{"email", email}, {"password", password}, {"verify", MailedCode(email)},
+                                               {"sekey", a.sekey}}).body, "0");
+    }
+    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
+    // just after its reply, so this waits a moment for them).
+    std::string MailedCode(const std::string& address, std::size_t count = 1) const {
         std::string code;
-        for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox")) {
-            const std::string text = ReadFile(entry.path());
-            std::smatch match;
-            if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})")))
-                code = match[1];
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!std::filesystem::exists(server_.dataDir() / "outbox")) continue;
+            std::vector<std::filesystem::path> mails;
+            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
+                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
+            std::sort(mails.begin(), mails.end());  // named by the time they were written
+            std::size_t found = 0;
+            for (const auto& mail : mails) {
+                const std::string text = ReadFile(mail);
+                std::smatch match;
+                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
+                    code = match[1];
+                    ++found;
+                }
+            }
+            if (found >= count) return code;
         }
         return code;
     }
@@ -126,7 +151,7 @@ TEST_F(PlayerRoutesTest, APictureTravelsAsAPostFormField) {
 
 TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "pete@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "pete@example.org"}, {"password", MailedCode("pete@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "pete@example.org"}, {"password", "good-password"},
                                            {"verify", MailedCode("pete@example.org")}, {"sekey", a.sekey}}).body, "0");
@@ -164,7 +189,7 @@ TEST_F(PlayerRoutesTest, HostileTextInEveryTextParameterLeavesTheStoreIntact) {
                     params.emplace_back(names[i], value);
                 }
                 if (route == "player/title") params.insert(params.end(), {{"picversion", "0"}, {"flagversion", "0"}, {"configversion", "1"}});
-                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}});
+                if (route == "player/email-verify") params.insert(params.end(), {{"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}});
                 const auto reply = Call(route, params);
                 EXPECT_NE(reply.status, 500) << route << " " << names[target] << " " << text;
             }
@@ -233,7 +258,7 @@ TEST_F(PlayerRoutesTest, NamesAreComparedAndFilteredInTheirNormalFormAndDefaultN
 
 TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
     const Account a = Create();
-    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}}).body, "0");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body, "0");
     ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", MailedCode("p@example.org")}}).body, "0");
     ASSERT_EQ(Call("player/set-password", {{"email", "p@example.org"}, {"password", "right-password"},
                                            {"verify", MailedCode("p@example.org")}, {"sekey", a.sekey}}).body, "0");
@@ -242,6 +267,82 @@ TEST_F(PlayerRoutesTest, AWrongPasswordIsRefusedAndRepeatedOnesPauseTheLogins) {
     };
     for (int i = 0; i < 3; ++i) EXPECT_EQ(login("wrong-password"), "-1");
     EXPECT_EQ(login("right-password"), "-2");  // paused for a minute, even with the right one
+}
+
+TEST_F(PlayerRoutesTest, GuessesFromOneAddressCountEachOneAndNeverLockTheOwnerOut) {
+    const Account a = Create();
+    GivePassword(a, "p@example.org", "right-password");
+    const auto login = [&](const std::string& password, const std::string& from) {
+        httplib::Client http(server_.host(), server_.port());
+        const std::string query = "/?r=player/login&name=" + Encode(a.name) + "&password=" + Encode(password) + "&udid=d";
+        const auto reply = http.Get(query.c_str(), {{"X-Forwarded-For", from}});
+        return reply ? reply->body : std::string("no reply");
+    };
+    // Forty guesses at once from one address: only the limit's three are tried.
+    std::vector<std::thread> guesses;
+    std::atomic<int> tried{0}, paused{0};
+    for (int i = 0; i < 40; ++i)
+        guesses.emplace_back([&] {
+            const std::string reply = login("wrong-password", "203.0.113.66");
+            if (reply == "-1") ++tried;
+            else if (reply == "-2") ++paused;
+        });
+    for (auto& t : guesses) t.join();
+    EXPECT_EQ(tried.load(), 3);
+    EXPECT_EQ(paused.load(), 37);
+    // A client cannot borrow another address: the proxy's own entry, the last, is the one that counts.
+    EXPECT_EQ(login("right-password", "198.51.100.7, 203.0.113.66"), "-2");
+    // The owner at their own address logs in.
+    EXPECT_EQ(Split(login("right-password", "198.51.100.7"), '\n').size(), 5u);
+}
+
+TEST_F(PlayerRoutesTest, APasswordChangeOrResetEndsTheOtherSessions) {
+    const Account a = Create();
+    GivePassword(a, "p@example.org", "first-password");
+    const auto loginKey = [&](const char* password) {
+        const auto lines = Split(Call("player/login", {{"name", a.name}, {"password", password}, {"udid", "d2"}}).body, '\n');
+        return lines.size() == 5 ? lines[1] : std::string();
+    };
+    const auto live = [&](const std::string& sekey) {
+        return Decipher(Call("player/title", {{"sekey", sekey}, {"picversion", "0"}, {"flagversion", "0"},
+                                              {"configversion", "1"}}).body) != "-1";
+    };
+    const std::string other = loginKey("first-password");
+    ASSERT_FALSE(other.empty());
+    ASSERT_EQ(Call("player/change-password", {{"old", "first-password"}, {"password", "second-password"}, {"sekey", a.sekey}}).body, "0");
+    EXPECT_FALSE(live(other));
+    EXPECT_TRUE(live(a.sekey));  // the device that changed it stays logged in
+
+    const std::string again = loginKey("second-password");
+    ASSERT_EQ(Call("player/email-verify", {{"email", "p@example.org"}, {"ischi", "0"}, {"isSet", "0"}}).body, "0");
+    const std::string code = MailedCode("p@example.org", 2);
+    ASSERT_EQ(Call("player/email-verify-confirm", {{"email", "p@example.org"}, {"password", code}}).body, "0");
+    ASSERT_EQ(Call("player/forget-change-password", {{"password", "third-password"}, {"email", "p@example.org"}, {"verify", code}}).body, "0");
+    EXPECT_FALSE(live(again));
+    EXPECT_FALSE(live(a.sekey));
+}
+
+TEST_F(PlayerRoutesTest, AnExpiredSessionGivesItsDeviceTheSameAccountBack) {
+    const Account a = Create();  // on "device-1"
+    {
+        server::SqliteDatabase db(server_.dataDir() / "floebolt.sqlite3");
+        db.Exec("UPDATE sessions SET last_used_at = 0");  // idle for decades
+    }
+    EXPECT_EQ(Decipher(Call("player/title", {{"sekey", a.sekey}, {"picversion", "0"}, {"flagversion", "0"},
+                                             {"configversion", "1"}}).body), "-1");
+    const auto create = [&](const char* udid, const std::string& sekey) {
+        return Split(Call("player/create", {{"udid", udid}, {"savedata", Cipher("3;0;0;0;0;0;0;")}, {"sekey", sekey}}).body, ';');
+    };
+    // Another device showing the key gets an account of its own; the device itself gets its account back.
+    EXPECT_NE(create("device-2", a.sekey)[0], a.id);
+    const auto back = create("device-1", a.sekey);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(back[0], a.id);
+    EXPECT_EQ(back[1], a.name);
+    EXPECT_EQ(back[3], a.code);
+    EXPECT_NE(back[2], a.sekey);
+    // The old key is used up.
+    EXPECT_NE(create("device-1", a.sekey)[0], a.id);
 }
 
 TEST_F(PlayerRoutesTest, TheLogsNameRoutesButNeverAKeyOrAPassword) {

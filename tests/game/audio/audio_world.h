@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,7 +44,8 @@ public:
     explicit AudioWorld(bool withTemplate = true) {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
-                  (std::string("floebolt-audio-") + test->test_suite_name() + "-" + test->name());
+                  (std::string("floebolt-audio-") + test->test_suite_name() + "-" + test->name() + "-" +
+                   std::to_string(::getpid()));  // several checkouts may run the same test at once
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");

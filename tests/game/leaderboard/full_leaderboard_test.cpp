@@ -63,7 +63,7 @@ TEST_F(FullLeaderboardTest, PanelsFormatRanksAndScoresAndHighlightThePlayer) {
     screen_->highscoreUI->listRoot->anchoredPosition = {0, 80};
     screen_->highscoreUI->Setup(99999999, 0, {BoardWorld::Row(1, "Cy", 5)});
     w_.Step();
-    EXPECT_EQ(Shown(*screen_->highscoreUI), (std::vector<std::string>{"99999999th 0", "1st Cy 5"}));
+    EXPECT_EQ(Shown(*screen_->highscoreUI), (std::vector<std::string>{"- 0", "1st Cy 5"}));
     EXPECT_EQ(screen_->highscoreUI->listRoot->anchoredPosition.y, 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(FullLeaderboardTest, ShowsThePlayersNumbersAtOnceThenTheWorldBoards) {
     EXPECT_TRUE(screen_->rootUI->activeSelf());
     EXPECT_FALSE(screen_->itemTemplate->activeSelf());  // the sample row left its list
     EXPECT_EQ(Shown(*screen_->highscoreUI), (std::vector<std::string>{"8th 700"}));
-    EXPECT_EQ(Shown(*screen_->totalscoreUI), (std::vector<std::string>{"0th 2,100"}));
+    EXPECT_EQ(Shown(*screen_->totalscoreUI), (std::vector<std::string>{"- 2,100"})) << "no world rank yet";
     EXPECT_EQ(AccountUI::Instance().connectKey, "Connect Server");
 
     ASSERT_TRUE(test_support::StepUntil(w_.world(), [&] { return Shown(*screen_->totalscoreUI).size() == 4; }));

@@ -32,10 +32,10 @@ TEST(LeaderboardManagerTest, FreshInstallShowsThePlaceholderBoards) {
     EXPECT_EQ(Show(w.manager->totals), (std::vector<std::string>{"1 Tobble 1100003 3000000", "2 Tobble 1100002 2000000",
                                                                  "3 Tobble 1100001 1000000", "99999999 Tobble 1100000 0"}));
     EXPECT_EQ(w.manager->MyHighRank(), 0);  // no row carries the account's name yet
-    // Drawn at once: names and grouped scores, the player's rank as an ordinal.
+    // Drawn at once: names and grouped scores, the player's rank as an ordinal ("-" while unranked).
     EXPECT_EQ(w.Texts(w.ui->worldNameLabel)[0], "Tobble 1100003");
     EXPECT_EQ(w.Texts(w.ui->worldScoreLabel)[1], "1,200,000");
-    EXPECT_EQ(w.ui->worldRankLabel[3]->text, "99999999th");
+    EXPECT_EQ(w.ui->worldRankLabel[3]->text, "-");
 
     w.manager->SyncName();
     EXPECT_EQ(w.manager->records.back().name, kMe);
@@ -66,6 +66,8 @@ TEST(LeaderboardManagerTest, ServerBoardsReplaceTheStoredOnes) {
         {"three rows get the player's row", BoardWorld::BoardText(three), withMe},
         {"four rows are used as they are", BoardWorld::BoardText(four), fourShown},
         {"two rows stay two", BoardWorld::BoardText({three[0], three[1]}), {"1 Ann 900", "2 Bob 800"}},
+        {"a short board ending with the player's row gets no second one",
+         BoardWorld::BoardText({three[0], three[1], BoardWorld::Row(3, kMe, 600)}), {"1 Ann 900", "2 Bob 800", "3 Me 600"}},
         {"no final line feed", "1\nAnn\n900\n2\nBob\n800\n3\nCy\n700", withMe},
         {"a left-over line is ignored", BoardWorld::BoardText(four) + "5\nDan", fourShown},
         {"a malformed score empties the board", "1\nAnn\n900\n2\nBob\n8x0\n3\nCy\n700\n", {}},
@@ -95,6 +97,33 @@ struct ReachCase {
     int effTo, effFrom;          // what the result screen was told (0: nothing)
     std::string effectLabelText;  // the score the player's labels show before the count-up
 };
+
+TEST(LeaderboardBoardView, TheLastRowIsThePlayersOwnRowHoweverShortTheBoard) {
+    struct Case {
+        Rows board;
+        std::vector<std::string> names, scores;  // rows 0-2 names; rows 0-3 scores
+        std::string rank;                         // row 3's rank label
+    };
+    const Case cases[] = {
+        {{}, {"", "", ""}, {"", "", "", ""}, ""},
+        {{BoardWorld::Row(1, kMe, 50)}, {"", "", ""}, {"", "", "", "50"}, "1st"},
+        {{BoardWorld::Row(1, kMe, 50), BoardWorld::Row(1, kMe, 50)}, {"Me", "", ""}, {"50", "", "", "50"}, "1st"},
+        {{BoardWorld::Row(1, "Ann", 90), BoardWorld::Row(2, "Bob", 80), BoardWorld::Row(kNoRank, kMe, 0)},
+         {"Ann", "Bob", ""}, {"90", "80", "", "0"}, "-"},
+        {{BoardWorld::Row(1, "Ann", 90), BoardWorld::Row(2, "Bob", 80), BoardWorld::Row(3, "Cy", 70), BoardWorld::Row(12, kMe, 20)},
+         {"Ann", "Bob", "Cy"}, {"90", "80", "70", "20"}, "12th"},
+    };
+    for (const Case& c : cases) {
+        BoardWorld w;
+        w.manager->records = c.board;
+        w.ui->UpdateHighDisplay();
+        const auto names = w.Texts(w.ui->worldNameLabel);
+        const auto scores = w.Texts(w.ui->worldScoreLabel);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(names[i], c.names[i]) << c.board.size() << " rows, row " << i;
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(scores[i], c.scores[i]) << c.board.size() << " rows, row " << i;
+        EXPECT_EQ(w.ui->worldRankLabel[3]->text, c.rank) << c.board.size() << " rows";
+    }
+}
 
 TEST(LeaderboardManagerTest, HighscoreReach) {
     const auto R = BoardWorld::Row;

@@ -121,13 +121,13 @@ TEST_F(ResultEffectHandlerTest, AfterEffectSetsTheMoveAndGoesOnTwoSecondsLater) 
 
 TEST_F(ResultEffectHandlerTest, RankRollShowsWholePlacesAndEndsOnTheTarget) {
     engine::Text* rank = w_.ui->worldRankLabel[3];
-    w_.effects->RankTo(rank, 100, 0, 1, 0);
+    w_.effects->RankTo(rank, 100, 1, 1, 0);
     RunUntil(0.5);
     const int half = std::stoi(rank->text);
     EXPECT_GE(half, 49);
     EXPECT_LE(half, 51);
     RunUntil(1.1);
-    EXPECT_EQ(rank->text, "0th");
+    EXPECT_EQ(rank->text, "1st");
 }
 
 }  // namespace

@@ -151,7 +151,28 @@ TEST_F(AccountManagerTest, ALoginReplyOfAnyOtherFormChangesNothing) {
     EXPECT_EQ(game_.Popup(), "Welcome back! Your progress has been loaded.");
 }
 
-TEST_F(AccountManagerTest, ASessionExpiryIsAnnouncedBeforeTheAccountIsWipedThenANewOneIsAsked) {
+TEST_F(AccountManagerTest, AnExpiredSessionAsksForTheAccountBackAndKeepsItWhenTheServerGivesItBack) {
+    Listen();
+    account().accountID = 5;
+    account().sekey = "gone";
+    account().myName = "Pete";
+    account().totalScore = 900;
+    account().isSetPwed = true;
+    account().HandleReloginData("-1", false, false);
+    // Nothing is wiped while the device asks for its account back with the expired key.
+    EXPECT_TRUE(events_.empty());
+    EXPECT_TRUE(account().isCreating());
+    EXPECT_EQ(account().myName, "Pete");
+    account().HandleCreateReply(ServerReply::FromText("5;Pete;fresh;CODE5555"), "gone");
+    EXPECT_TRUE(events_.empty());
+    EXPECT_EQ(account().accountID, 5);
+    EXPECT_EQ(account().sekey, "fresh");
+    EXPECT_EQ(account().totalScore, 900u);
+    EXPECT_TRUE(account().isSetPwed);
+    EXPECT_EQ(game_.prefs().GetString("Account.sekey"), "fresh");
+}
+
+TEST_F(AccountManagerTest, AnExpiredSessionThatGetsAnotherAccountAnnouncesItBeforeTheOldFieldsGo) {
     Listen();
     account().accountID = 5;
     account().sekey = "gone";
@@ -160,15 +181,13 @@ TEST_F(AccountManagerTest, ASessionExpiryIsAnnouncedBeforeTheAccountIsWipedThenA
     account().totalScore = 900;
     account().isSetPwed = true;
     account().HandleReloginData("-1", false, false);
-    EXPECT_EQ(events_, std::vector<std::string>{"expire:Pete"});
-    EXPECT_EQ(account().myName, "Tobble ???????");
-    EXPECT_EQ(account().sekey, "");
-    EXPECT_EQ(account().accountID, 0);
+    account().HandleCreateReply(ServerReply::FromText("6;Tobble 0000006;key6;CODE6666"), "gone");
+    EXPECT_EQ(events_, (std::vector<std::string>{"expire:Pete", "login:3;0;0;0;0;0;0;"}));
+    EXPECT_EQ(account().accountID, 6);
+    EXPECT_EQ(account().myName, "Tobble 0000006");
     EXPECT_EQ(account().totalScore, 0u);
-    EXPECT_EQ(account().cacheTotalScore, 300u);  // kept: it goes to the next account
+    EXPECT_EQ(account().cacheTotalScore, 300u);  // kept: it goes to the new account
     EXPECT_FALSE(account().isSetPwed);
-    EXPECT_TRUE(account().isCreating());
-    EXPECT_EQ(game_.prefs().GetString("Account.myName"), "Tobble ???????");
 }
 
 TEST_F(AccountManagerTest, AScreenOperationWithoutAServerEndsInANetworkErrorAndChangesNothing) {

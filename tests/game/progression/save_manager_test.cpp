@@ -161,16 +161,15 @@ TEST_F(SaveManagerTest, AShortRefreshLeavesTheLaterFieldsAndAnotherPlayersRecord
     EXPECT_EQ(save().playerStat.fishCount, 1);
 }
 
-TEST_F(SaveManagerTest, AnExpiredSessionWipesTheProgress) {
+TEST_F(SaveManagerTest, AnAccountLostWithItsSessionLeavesTheProgress) {
     Local(50, 3, 80000);
     save().ForceSaveHighscore(80000, "pending");
     prefs().SetString("Reward.highscore", "80000");
     account().OnSessionExpire.Invoke("");
-    EXPECT_EQ(save().playerStat.fishCount, 0);
-    EXPECT_EQ(GameStat::Load("Stat").playCount, 0);
-    EXPECT_EQ(prefs().GetString("Reward.highscore"), "0");
-    EXPECT_EQ(save().savedHighscore, 0u);
-    EXPECT_FALSE(save().IsNeedSendHighscore());
+    EXPECT_EQ(save().playerStat.fishCount, 50);
+    EXPECT_EQ(prefs().GetString("Reward.highscore"), "80000");
+    EXPECT_EQ(save().savedHighscore, 80000u);
+    EXPECT_TRUE(save().IsNeedSendHighscore());
 }
 
 TEST_F(SaveManagerTest, TheBestScorePairWaitsForTheServer) {

@@ -30,6 +30,7 @@ constexpr int kLeadIn = 30;     // plain blocks before the first case: the title
 constexpr int kGapBefore = 3;   // plain blocks before each case: the hero comes to it running
 constexpr int kGapAfter = 5;    // plain blocks after each case: what it leaves the hero to do is inside it
 constexpr int kJoinReach = 5;   // blocks either side of a join within which hazards can interact
+constexpr int kLevelsCovered = 13;  // the levels of content/levels.json, each a case of the suite below
 
 struct Entry {
     int block = 0, obstacle = 0, fish = 0;
@@ -212,7 +213,13 @@ TEST_P(Passability, EveryPatternAndJoinOfTheLevelCanBePassedAtItsSpeeds) {
     EXPECT_TRUE(failures.empty()) << "cannot be passed:" << Describe(failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, Passability, ::testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Levels, Passability, ::testing::Range(0, kLevelsCovered));
+
+TEST(PassabilityCheck, CoversEveryLevelOfTheTable) {
+    const StageContent content = StageContent::Load(FLOEBOLT_CONTENT_DIR);
+    EXPECT_EQ(static_cast<int>(content.levels.size()), kLevelsCovered)
+        << "a level was added or removed: kLevelsCovered must follow, so that every level is proven";
+}
 
 TEST(PassabilityCheck, NamesWhatCannotBePassedAndOnlyThat) {
     // A rock under a ledge leaves no way through; nor does a hole wider than a high jump.

@@ -43,7 +43,11 @@ TEST(StageContent, LevelTableRisesFromTheStartSpeedAndShowsEverySecondLevelUp) {
     ASSERT_GE(levels.size(), 9u);  // the title level and at least eight more
     EXPECT_FLOAT_EQ(levels[0].speed, 1.0f);
     EXPECT_FLOAT_EQ(levels[1].speed, 1.0f);
-    EXPECT_NEAR(levels.back().speed, 2.6f, 0.1f);
+    // The game keeps getting faster well after four minutes: the last, endless level starts after six.
+    int lastStart = 0;
+    for (std::size_t i = 1; i + 1 < levels.size(); ++i) lastStart += levels[i].second;
+    EXPECT_GT(lastStart, 6 * 60);
+    EXPECT_GT(levels.back().speed, 3.0f);
     for (std::size_t i = 2; i < levels.size(); ++i) {
         EXPECT_GT(levels[i].speed, levels[i - 1].speed) << "level " << i;
         EXPECT_EQ(levels[i].isShowLevelUp, i % 2 == 0) << "level " << i;

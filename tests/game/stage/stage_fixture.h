@@ -64,7 +64,7 @@ public:
         world->AddService<engine::Prefs>(folder);
         world->AddService<engine::ResourceRegistry>(*world);
         world->AddService<engine::RenderSettings>();
-        EXPECT_EQ(RegisterStageThemes(*world, FLOEBOLT_CONTENT_DIR), 1);
+        EXPECT_EQ(RegisterStageThemes(*world, FLOEBOLT_CONTENT_DIR), 2);  // the ice shelf and the harbour
         if (setup.prepare) setup.prepare(*world);
         GameFlowManager::speed = 0;
 

@@ -52,6 +52,7 @@ TEST(StageGenerator, ASetWithoutPatternsGivesOnePlainBlockAndOneError) {
     EXPECT_EQ(out, (std::vector<BlockInfo>{BlockInfo{}, BlockInfo{}}));
     EXPECT_EQ(engine::Log::errorCount(), errors + 1);
     // Two missing sets in turn (a level that picks both) are each logged once, not on every pattern.
+    std::erase_if(w.generator->pattern, [](const StagePattern& p) { return p.setIndex == 8; });
     for (int i = 0; i < 50; ++i) w.generator->AppendPatternOfSet(8 + i % 2, out);
     EXPECT_EQ(engine::Log::errorCount(), errors + 2);
 }
