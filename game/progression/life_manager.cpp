@@ -137,14 +137,10 @@ void LifeManager::PlayVideo() {
 
 void LifeManager::CheckVideoResult(bool isSuccess) {
     if (isSuccess) {
-        life += recoverLifeByVideo + videoBonus;
-        recoverTimestamp = 0;
-        ++videoCount;
-        Store();
-        OnAddEffectWithDuration.Invoke(videoEffect, 2.0f);
-    } else {
-        AdsManagerCore::Instance().PreloadAll();
+        Refill(recoverLifeByVideo + videoBonus, videoCount, videoEffect, 2.0f);
+        return;
     }
+    AdsManagerCore::Instance().PreloadAll();
     UpdateLifeUIVisible();
 }
 
@@ -174,20 +170,17 @@ void LifeManager::CheckInterstitialResult() {
     // Interstitials other screens show close through the same event.
     if (!isShowInterstitial) return;
     isShowInterstitial = false;
-    life += recoverLifeByWait + waitBonus;
-    recoverTimestamp = 0;
-    ++waitCount;
-    Store();
-    OnAddEffectWithDuration.Invoke(waitEffect, 1.5f);
-    UpdateLifeUIVisible();
+    Refill(recoverLifeByWait + waitBonus, waitCount, waitEffect, 1.5f);
 }
 
-void LifeManager::FreeHeart() {
-    life += recoverLifeByFree;
+void LifeManager::FreeHeart() { Refill(recoverLifeByFree, waitCount, freeEffect, 1.0f); }
+
+void LifeManager::Refill(int hearts, int& counter, engine::GameObject* effect, float duration) {
+    life += hearts;
     recoverTimestamp = 0;
-    ++waitCount;
+    ++counter;
     Store();
-    OnAddEffectWithDuration.Invoke(freeEffect, 1.0f);
+    OnAddEffectWithDuration.Invoke(effect, duration);
     UpdateLifeUIVisible();
 }
 

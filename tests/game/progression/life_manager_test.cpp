@@ -205,6 +205,20 @@ TEST_F(HeartsTest, RefillsGiveTheirAmountsWithTheFriendsBonusesWhereTheyBelong) 
     EXPECT_EQ(ads_->preloadCount(), preloads + 1);
 }
 
+TEST_F(HeartsTest, ARefillCountsTheTitlesHeartCounterUpAfterItsEffect) {
+    Launch(kT);
+    SetHearts(2);
+    EXPECT_EQ(hearts().lifeLabel->text, "2");
+    ads_->hasVideo = true;
+    hearts().PlayVideo();
+    AdsManagerCore::VideoResult.Invoke(true);
+    EXPECT_TRUE(Shown(hearts().videoEffect));
+    world_->Step(60 * 3 - 10);
+    EXPECT_EQ(hearts().lifeLabel->text, "2") << "the effect plays first";
+    world_->Step(10 + 60 * 2 + 5);
+    EXPECT_EQ(hearts().lifeLabel->text, "32");
+}
+
 TEST_F(HeartsTest, WithoutAVideoThePanelSaysSoAndNothingChanges) {
     Launch(kT);
     SetHearts(0);
