@@ -1,5 +1,6 @@
 #include "game/progression/life_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
@@ -31,7 +32,7 @@ void LifeManager::Awake() {
     ReadSettings();
     UpdateAddHeartDisplay();
     const engine::Prefs& prefs = engine::PlayerPrefs();
-    life = prefs.GetInt(kLifeKey, defaultLife);
+    life = std::max(0, prefs.GetInt(kLifeKey, defaultLife));  // a damaged negative count is no hearts
     recoverTimestamp = prefs.GetInt(kRecoverTimeKey, 0);
     videoCount = prefs.GetInt(kVideoCountKey, 0);
     waitCount = prefs.GetInt(kWaitCountKey, 0);
@@ -114,6 +115,7 @@ void LifeManager::DeduceLifeToOne() {
 
 void LifeManager::ShowLifeUI() {
     SetActive(lifeUI, true);
+    WaitTime();  // the countdown, or the finished wait, on the panel's right half
     UpdateAddHeartDisplay();
     AdsManagerCore::Instance().ShowBanner(true);
 }
@@ -219,6 +221,8 @@ void LifeManager::CloseAllUI() {
     CloseNoAdsUI();
     CloseWaitUI();
     SetActive(lifeUI, false);
+    // The start button opens the panel again (a start without hearts shows it).
+    SetActive(startButton, true);
     AdsManagerCore::Instance().HideBanner();
 }
 

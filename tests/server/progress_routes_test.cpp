@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -127,6 +128,23 @@ TEST_F(ProgressRoutesTest, TheTitleRefreshCarriesTheMergedFlags) {
                                                                 {"configversion", "1"}}).body, saveKey_);
     const auto block = title.substr(title.find('\r') + 1);
     EXPECT_TRUE(block.starts_with("1\n0,2;1001,2")) << block;
+}
+
+TEST_F(ProgressRoutesTest, TwoDevicesUploadingAtOnceLoseNoFlag) {
+    constexpr int kEach = 20;
+    auto upload = [this](int first) {
+        for (int i = 0; i < kEach; ++i) EXPECT_FALSE(AddFlags(std::to_string(first + i) + ",2").starts_with("-"));
+    };
+    std::thread a(upload, 0);
+    std::thread b(upload, 1000);
+    a.join();
+    b.join();
+    const std::string list = Flags();
+    EXPECT_TRUE(list.starts_with(std::to_string(2 * kEach) + "\n")) << list;  // every upload raised the version
+    for (int i = 0; i < kEach; ++i) {
+        EXPECT_NE(list.find(std::to_string(i) + ",2"), std::string::npos);
+        EXPECT_NE(list.find(std::to_string(1000 + i) + ",2"), std::string::npos);
+    }
 }
 
 TEST(ProgressTextsTest, TheTwoTextsReadOnlyWhole) {

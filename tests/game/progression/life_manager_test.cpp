@@ -121,6 +121,15 @@ TEST_F(HeartsTest, EveryRunCostsOneHeartAndNoRunStartsWithoutOne) {
     EXPECT_FALSE(UIManager::Instance().starting);
     EXPECT_FALSE(GameFlowManager::Instance().isPlaying);
     EXPECT_EQ(hearts().life, 0);
+
+    // Closed, the panel leaves the start button, which opens it again with its countdown.
+    hearts().CloseAllUI();
+    EXPECT_FALSE(Shown(hearts().lifeUI));
+    EXPECT_TRUE(Shown(hearts().startButton));
+    UIManager::Instance().StartGame();
+    EXPECT_TRUE(Shown(hearts().lifeUI));
+    EXPECT_TRUE(Shown(hearts().waitingUI));
+    EXPECT_FALSE(UIManager::Instance().starting);
 }
 
 TEST_F(HeartsTest, TheWaitEndsAtItsTimestampAcrossARelaunchAndTheFreeRefillFollows) {
