@@ -5,7 +5,6 @@
 #include <httplib.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -16,17 +15,11 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ProgressRoutesTest : public ::testing::Test {
 protected:
     ProgressRoutesTest() {
-        const auto settings = nlohmann::json::parse(ReadFile(test_support::ServerProcess::DefaultConfig()));
+        std::ifstream file(test_support::ServerProcess::DefaultConfig());
+        const auto settings = nlohmann::json::parse(file);
         keys_.passphrase = settings.at("cipherPassphrase");
         keys_.marker = settings.at("cipherMarker");
         saveKey_ = settings.at("saveDataKey");
