@@ -165,7 +165,8 @@ void AccountManager::HandleCreateReply(const ServerReply& reply, std::string_vie
         engine::Log::Warning("player/create: an unreadable reply");
         return;
     }
-    if (!expiredKey.empty() && expiredKey == sekey) {
+    if (!expiredKey.empty()) {
+        if (expiredKey != sekey) return;  // a login while the request travelled: the device has moved on
         if (*id == accountID) {
             // The same account back with a new session: nothing of the device's progress changes.
             myName = std::string(fields[1]);

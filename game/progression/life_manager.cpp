@@ -1,5 +1,6 @@
 #include "game/progression/life_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
@@ -27,7 +28,7 @@ void LifeManager::Awake() {
     ReadSettings();
     UpdateAddHeartDisplay();
     const engine::Prefs& prefs = engine::PlayerPrefs();
-    life = prefs.GetInt(kLifeKey, defaultLife);
+    life = std::max(0, prefs.GetInt(kLifeKey, defaultLife));  // a damaged negative count is no hearts
     recoverTimestamp = prefs.GetInt(kRecoverTimeKey, 0);
     videoCount = prefs.GetInt(kVideoCountKey, 0);
     waitCount = prefs.GetInt(kWaitCountKey, 0);
@@ -110,6 +111,7 @@ void LifeManager::DeduceLifeToOne() {
 
 void LifeManager::ShowLifeUI() {
     engine::SetActive(lifeUI, true);
+    WaitTime();  // the countdown, or the finished wait, on the panel's right half
     UpdateAddHeartDisplay();
     AdsManagerCore::Instance().ShowBanner(true);
 }
@@ -133,14 +135,10 @@ void LifeManager::PlayVideo() {
 
 void LifeManager::CheckVideoResult(bool isSuccess) {
     if (isSuccess) {
-        life += recoverLifeByVideo + videoBonus;
-        recoverTimestamp = 0;
-        ++videoCount;
-        Store();
-        OnAddEffectWithDuration.Invoke(videoEffect, 2.0f);
-    } else {
-        AdsManagerCore::Instance().PreloadAll();
+        Refill(recoverLifeByVideo + videoBonus, videoCount, videoEffect, 2.0f);
+        return;
     }
+    AdsManagerCore::Instance().PreloadAll();
     UpdateLifeUIVisible();
 }
 
@@ -170,20 +168,17 @@ void LifeManager::CheckInterstitialResult() {
     // Interstitials other screens show close through the same event.
     if (!isShowInterstitial) return;
     isShowInterstitial = false;
-    life += recoverLifeByWait + waitBonus;
-    recoverTimestamp = 0;
-    ++waitCount;
-    Store();
-    OnAddEffectWithDuration.Invoke(waitEffect, 1.5f);
-    UpdateLifeUIVisible();
+    Refill(recoverLifeByWait + waitBonus, waitCount, waitEffect, 1.5f);
 }
 
-void LifeManager::FreeHeart() {
-    life += recoverLifeByFree;
+void LifeManager::FreeHeart() { Refill(recoverLifeByFree, waitCount, freeEffect, 1.0f); }
+
+void LifeManager::Refill(int hearts, int& counter, engine::GameObject* effect, float duration) {
+    life += hearts;
     recoverTimestamp = 0;
-    ++waitCount;
+    ++counter;
     Store();
-    OnAddEffectWithDuration.Invoke(freeEffect, 1.0f);
+    OnAddEffectWithDuration.Invoke(effect, duration);
     UpdateLifeUIVisible();
 }
 
@@ -222,6 +217,8 @@ void LifeManager::CloseAllUI() {
     CloseNoAdsUI();
     CloseWaitUI();
     engine::SetActive(lifeUI, false);
+    // The start button opens the panel again (a start without hearts shows it).
+    engine::SetActive(startButton, true);
     AdsManagerCore::Instance().HideBanner();
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <charconv>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -81,19 +82,16 @@ engine::Routine UIManager::AddEffectRoutine(engine::GameObject* effect, float du
     SetActive(effect, true);
     co_await engine::Wait(3.0);
     if (!lifeLabel) co_return;
-    int from = 0;
-    try {
-        from = std::stoi(lifeLabel->text);
-    } catch (const std::exception&) {
-        from = 0;  // a label that shows no number counts from 0
-    }
+    int from = 0;  // a label that shows no number counts from 0
+    const std::string& shown = lifeLabel->text;
+    std::from_chars(shown.data(), shown.data() + shown.size(), from);
     SetActive(lifeAddEffect, true);
     const int to = TarnCore::LifeConsume::LifeManager::Instance().life;
     engine::Text* label = lifeLabel;
-    engine::GameObject* shown = lifeAddEffect;
+    engine::GameObject* added = lifeAddEffect;
     engine::TweenInt(label->gameObject().handle(), from, to, duration,
                      [label](std::int64_t value) { label->text = std::to_string(value); })
-        .OnComplete([shown] { SetActive(shown, false); });
+        .OnComplete([added] { SetActive(added, false); });
 }
 
 void UIManager::CheatLife() { TarnCore::LifeConsume::LifeManager::Instance().AddLife(3); }
