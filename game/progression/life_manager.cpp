@@ -1,5 +1,6 @@
 #include "game/progression/life_manager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
@@ -12,10 +13,6 @@ namespace TarnCore::LifeConsume {
 namespace {
 
 using Advertisement::AdsManagerCore;
-
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
 
 bool IsShown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
@@ -31,7 +28,7 @@ void LifeManager::Awake() {
     ReadSettings();
     UpdateAddHeartDisplay();
     const engine::Prefs& prefs = engine::PlayerPrefs();
-    life = prefs.GetInt(kLifeKey, defaultLife);
+    life = std::max(0, prefs.GetInt(kLifeKey, defaultLife));  // a damaged negative count is no hearts
     recoverTimestamp = prefs.GetInt(kRecoverTimeKey, 0);
     videoCount = prefs.GetInt(kVideoCountKey, 0);
     waitCount = prefs.GetInt(kWaitCountKey, 0);
@@ -89,7 +86,7 @@ bool LifeManager::DeduceLife() {
 }
 
 engine::Routine LifeManager::DeduceEffect() {
-    SetActive(deduceEffect, true);
+    engine::SetActive(deduceEffect, true);
     co_await engine::Wait(0.5);
     UpdateLifeDisplay();
 }
@@ -113,7 +110,8 @@ void LifeManager::DeduceLifeToOne() {
 }
 
 void LifeManager::ShowLifeUI() {
-    SetActive(lifeUI, true);
+    engine::SetActive(lifeUI, true);
+    WaitTime();  // the countdown, or the finished wait, on the panel's right half
     UpdateAddHeartDisplay();
     AdsManagerCore::Instance().ShowBanner(true);
 }
@@ -132,19 +130,15 @@ void LifeManager::UpdateAddHeartDisplay() {
 }
 
 void LifeManager::PlayVideo() {
-    if (!AdsManagerCore::Instance().PlayVideo()) SetActive(noAdsUI, true);
+    if (!AdsManagerCore::Instance().PlayVideo()) engine::SetActive(noAdsUI, true);
 }
 
 void LifeManager::CheckVideoResult(bool isSuccess) {
     if (isSuccess) {
-        life += recoverLifeByVideo + videoBonus;
-        recoverTimestamp = 0;
-        ++videoCount;
-        Store();
-        OnAddEffectWithDuration.Invoke(videoEffect, 2.0f);
-    } else {
-        AdsManagerCore::Instance().PreloadAll();
+        Refill(recoverLifeByVideo + videoBonus, videoCount, videoEffect, 2.0f);
+        return;
     }
+    AdsManagerCore::Instance().PreloadAll();
     UpdateLifeUIVisible();
 }
 
@@ -153,11 +147,11 @@ void LifeManager::WaitTime() {
     if (recoverTimestamp == 0) {
         recoverTimestamp = CurrentTimestamp() + defaultWaitTime;
         Store();
-        SetActive(waitingUI, true);
+        engine::SetActive(waitingUI, true);
     } else if (CurrentTimestamp() >= recoverTimestamp) {
-        SetActive(waitCompleteUI, true);
+        engine::SetActive(waitCompleteUI, true);
     } else {
-        SetActive(waitingUI, true);
+        engine::SetActive(waitingUI, true);
     }
 }
 
@@ -174,20 +168,17 @@ void LifeManager::CheckInterstitialResult() {
     // Interstitials other screens show close through the same event.
     if (!isShowInterstitial) return;
     isShowInterstitial = false;
-    life += recoverLifeByWait + waitBonus;
-    recoverTimestamp = 0;
-    ++waitCount;
-    Store();
-    OnAddEffectWithDuration.Invoke(waitEffect, 1.5f);
-    UpdateLifeUIVisible();
+    Refill(recoverLifeByWait + waitBonus, waitCount, waitEffect, 1.5f);
 }
 
-void LifeManager::FreeHeart() {
-    life += recoverLifeByFree;
+void LifeManager::FreeHeart() { Refill(recoverLifeByFree, waitCount, freeEffect, 1.0f); }
+
+void LifeManager::Refill(int hearts, int& counter, engine::GameObject* effect, float duration) {
+    life += hearts;
     recoverTimestamp = 0;
-    ++waitCount;
+    ++counter;
     Store();
-    OnAddEffectWithDuration.Invoke(freeEffect, 1.0f);
+    OnAddEffectWithDuration.Invoke(effect, duration);
     UpdateLifeUIVisible();
 }
 
@@ -198,8 +189,8 @@ void LifeManager::Update() {
     ClampWait();
     const std::int64_t remaining = recoverTimestamp - CurrentTimestamp();
     if (remaining < 1) {
-        SetActive(waitingUI, false);
-        SetActive(waitCompleteUI, true);
+        engine::SetActive(waitingUI, false);
+        engine::SetActive(waitCompleteUI, true);
         return;
     }
     waitTimeLabel->text = FormatRemaining(remaining);
@@ -215,17 +206,19 @@ std::string LifeManager::FormatRemaining(std::int64_t seconds) {
     return text;
 }
 
-void LifeManager::CloseNoAdsUI() { SetActive(noAdsUI, false); }
+void LifeManager::CloseNoAdsUI() { engine::SetActive(noAdsUI, false); }
 
 void LifeManager::CloseWaitUI() {
-    SetActive(waitingUI, false);
-    SetActive(waitCompleteUI, false);
+    engine::SetActive(waitingUI, false);
+    engine::SetActive(waitCompleteUI, false);
 }
 
 void LifeManager::CloseAllUI() {
     CloseNoAdsUI();
     CloseWaitUI();
-    SetActive(lifeUI, false);
+    engine::SetActive(lifeUI, false);
+    // The start button opens the panel again (a start without hearts shows it).
+    engine::SetActive(startButton, true);
     AdsManagerCore::Instance().HideBanner();
 }
 
@@ -236,10 +229,10 @@ void LifeManager::UpdateLifeDisplay() {
 
 void LifeManager::UpdateLifeUIVisible() {
     const bool out = life == 0;
-    SetActive(lifeUI, out);
-    SetActive(waitingUI, out);
-    if (!out) SetActive(waitCompleteUI, false);
-    SetActive(startButton, !out);
+    engine::SetActive(lifeUI, out);
+    engine::SetActive(waitingUI, out);
+    if (!out) engine::SetActive(waitCompleteUI, false);
+    engine::SetActive(startButton, !out);
 }
 
 }  // namespace TarnCore::LifeConsume

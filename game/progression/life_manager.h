@@ -108,6 +108,8 @@ private:
     void ReadSettings();
     void ClampWait();
     void FreeHeart();
+    // A refill: the hearts, the wait over, one more on the refill's counter, stored, its effect raised.
+    void Refill(int hearts, int& counter, engine::GameObject* effect, float duration);
     void Store();
     engine::Routine DeduceEffect();
 

@@ -1,13 +1,13 @@
 #include "game/ui/stat_ui.h"
 
 #include "engine/core/game_object.h"
-#include "engine/prefs/prefs.h"
 #include "engine/ui/layout_rebuilder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/number_format.h"
 #include "game/leaderboard/int_extensions.h"
 #include "game/online/account_manager.h"
+#include "game/progression/flag_manager.h"
 #include "game/progression/save_manager.h"
 #include "game/run/game_stat.h"
 
@@ -26,7 +26,7 @@ float StatUI::dist() const { return SaveManager::Instance().playerStat.dist / 10
 void StatUI::Show() {
     UpdateDisplay();
     // The server's copy refreshes the record while the panel is open (the merge calls OnRelogin).
-    TarnCore::Account::AccountManager::Instance().Restart(true, engine::PlayerPrefs().GetInt("FlagManager.flagVersion", 0));
+    TarnCore::Account::AccountManager::Instance().Restart(true, FlagManager::Instance().flagVersion);
 }
 
 void StatUI::UpdateDisplay() {

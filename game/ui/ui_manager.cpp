@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <charconv>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -22,10 +23,6 @@
 #include "game/ui/result_ui.h"
 
 namespace {
-
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
 
 void Leave(engine::Animator* animator) {
     if (animator) animator->SetInteger("action", 1);
@@ -69,12 +66,12 @@ void UIManager::StartGame() {
 engine::Routine UIManager::StartSequence() {
     co_await engine::Wait(kStartWait);
     if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
-    SetActive(titleUI, false);
-    SetActive(mainUI, true);
+    engine::SetActive(titleUI, false);
+    engine::SetActive(mainUI, true);
     co_await engine::Wait(kReadyWait);
-    SetActive(readyImage, true);
+    engine::SetActive(readyImage, true);
     co_await engine::Wait(kGoWait);
-    SetActive(goImage, true);
+    engine::SetActive(goImage, true);
 }
 
 void UIManager::AddEffectWithDuration(engine::GameObject* effect, float duration) {
@@ -85,19 +82,16 @@ engine::Routine UIManager::AddEffectRoutine(engine::GameObject* effect, float du
     SetActive(effect, true);
     co_await engine::Wait(3.0);
     if (!lifeLabel) co_return;
-    int from = 0;
-    try {
-        from = std::stoi(lifeLabel->text);
-    } catch (const std::exception&) {
-        from = 0;  // a label that shows no number counts from 0
-    }
+    int from = 0;  // a label that shows no number counts from 0
+    const std::string& shown = lifeLabel->text;
+    std::from_chars(shown.data(), shown.data() + shown.size(), from);
     SetActive(lifeAddEffect, true);
     const int to = TarnCore::LifeConsume::LifeManager::Instance().life;
     engine::Text* label = lifeLabel;
-    engine::GameObject* shown = lifeAddEffect;
+    engine::GameObject* added = lifeAddEffect;
     engine::TweenInt(label->gameObject().handle(), from, to, duration,
                      [label](std::int64_t value) { label->text = std::to_string(value); })
-        .OnComplete([shown] { SetActive(shown, false); });
+        .OnComplete([added] { SetActive(added, false); });
 }
 
 void UIManager::CheatLife() { TarnCore::LifeConsume::LifeManager::Instance().AddLife(3); }
@@ -120,7 +114,7 @@ void UIManager::PrepareResult() {
 }
 
 void UIManager::ShowResult(const GameStat& stat) {
-    SetActive(mainUI, false);
+    engine::SetActive(mainUI, false);
     ResultUI::Instance().ShowResult(stat);
 }
 
@@ -133,7 +127,7 @@ void UIManager::ResultEnd() {
 
 engine::Routine UIManager::LeaveSequence() {
     co_await engine::Wait(kLeaveWait);
-    SetActive(resultNextButton, false);
+    engine::SetActive(resultNextButton, false);
     co_await engine::Wait(kRestartWait);
     Restart();
 }
@@ -156,10 +150,10 @@ void UIManager::SEOnOff() {
 void UIManager::ShowSwitchMarks() {
     const bool music = AudioManager::isBGM();
     const bool sound = AudioManager::isSE();
-    SetActive(BGMOffImage, !music);
-    SetActive(BGMOffImage_Pause, !music);
-    SetActive(SEOffImage, !sound);
-    SetActive(SEOffImage_Pause, !sound);
+    engine::SetActive(BGMOffImage, !music);
+    engine::SetActive(BGMOffImage_Pause, !music);
+    engine::SetActive(SEOffImage, !sound);
+    engine::SetActive(SEOffImage_Pause, !sound);
 }
 
 void UIManager::SwitchAA() {

@@ -19,6 +19,8 @@
 #include "engine/ui/input_field.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/version_controller.h"
+#include "game/progression/equip_manager.h"
+#include "game/progression/flag_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "tests/game/online/account_fixture.h"
 #include "tests/game/online/tiny_jpeg.h"
@@ -113,6 +115,15 @@ protected:
         ui.ConfirmSetPassword();
         ASSERT_EQ(Finish(device), "Your password is saved.");
         ui.CloseConnectPopup(false);
+    }
+    // The account named and given a password, as a player does it.
+    void NameWithPassword(AccountWorld& device, const std::string& name, const std::string& email, const std::string& password) {
+        device.ui().ShowName(0);
+        device.ui().nameField->SetText(name);
+        device.ui().ConfirmName();
+        Finish(device);
+        device.ui().CloseConnectPopup(false);
+        SetPasswordByMail(device, email, password);
     }
     void PlayOffline(AccountWorld& device, int runs, std::uint64_t scorePerRun) {
         for (int i = 0; i < runs; ++i) {
@@ -398,6 +409,42 @@ TEST_F(AccountEndToEnd, TheRefreshDeliversTheFlagsAndNewerTablesToo) {
     Start(device_);
     EXPECT_EQ(flags, std::vector<std::string>{"4\n3,1;1001,2"});
     EXPECT_EQ(TarnCore::Common::VersionController::oldVersion(), 2);  // the third block was the delivery
+}
+
+TEST_F(AccountEndToEnd, ALoginOnASecondDeviceBringsTheUnlockFlagsAndTheEquipment) {
+    Start(device_);
+    NameWithPassword(device_, "Pete", "pete@example.org", "first-password");
+
+    // The first device unlocks a character and gets a costume; both go to the server.
+    device_.world().MakeCurrent();
+    FlagManager& flags = FlagManager::Instance();
+    flags.SetFlag(1001, 2, true);
+    flags.UploadData();
+    EquipManager& equip = EquipManager::Instance();
+    equip.SetFlag(0, 2);
+    equip.UploadData();
+    ASSERT_TRUE(device_.StepUntil([&] { return Idle(device_); }));
+    EXPECT_FALSE(flags.needUploadData);
+
+    AccountWorld second;
+    second.ConnectTo(server_.root());
+    second.SetOnline(true);
+    Start(second);
+    second.world().MakeCurrent();
+    EXPECT_EQ(FlagManager::Instance().GetFlag(1001), 0);
+    EXPECT_FALSE(EquipManager::Instance().GetFlag(0, 2));
+    second.ui().ShowLogin(0);
+    second.ui().loginNameField->SetText("Pete");
+    second.ui().loginPasswordField->SetText("first-password");
+    second.ui().ConfirmLogin();
+    EXPECT_EQ(Finish(second), "Welcome back! Your progress has been loaded.");
+    ASSERT_TRUE(second.StepUntil([&] { return Idle(second); }));
+    second.world().MakeCurrent();
+    EXPECT_EQ(FlagManager::Instance().GetFlag(1001), 2);
+    EXPECT_FALSE(FlagManager::Instance().needUploadData);
+    EXPECT_TRUE(EquipManager::Instance().GetFlag(0, 2));
+    EXPECT_TRUE(EquipManager::Instance().GetFlag(0, 0));
+    device_.world().MakeCurrent();
 }
 
 TEST_F(AccountEndToEnd, NoLogLineOfTheGameOrTheServerHoldsASessionKeyOrAPassword) {

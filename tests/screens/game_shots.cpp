@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "backends/sdl/png_file.h"
+#include "engine/prefs/prefs.h"
 
 namespace screens {
 namespace {
@@ -92,7 +94,9 @@ const Shot& Take(const std::vector<std::string>& arguments) {
     const std::string name = "shot-" + std::to_string(shots.size());
     const std::filesystem::path png = Folder() / (name + ".png");
     // A simulated display of 15 frames a second: four logic steps a displayed frame, never waiting on the clock.
-    std::string command = Quoted(FLOEBOLT_BINARY) + " --data-dir " + Quoted((Folder() / (name + "-data")).string()) +
+    const bool ownData = std::find(arguments.begin(), arguments.end(), "--data-dir") != arguments.end();
+    std::string command = Quoted(FLOEBOLT_BINARY) +
+                          (ownData ? std::string() : " --data-dir " + Quoted((Folder() / (name + "-data")).string())) +
                           " --virtual-display --display-fps 15 --screenshot " + Quoted(png.string());
     for (const std::string& a : arguments) command += " " + Quoted(a);
     command += " 2>" + Quoted((Folder() / (name + ".log")).string());
@@ -121,6 +125,15 @@ const Shot& Take(const std::vector<std::string>& arguments) {
                                    std::filesystem::copy_options::overwrite_existing, ec);
     }
     return shots.emplace(arguments, Shot(pixels ? std::move(*pixels) : engine::PixelBuffer{}, output)).first->second;
+}
+
+std::string DataFolder(const std::string& name, const std::function<void(engine::Prefs&)>& fill) {
+    const std::filesystem::path folder = Folder() / name;
+    std::filesystem::create_directories(folder);
+    engine::Prefs prefs(folder);
+    fill(prefs);
+    EXPECT_TRUE(prefs.Save());
+    return folder.string();
 }
 
 std::string ScriptFile(const std::string& name, const std::string& text) {

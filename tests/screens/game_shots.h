@@ -5,12 +5,17 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/render/render_backend.h"
+
+namespace engine {
+class Prefs;
+}
 
 namespace screens {
 
@@ -45,6 +50,10 @@ private:
 
 // The launch arguments of a scene; the same arguments give the same shot, made once per test program.
 const Shot& Take(const std::vector<std::string>& arguments);
+
+// A data folder of the shots' folder with a preference store filled by `fill` (a launch passes it with
+// "--data-dir"), so that a shot can start from a player's stored progress.
+std::string DataFolder(const std::string& name, const std::function<void(engine::Prefs&)>& fill);
 
 // Writes a scripted input file into the shots' folder and returns its path.
 std::string ScriptFile(const std::string& name, const std::string& text);

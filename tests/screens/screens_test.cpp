@@ -2,8 +2,10 @@
 // Chinese, a bot run with its HUD by day and by night, a run in the second theme with the second character, the pause panel and the result of a run that ends.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
+#include "engine/prefs/prefs.h"
 #include "tests/screens/game_shots.h"
 
 namespace screens {
@@ -143,6 +145,36 @@ TEST(ResultScreen, ARunThatEndsOpensTheResultWithItsScoreAndDistance) {
     EXPECT_GT(result.Count({380, 330, 520, 110}, kInk, 50), 2500);    // the big score digits
     EXPECT_GT(result.Count({480, 300, 320, 60}, kInk, 50), 600);      // the distance
     EXPECT_LT(result.Mean({0, 0, 1280, 120}).brightness(), running.Mean({0, 0, 1280, 120}).brightness() - 40);  // dimmed
+}
+
+TEST(HeartScreen, WithoutHeartsThePaneOpensWithTheVideoRefillAndTheCountdown) {
+    const std::int64_t now = std::time(nullptr);
+    const std::string data = DataFolder("no-hearts", [now](engine::Prefs& prefs) {
+        prefs.SetInt("Life", 0);
+        prefs.SetInt("RecoverTime", static_cast<int>(now + 45));
+    });
+    const Shot& shot = Take({"--data-dir", data, "--after-frames", "330"});
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.Share({300, 130, 680, 420}, kPanel, 12), 0.3);            // the light pane
+    EXPECT_GT(shot.Share({345, 212, 250, 92}, kGreenButton, 40), 0.35);      // the video button
+    EXPECT_GT(shot.Count({680, 218, 260, 80}, kInk, 60), 300);               // the countdown's digits
+    EXPECT_LT(shot.Share(kStartButton, kGreenButton, 40), 0.2);               // no start button behind it
+}
+
+TEST(EquipmentScreen, ShowsThePagesTheItemsWithTheirMarksAndTheHeroDressed) {
+    const std::string data = DataFolder("dressed", [](engine::Prefs& prefs) {
+        // Page 0: items 0 and 1 owned and seen, item 2 owned and new; wearing item 1 (the wool hat).
+        prefs.SetString("Equip.flag", "Hw==,Aw==,Qw==,Aw==,Aw==,Aw==");
+        prefs.SetInt("Equip.equipped0", 1);
+    });
+    // The costume button of the title, tapped before the scripted run would start (frame 60).
+    const std::string script = ScriptFile("equip.txt", "10 0 1212 514 began\n12 0 1212 514 ended\n");
+    const Shot& shot = Take({"--data-dir", data, "--input", script, "--after-frames", "56"});
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.Share({500, 120, 740, 300}, kPanel, 12), 0.3);     // the page panel on the right
+    EXPECT_GT(shot.Count({496, 460, 730, 70}, kBlueButton, 45), 4000);  // the six page tabs
+    EXPECT_LT(shot.Share(kStartButton, kGreenButton, 40), 0.2);        // the title is hidden
+    EXPECT_GT(shot.Count({0, 100, 470, 520}, Color::Hex(0xe0463c), 40), 150);  // the hero wears the red hat
 }
 
 }  // namespace

@@ -227,6 +227,7 @@ TEST_F(PlayerRoutesTest, NamesAreComparedAndFilteredInTheirNormalFormAndDefaultN
         {"another case of a non-ASCII name", "\xC3\xA4rger", "-3"},
         {"a word split by an invisible character", "Da\xE2\x80\x8Crn", "-2"},
         {"a word in full-width letters", "\xEF\xBC\xA4\xEF\xBC\xA1\xEF\xBC\xB2\xEF\xBC\xAE", "DARN"},
+        {"a script that needs combining marks", "\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\xA8\xE0\xB8\xB1\xE0\xB8\x81\xE0\xB8\x94\xE0\xB8\xB4\xE0\xB9\x8C", "0"},
     };
     for (const Case& one : cases) EXPECT_EQ(rename(b, one.name), one.reply) << one.what;
 

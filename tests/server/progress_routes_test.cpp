@@ -5,7 +5,7 @@
 #include <httplib.h>
 
 #include <fstream>
-#include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -15,17 +15,11 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class ProgressRoutesTest : public ::testing::Test {
 protected:
     ProgressRoutesTest() {
-        const auto settings = nlohmann::json::parse(ReadFile(test_support::ServerProcess::DefaultConfig()));
+        std::ifstream file(test_support::ServerProcess::DefaultConfig());
+        const auto settings = nlohmann::json::parse(file);
         keys_.passphrase = settings.at("cipherPassphrase");
         keys_.marker = settings.at("cipherMarker");
         saveKey_ = settings.at("saveDataKey");
@@ -127,6 +121,23 @@ TEST_F(ProgressRoutesTest, TheTitleRefreshCarriesTheMergedFlags) {
                                                                 {"configversion", "1"}}).body, saveKey_);
     const auto block = title.substr(title.find('\r') + 1);
     EXPECT_TRUE(block.starts_with("1\n0,2;1001,2")) << block;
+}
+
+TEST_F(ProgressRoutesTest, TwoDevicesUploadingAtOnceLoseNoFlag) {
+    constexpr int kEach = 20;
+    auto upload = [this](int first) {
+        for (int i = 0; i < kEach; ++i) EXPECT_FALSE(AddFlags(std::to_string(first + i) + ",2").starts_with("-"));
+    };
+    std::thread a(upload, 0);
+    std::thread b(upload, 1000);
+    a.join();
+    b.join();
+    const std::string list = Flags();
+    EXPECT_TRUE(list.starts_with(std::to_string(2 * kEach) + "\n")) << list;  // every upload raised the version
+    for (int i = 0; i < kEach; ++i) {
+        EXPECT_NE(list.find(std::to_string(i) + ",2"), std::string::npos);
+        EXPECT_NE(list.find(std::to_string(1000 + i) + ",2"), std::string::npos);
+    }
 }
 
 TEST(ProgressTextsTest, TheTwoTextsReadOnlyWhole) {

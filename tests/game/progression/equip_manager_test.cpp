@@ -137,8 +137,14 @@ TEST_F(EquipManagerTest, FlagsAndOwnershipSurviveARoundTripThroughTheServerOntoA
     flags.UploadData();
     flags.UploadData();  // one upload at a time
     EXPECT_TRUE(flags.isUploading());
+    flags.SetFlag(1, 2, true);  // set while the list travels
+    ASSERT_TRUE(game_.StepUntil([&] { return !flags.isUploading(); }));
+    EXPECT_TRUE(flags.needUploadData) << "the flag set meanwhile is not on the server yet";
+    flags.UploadData();
     ASSERT_TRUE(game_.StepUntil([&] { return !flags.isUploading(); }));
     EXPECT_FALSE(flags.needUploadData);
+    flags.UploadData();  // nothing changed since: nothing is sent
+    EXPECT_FALSE(flags.isUploading());
     equip().SetFlag(3, 2);
     equip().SetFlag(5, 1);
     equip().UploadData();
@@ -157,7 +163,8 @@ TEST_F(EquipManagerTest, FlagsAndOwnershipSurviveARoundTripThroughTheServerOntoA
     EXPECT_TRUE(otherEquip.GetFlag(5, 1));
     EXPECT_FALSE(otherEquip.IsSeen(3, 2)) << "new on this device too";
     EXPECT_FALSE(otherFlags.needUploadData) << "flags from the server are not sent back";
-    EXPECT_EQ(otherFlags.flagVersion, 1);
+    EXPECT_EQ(otherFlags.GetFlag(1), 2);
+    EXPECT_EQ(otherFlags.flagVersion, 2);
     game_.world().MakeCurrent();
 }
 

@@ -121,6 +121,15 @@ TEST_F(HeartsTest, EveryRunCostsOneHeartAndNoRunStartsWithoutOne) {
     EXPECT_FALSE(UIManager::Instance().starting);
     EXPECT_FALSE(GameFlowManager::Instance().isPlaying);
     EXPECT_EQ(hearts().life, 0);
+
+    // Closed, the panel leaves the start button, which opens it again with its countdown.
+    hearts().CloseAllUI();
+    EXPECT_FALSE(Shown(hearts().lifeUI));
+    EXPECT_TRUE(Shown(hearts().startButton));
+    UIManager::Instance().StartGame();
+    EXPECT_TRUE(Shown(hearts().lifeUI));
+    EXPECT_TRUE(Shown(hearts().waitingUI));
+    EXPECT_FALSE(UIManager::Instance().starting);
 }
 
 TEST_F(HeartsTest, TheWaitEndsAtItsTimestampAcrossARelaunchAndTheFreeRefillFollows) {
@@ -203,6 +212,20 @@ TEST_F(HeartsTest, RefillsGiveTheirAmountsWithTheFriendsBonusesWhereTheyBelong) 
     AdsManagerCore::VideoResult.Invoke(false);
     EXPECT_EQ(hearts().life, 37);
     EXPECT_EQ(ads_->preloadCount(), preloads + 1);
+}
+
+TEST_F(HeartsTest, ARefillCountsTheTitlesHeartCounterUpAfterItsEffect) {
+    Launch(kT);
+    SetHearts(2);
+    EXPECT_EQ(hearts().lifeLabel->text, "2");
+    ads_->hasVideo = true;
+    hearts().PlayVideo();
+    AdsManagerCore::VideoResult.Invoke(true);
+    EXPECT_TRUE(Shown(hearts().videoEffect));
+    world_->Step(60 * 3 - 10);
+    EXPECT_EQ(hearts().lifeLabel->text, "2") << "the effect plays first";
+    world_->Step(10 + 60 * 2 + 5);
+    EXPECT_EQ(hearts().lifeLabel->text, "32");
 }
 
 TEST_F(HeartsTest, WithoutAVideoThePanelSaysSoAndNothingChanges) {

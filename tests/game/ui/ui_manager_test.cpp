@@ -19,6 +19,7 @@
 #include "game/online/tarn_setting.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
+#include "game/stage/stage_manager.h"
 #include "game/ui/result_ui.h"
 #include "tests/game/ui/screens_world.h"
 
@@ -121,6 +122,26 @@ TEST(TitleCharacterButton, ShowsOnlyAReleasedOwnedCharacterAndGoesToIt) {
     EXPECT_EQ(runner.characterButtonImage->sprite, "Sprites/1001/ButtonIcon");
     runner.GoNextCharacter();
     EXPECT_EQ(engine::PlayerPrefs().GetInt(RunnerManager::kCharacterKey), 1001);
+    game.Seconds(1);
+    EXPECT_NE(LoadingManager::loadingState, 0) << "the change reloads through the loading scene";
+}
+
+TEST(TitleThemeButton, ShowsOnlyAReleasedOwnedThemeAndGoesToIt) {
+    ScreensWorld game;
+    ASSERT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+    RegisterBuiltinTables(game.world->Get<engine::ResourceRegistry>());
+    ItemReleaseManager::Instance().Load();
+    game.Step();
+    StageManager& stage = StageManager::Instance();
+    ASSERT_NE(stage.themeButton, nullptr);
+    stage.CheckNextTheme();
+    EXPECT_FALSE(stage.themeButton->activeSelf());
+    FlagManager::Instance().SetFlag(1, 2, true);
+    stage.CheckNextTheme();
+    EXPECT_TRUE(stage.themeButton->activeSelf());
+    EXPECT_EQ(stage.NextTheme(), 1);
+    stage.GoNextTheme();
+    EXPECT_EQ(engine::PlayerPrefs().GetInt(StageManager::kThemeKey), 1);
 }
 
 TEST(UIManagerResult, ARunThatEndsShowsItsScoreAndDistanceAndTheNextButtonStartsANewTitle) {
