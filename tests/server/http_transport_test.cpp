@@ -209,6 +209,9 @@ TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounde
     EXPECT_EQ(late.status, 408);
     EXPECT_TRUE(late.closed);
     EXPECT_EQ(server.Get("/?r=config/check&version=0").status, 200);  // the room has space again
+    const std::string metrics = server.Get("/metrics").body;
+    EXPECT_NE(metrics.find("floebolt_connections_refused_total{reason=\"full\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_EQ(metrics.find("floebolt_connections_refused_total{reason=\"late\"} 0\n"), std::string::npos);
 }
 
 TEST_F(HttpTransportTest, AStopEndsWithinSecondsWhileAClientTrickles) {
