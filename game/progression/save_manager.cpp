@@ -11,6 +11,7 @@
 #include "game/online/server_reply.h"
 #include "game/online/signed_run_text.h"
 #include "game/progression/avatar_files.h"
+#include "game/progression/reward_manager.h"
 #include "game/progression/server_save_record.h"
 #include "game/ui/stat_ui.h"
 
@@ -164,6 +165,7 @@ void SaveManager::Reset() {
         prefs->SetString(kRewardTotalscoreKey, "0");
         prefs->Save();
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();
     ForceSaveHighscore(0, std::string());
 }
 
@@ -197,6 +199,7 @@ void SaveManager::Load(const std::string& data) {
         prefs->SetString(kRewardTotalscoreKey, record->totalscoreText);
         prefs->Save();
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();  // now the server's best and total
     stat.score = record->highscore.value_or(0);
     stat.totalscore = record->totalscore.value_or(0);
     account.isSetPwed = record->isSetPassword;
@@ -261,6 +264,7 @@ void SaveManager::OnDataUpdated(const std::string& data) {
         prefs->SetString(kRewardTotalscoreKey, std::to_string(account.totalScore));
         prefs->Save();
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();
     account.isSetPwed = record->isSetPassword;
 
     if (record->hasPlayStats()) {
