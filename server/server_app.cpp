@@ -60,7 +60,9 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
     floods_ = std::make_unique<FloodGuard>(config_.floods);
-    services_ = std::make_unique<Services>(Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_});
+    progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
+    services_ = std::make_unique<Services>(
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
     if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());

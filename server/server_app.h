@@ -42,6 +42,7 @@ private:
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<BoardService> boards_;
     std::unique_ptr<FloodGuard> floods_;
+    std::unique_ptr<ProgressService> progress_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
     std::unique_ptr<GuardedServer> http_;

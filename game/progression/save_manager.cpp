@@ -11,6 +11,9 @@
 #include "game/online/server_reply.h"
 #include "game/online/signed_run_text.h"
 #include "game/progression/avatar_files.h"
+#include "game/progression/equip_manager.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/life_manager.h"
 #include "game/progression/reward_manager.h"
 #include "game/progression/server_save_record.h"
 #include "game/ui/stat_ui.h"
@@ -18,6 +21,7 @@
 namespace {
 
 using TarnCore::Account::AccountManager;
+using TarnCore::LifeConsume::LifeManager;
 
 engine::Prefs* Store() {
     return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
@@ -114,16 +118,23 @@ void SaveManager::UpdateWorldRank(int myHighRank, int myTotalRank) {
 // ---- hearts' counters
 
 int SaveManager::VideoCount() {
+    if (LifeManager::Peek()) return LifeManager::Instance().videoCount;
     const engine::Prefs* prefs = Store();
     return prefs ? prefs->GetInt(kVideoCountKey, 0) : 0;
 }
 
 int SaveManager::WaitCount() {
+    if (LifeManager::Peek()) return LifeManager::Instance().waitCount;
     const engine::Prefs* prefs = Store();
     return prefs ? prefs->GetInt(kWaitCountKey, 0) : 0;
 }
 
 void SaveManager::SetLifeCounters(int videoCount, int waitCount) {
+    // The hearts keep the counters in memory too and store them with every refill.
+    if (LifeManager::Peek()) {
+        LifeManager::Instance().videoCount = videoCount;
+        LifeManager::Instance().waitCount = waitCount;
+    }
     engine::Prefs* prefs = Store();
     if (!prefs) return;
     prefs->SetInt(kVideoCountKey, videoCount);
@@ -164,6 +175,10 @@ void SaveManager::Reset() {
         prefs->SetString(kRewardHighscoreKey, "0");
         prefs->SetString(kRewardTotalscoreKey, "0");
         prefs->Save();
+    }
+    if (Store()) {
+        FlagManager::Instance().Reset();
+        if (EquipManager::Peek()) EquipManager::Instance().LoadData();  // the emptied "Equip.flag": item 0 only
     }
     if (RewardManager::Peek()) RewardManager::Instance().LoadData();
     ForceSaveHighscore(0, std::string());
@@ -221,6 +236,11 @@ void SaveManager::Load(const std::string& data) {
     playerStat = stat;
     // Stored now rather than at the end of the next run: a login must survive the game being closed.
     if (Store()) playerStat.Save(kStatPrefix);
+    // The account's unlocks and equipment come from the server as a whole.
+    if (Store()) {
+        FlagManager::Instance().DownloadData(true);
+        EquipManager::Instance().DownloadData();
+    }
     account.AddScore(stat.totalscore, true);  // the server's total, with nothing pending
     ForceSaveHighscore(0, std::string());
 }

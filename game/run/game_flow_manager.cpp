@@ -12,11 +12,14 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_manager_core.h"
 #include "game/audio/audio_manager.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/leaderboard_encrypt_tool.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/life_manager.h"
 #include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
 #include "game/run/bonus_time_receiver.h"
@@ -58,7 +61,7 @@ void GameFlowManager::Start() {
     // The lifetime statistics (kept by the save manager) are read once per launch; the account is then
     // created or refreshed (the flag list's version is the flag manager's stored one).
     if (isFirstInit) SaveManager::Instance().playerStat = GameStat::Load("Stat");
-    TarnCore::Account::AccountManager::Instance().Restart(false, engine::PlayerPrefs().GetInt("FlagManager.flagVersion", 0));
+    TarnCore::Account::AccountManager::Instance().Restart(false, FlagManager::Instance().flagVersion);
     w.time().targetFrameRate = kTargetFrameRate;
 
     speed = startSpeed;
@@ -350,6 +353,8 @@ void GameFlowManager::ResultCompleted(bool success, std::string friendData, std:
 
 engine::Routine GameFlowManager::ResultSequence() {
     engine::World& w = world();
+    // Out of hearts: the heart-out panel will want a video or an interstitial.
+    if (TarnCore::LifeConsume::LifeManager::Instance().life == 0) TarnCore::Advertisement::AdsManagerCore::Instance().PreloadAll();
     if (UIManager::Peek()) UIManager::Instance().PrepareResult();
     LeaderboardManager& boards = LeaderboardManager::Instance();
     old_score = boards.MyHighscore();  // before anything of this run reaches the boards

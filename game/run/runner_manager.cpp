@@ -14,6 +14,8 @@
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "game/audio/audio_manager.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/item_release_manager.h"
 #include "game/run/detect.h"
 #include "game/run/game_flow_manager.h"
 #include "game/ui/loading_manager.h"
@@ -310,33 +312,25 @@ void RunnerManager::ToggleCanDie() {
     SetActive(deadUI, canDie);
 }
 
-std::optional<int> RunnerManager::NextCharacter() const {
-    // The release list and the unlock flags decide the next owned character; they do not exist on this side
-    // yet, so there is no answer (said once per launch), rather than a made-up one.
-    static bool said = false;
-    if (!said) {
-        said = true;
-        engine::Log::Warning("next character: no release list or unlock flags yet, the character stays " +
-                             std::to_string(character_));
-    }
-    return std::nullopt;
+int RunnerManager::NextCharacter() const {
+    return ItemReleaseManager::Instance().NextOwned(ReleaseItemType::Character, character_, FlagManager::Character);
 }
 
 void RunnerManager::CheckNextCharacter() {
-    const std::optional<int> next = NextCharacter();
-    if (!next || *next == character_) {
+    const int next = NextCharacter();
+    if (next == character_) {
         SetActive(characterButton, false);
         return;
     }
     SetActive(characterButton, true);
-    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(*next) + "/ButtonIcon";
+    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(next) + "/ButtonIcon";
 }
 
 void RunnerManager::GoNextCharacter() {
-    const std::optional<int> next = NextCharacter();
-    if (!next || *next == character_) return;
+    const int next = NextCharacter();
+    if (next == character_) return;
     engine::Prefs& prefs = engine::PlayerPrefs();
-    prefs.SetInt(kCharacterKey, *next);
+    prefs.SetInt(kCharacterKey, next);
     prefs.Save();
     LoadingManager::Instance().Go();
 }

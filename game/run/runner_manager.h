@@ -3,7 +3,6 @@
 // Vertical motion is made of tweens of the body (`runnerRoot`); contacts go to the detectors.
 #pragma once
 
-#include <optional>
 #include <string>
 
 #include "engine/core/math.h"
@@ -78,8 +77,8 @@ public:
     void Roll();
     void ToggleCanDie();
     void CheckNextCharacter();
-    // The next owned character; none while the character list is not known (the button stays hidden).
-    std::optional<int> NextCharacter() const;
+    // The next released and owned character after the current one; the current one when there is none.
+    int NextCharacter() const;
     void GoNextCharacter();
     int character() const { return character_; }
     bool isFinalState() const { return IsFinal(); }

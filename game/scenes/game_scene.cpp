@@ -11,6 +11,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/item_release_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
@@ -57,6 +59,10 @@ void BuildGameScene(World& world) {
     } catch (const ContentError& e) {
         engine::Log::Error(e.what());
     }
+
+    // The unlock flags and the release table, before the runner and the stage ask for their next items.
+    world.CreateObject("FlagManager").AddComponent<FlagManager>();
+    world.CreateObject("ItemReleaseManager").AddComponent<ItemReleaseManager>();
 
     // The flow manager first: its level timer sets the speed before the runner and the stage read it.
     GameObject& flowObject = world.CreateObject("GameFlowManager");

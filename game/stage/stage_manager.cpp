@@ -9,6 +9,8 @@
 #include "engine/tween/tweens.h"
 #include "game/run/detect.h"
 #include "game/run/game_flow_manager.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/item_release_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/stage/stage_block.h"
 #include "game/stage/stage_generator.h"
@@ -285,8 +287,7 @@ void StageManager::BlendLight(engine::Light& light, const engine::Light& model) 
 // ---- theme choice
 
 int StageManager::NextTheme() const {
-    // The release list and the owned flags decide the next theme; until they are known the theme stays.
-    return themeNumber_;
+    return ItemReleaseManager::Instance().NextOwned(ReleaseItemType::Theme, themeNumber_, FlagManager::Theme);
 }
 
 void StageManager::CheckNextTheme() {

@@ -9,12 +9,14 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/quality_settings.h"
+#include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/build_index.h"
 #include "game/localisation/localization_manager_core.h"
 #include "game/online/game_settings.h"
 #include "game/online/tarn_setting.h"
+#include "game/progression/life_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/game_stat.h"
 #include "game/ui/result_ui.h"
@@ -38,6 +40,14 @@ void UIManager::Start() {
         if (const auto* app = world().FindService<engine::Application>()) udidLabel->text = app->deviceId();
     }
     StartRoutine(StartGuard());
+    addEffect_ = TarnCore::LifeConsume::LifeManager::Instance().OnAddEffectWithDuration.Subscribe(
+        [this](engine::GameObject* effect, float duration) { AddEffectWithDuration(effect, duration); });
+}
+
+void UIManager::OnDestroy() {
+    if (addEffect_ && TarnCore::LifeConsume::LifeManager::Peek())
+        TarnCore::LifeConsume::LifeManager::Instance().OnAddEffectWithDuration.Unsubscribe(addEffect_);
+    addEffect_ = 0;
 }
 
 engine::Routine UIManager::StartGuard() {
@@ -47,7 +57,11 @@ engine::Routine UIManager::StartGuard() {
 
 void UIManager::StartGame() {
     if (starting || delayStart) return;
-    // Hearts come with the life manager; until then every start is free.
+    TarnCore::LifeConsume::LifeManager& hearts = TarnCore::LifeConsume::LifeManager::Instance();
+    if (!hearts.DeduceLife()) {
+        hearts.ShowLifeUI();
+        return;
+    }
     starting = true;
     StartRoutine(StartSequence());
 }
@@ -62,6 +76,31 @@ engine::Routine UIManager::StartSequence() {
     co_await engine::Wait(kGoWait);
     SetActive(goImage, true);
 }
+
+void UIManager::AddEffectWithDuration(engine::GameObject* effect, float duration) {
+    StartRoutine(AddEffectRoutine(effect, duration));
+}
+
+engine::Routine UIManager::AddEffectRoutine(engine::GameObject* effect, float duration) {
+    SetActive(effect, true);
+    co_await engine::Wait(3.0);
+    if (!lifeLabel) co_return;
+    int from = 0;
+    try {
+        from = std::stoi(lifeLabel->text);
+    } catch (const std::exception&) {
+        from = 0;  // a label that shows no number counts from 0
+    }
+    SetActive(lifeAddEffect, true);
+    const int to = TarnCore::LifeConsume::LifeManager::Instance().life;
+    engine::Text* label = lifeLabel;
+    engine::GameObject* shown = lifeAddEffect;
+    engine::TweenInt(label->gameObject().handle(), from, to, duration,
+                     [label](std::int64_t value) { label->text = std::to_string(value); })
+        .OnComplete([shown] { SetActive(shown, false); });
+}
+
+void UIManager::CheatLife() { TarnCore::LifeConsume::LifeManager::Instance().AddLife(3); }
 
 void UIManager::EndGame() {
     Leave(leftButton);

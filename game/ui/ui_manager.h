@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/core/event.h"
 #include "engine/routine/routine.h"
 #include "game/common/tarn_singleton_behaviour.h"
 
@@ -52,6 +53,8 @@ public:
     engine::Animator* rightButton = nullptr;
     engine::GameObject* resultNextButton = nullptr;
     engine::Text* udidLabel = nullptr;
+    engine::Text* lifeLabel = nullptr;             // the heart counter the refill animation counts up
+    engine::GameObject* lifeAddEffect = nullptr;   // shown while it counts
     engine::Text* aaLabel = nullptr;
     engine::Text* fpsLabel = nullptr;
 
@@ -79,16 +82,25 @@ public:
     // Opens the address of the remote setting "website" (default: the game's web page setting).
     void GoWebsite();
 
+    // A heart refill: shows `effect`, then counts the heart counter up to the hearts over `duration`.
+    void AddEffectWithDuration(engine::GameObject* effect, float duration);
+    // Developer control: three more hearts.
+    void CheatLife();
+
     // Runs ended on this device ("UIManager.PlayCount").
     static int PlayCount();
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine StartGuard();
     engine::Routine StartSequence();
     engine::Routine LeaveSequence();
+    engine::Routine AddEffectRoutine(engine::GameObject* effect, float duration);
     void ShowSwitchMarks();
     void WriteTestLabels();
+
+    engine::EventToken addEffect_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "server/routes/config_routes.h"
 #include "server/routes/dev_routes.h"
 #include "server/routes/player_routes.h"
+#include "server/routes/progress_routes.h"
 
 namespace server {
 namespace {
@@ -23,6 +24,11 @@ constexpr RouteEntry kRoutes[] = {
     {"player/change-code", &PlayerRoutes::ChangeCode},
     {"player/pic", &PlayerRoutes::Pic},
     {"player/save", &PlayerRoutes::Save},
+    // Unlock flags and equipment.
+    {"flags/get", &ProgressRoutes::FlagsGet},
+    {"flags/add", &ProgressRoutes::FlagsAdd},
+    {"equip/get", &ProgressRoutes::EquipGet},
+    {"equip/add", &ProgressRoutes::EquipAdd},
     // World boards.
     {"player/result", &BoardRoutes::Result},
     {"player/high-rank", &BoardRoutes::HighRank},

@@ -6,6 +6,7 @@
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
 #include "server/services/flood_guard.h"
+#include "server/services/progress_service.h"
 #include "server/store/store.h"
 
 namespace server {
@@ -17,6 +18,7 @@ struct Services {
     AccountService& accounts;
     BoardService& boards;
     FloodGuard& floods;
+    ProgressService& progress;
 };
 
 }  // namespace server

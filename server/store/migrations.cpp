@@ -127,6 +127,15 @@ constexpr Migration kMigrations[] = {
      "ALTER TABLE players ADD COLUMN name_key TEXT;"
      "UPDATE players SET name_key = lower(name);"
      "CREATE UNIQUE INDEX players_by_name_key ON players (name_key);"},
+    // The equipment each player owns (page and item number); the flags have lived in player_flags since 2.
+    {6,
+     "CREATE TABLE player_equipment ("
+     "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  page INTEGER NOT NULL,"
+     "  item INTEGER NOT NULL,"
+     "  added_at INTEGER NOT NULL,"
+     "  PRIMARY KEY (player_id, page, item)"
+     ") WITHOUT ROWID;"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

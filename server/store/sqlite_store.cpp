@@ -205,6 +205,61 @@ std::vector<std::pair<int, int>> SqliteStore::PlayerFlags(std::int64_t id) {
     return flags;
 }
 
+int SqliteStore::MergePlayerFlags(std::int64_t id, const std::vector<std::pair<int, int>>& flags, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        int grown = 0;
+        auto merge = db_.Prepare(
+            "INSERT INTO player_flags (player_id, flag, value) VALUES (?1, ?2, ?3) "
+            "ON CONFLICT (player_id, flag) DO UPDATE SET value = excluded.value WHERE excluded.value > value");
+        for (const auto& [flag, value] : flags) {
+            merge.Reset();
+            merge.Bind(1, id).Bind(2, std::int64_t{flag}).Bind(3, std::int64_t{value}).Run();
+            grown += db_.Changes();
+        }
+        if (grown > 0)
+            db_.Prepare("UPDATE players SET flag_version = flag_version + 1, updated_at = ?2 WHERE id = ?1")
+                .Bind(1, id).Bind(2, now).Run();
+        auto version = db_.Prepare("SELECT flag_version FROM players WHERE id = ?1");
+        version.Bind(1, id);
+        const int result = version.Step() ? static_cast<int>(version.Int(0)) : 0;
+        version.Reset();
+        db_.Exec("COMMIT");
+        return result;
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+std::vector<std::pair<int, int>> SqliteStore::PlayerEquipment(std::int64_t id) {
+    std::lock_guard lock(mutex_);
+    auto query = db_.Prepare("SELECT page, item FROM player_equipment WHERE player_id = ?1 ORDER BY page, item");
+    query.Bind(1, id);
+    std::vector<std::pair<int, int>> items;
+    while (query.Step()) items.emplace_back(static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)));
+    return items;
+}
+
+void SqliteStore::AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        auto add = db_.Prepare(
+            "INSERT INTO player_equipment (player_id, page, item, added_at) VALUES (?1, ?2, ?3, ?4) "
+            "ON CONFLICT (player_id, page, item) DO NOTHING");
+        for (const auto& [page, item] : items) {
+            add.Reset();
+            add.Bind(1, id).Bind(2, std::int64_t{page}).Bind(3, std::int64_t{item}).Bind(4, now).Run();
+        }
+        db_.Exec("COMMIT");
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
 // ---- sessions
 
 void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,

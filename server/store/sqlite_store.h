@@ -31,6 +31,9 @@ public:
     std::optional<std::vector<std::uint8_t>> AvatarPicture(std::int64_t id) override;
     bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, const std::string& digest, std::int64_t now) override;
     std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) override;
+    int MergePlayerFlags(std::int64_t id, const std::vector<std::pair<int, int>>& flags, std::int64_t now) override;
+    std::vector<std::pair<int, int>> PlayerEquipment(std::int64_t id) override;
+    void AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) override;
 
     void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
                        const std::string& udid) override;

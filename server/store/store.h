@@ -47,6 +47,13 @@ public:
     virtual bool ApplySaveUpload(std::int64_t id, const SaveFields& uploaded, const std::string& digest, std::int64_t now) = 0;
     // The player's unlock flags (number, value), by number.
     virtual std::vector<std::pair<int, int>> PlayerFlags(std::int64_t id) = 0;
+    // Merges flags in one transaction, each keeping the larger value; the flag version goes up by one when
+    // any value grew. The flag version after the merge.
+    virtual int MergePlayerFlags(std::int64_t id, const std::vector<std::pair<int, int>>& flags, std::int64_t now) = 0;
+    // The player's owned equipment (page, item), by page and item.
+    virtual std::vector<std::pair<int, int>> PlayerEquipment(std::int64_t id) = 0;
+    // Adds owned items (page, item) in one transaction; ownership is never taken away.
+    virtual void AddPlayerEquipment(std::int64_t id, const std::vector<std::pair<int, int>>& items, std::int64_t now) = 0;
 
     // ---- sessions: only a hash of each session key is kept
     // `udid`: the device the session was given to.

@@ -3,6 +3,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/localisation/localization_manager.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/item_release_manager.h"
+#include "game/progression/life_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/screens/account_dialogs.h"
@@ -25,6 +28,12 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     TitleButtons title;
     ui.mainUI = &BuildHud(world, canvas, flow, runner, ui);
     ui.titleUI = &BuildTitleScreen(world, canvas, ui, runner, title);
+    // The hearts wake wired: waking with none left opens their panel.
+    engine::GameObject& heartsObject = world.CreateObject("LifeManager");
+    heartsObject.SetActive(false);
+    auto& hearts = heartsObject.AddComponent<TarnCore::LifeConsume::LifeManager>();
+    BuildHeartScreens(world, canvas, *ui.titleUI, *ui.mainUI, hearts, ui);
+    if (runner.runnerRoot) BuildEquipmentScreen(world, canvas, *ui.titleUI, *runner.runnerRoot);
     BuildPausePanel(world, canvas, flow, ui);
     BuildResultScreen(world, canvas, ui);
     BuildStatPanel(world, canvas);
@@ -32,6 +41,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
     BuildLoadingOverlay(world);
+    heartsObject.SetActive(true);
     uiObject.SetActive(true);
 
     screens.themeButton = title.themeButton;

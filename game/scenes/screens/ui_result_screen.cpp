@@ -19,8 +19,10 @@ using engine::Vector2;
 using engine::World;
 using namespace ui_widgets;
 
+}  // namespace
 
-// The panel both screens use: the screen dims, a light panel pops up with a ribbon carrying its title.
+// The panel the result, statistics and heart-out screens use: the screen dims, a light panel pops up with a
+// ribbon carrying its title.
 GameObject& DimmedPanel(World& world, GameObject& canvas, const char* name, Vector2 size, const char* title,
                         const char* titleKey) {
     GameObject& root = Fill(world, name, canvas);
@@ -36,7 +38,6 @@ GameObject& DimmedPanel(World& world, GameObject& canvas, const char* name, Vect
     return panel;
 }
 
-}  // namespace
 
 void BuildResultScreen(World& world, GameObject& canvas, UIManager& ui) {
     GameObject& panel = DimmedPanel(world, canvas, "ResultUI", {600, 430}, "RESULT", "Result");

@@ -1,11 +1,18 @@
 // The parts of the game scene's screens, one builder per screen; BuildGameScreens puts them together.
 #pragma once
 
+#include "engine/core/math.h"
+
 namespace engine {
 class GameObject;
 class Image;
+class Transform;
 class World;
 }  // namespace engine
+
+namespace TarnCore::LifeConsume {
+class LifeManager;
+}
 
 class GameFlowManager;
 class LoadingManager;
@@ -28,6 +35,19 @@ struct TitleButtons {
 // next-theme buttons.
 engine::GameObject& BuildTitleScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui,
                                      RunnerManager& runner, TitleButtons& buttons);
+// A dimmed screen with a light panel popping up under a ribbon with its title; returns the panel (its parent
+// is the dimmed root that comes and goes).
+engine::GameObject& DimmedPanel(engine::World& world, engine::GameObject& canvas, const char* name,
+                                engine::Vector2 size, const char* title, const char* titleKey);
+// The heart-out panel (hidden) and the heart counts of the title and the HUD, wired to the life manager.
+void BuildHeartScreens(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
+                       engine::GameObject& hud, TarnCore::LifeConsume::LifeManager& hearts, UIManager& ui);
+
+// The equipment screen (hidden) with its manager, the title's button that opens it, and the anchors on the
+// hero's body where the worn items sit.
+void BuildEquipmentScreen(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
+                          engine::Transform& body);
+
 // The result panel (ResultUI, hidden) and the statistics panel (StatUI, hidden).
 void BuildResultScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui);
 void BuildStatPanel(engine::World& world, engine::GameObject& canvas);

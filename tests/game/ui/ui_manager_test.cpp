@@ -4,15 +4,21 @@
 
 #include <string>
 
+#include "app/tables/builtin_tables.h"
 #include "engine/anim/animator.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/quality_settings.h"
+#include "engine/res/resource_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_new_record_ui.h"
+#include "game/online/game_settings.h"
 #include "game/online/tarn_setting.h"
+#include "game/progression/flag_manager.h"
+#include "game/progression/item_release_manager.h"
 #include "game/ui/result_ui.h"
 #include "tests/game/ui/screens_world.h"
 
@@ -87,18 +93,34 @@ TEST(UIManagerPlayCount, KeepsCountingAcrossLaunchesOnTheDevice) {
     EXPECT_EQ(UIManager::PlayCount(), 5);
 }
 
-TEST(TitleCharacterButton, StaysHiddenAndDoesNothingWhileNoNextCharacterIsKnown) {
+TEST(TitleCharacterButton, ShowsOnlyAReleasedOwnedCharacterAndGoesToIt) {
     ScreensWorld game;
+    // The built-in release table, deciphered with the shared settings.
+    ASSERT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+    RegisterBuiltinTables(game.world->Get<engine::ResourceRegistry>());
+    ItemReleaseManager::Instance().Load();
+    ASSERT_NE(ItemReleaseManager::Instance().GetInfo(1001), nullptr);
     game.Step();
     RunnerManager& runner = RunnerManager::Instance();
     ASSERT_NE(runner.characterButton, nullptr);
-    EXPECT_FALSE(runner.NextCharacter().has_value()) << "no character list yet: no answer, not the current one";
+    EXPECT_EQ(runner.NextCharacter(), runner.character()) << "nothing unlocked: the character stays";
     EXPECT_FALSE(runner.characterButton->activeSelf());
     const int scene = game.world->activeScene();
     runner.GoNextCharacter();
     game.Seconds(1);
     EXPECT_EQ(LoadingManager::loadingState, 0) << "no reload towards a character nobody chose";
     EXPECT_EQ(game.world->activeScene(), scene);
+
+    FlagManager::Instance().SetFlag(1001, 1, true);  // earned before its release counts as not owned
+    runner.CheckNextCharacter();
+    EXPECT_FALSE(runner.characterButton->activeSelf());
+    FlagManager::Instance().SetFlag(1001, 2, true);
+    runner.CheckNextCharacter();
+    EXPECT_EQ(runner.NextCharacter(), 1001);
+    EXPECT_TRUE(runner.characterButton->activeSelf());
+    EXPECT_EQ(runner.characterButtonImage->sprite, "Sprites/1001/ButtonIcon");
+    runner.GoNextCharacter();
+    EXPECT_EQ(engine::PlayerPrefs().GetInt(RunnerManager::kCharacterKey), 1001);
 }
 
 TEST(UIManagerResult, ARunThatEndsShowsItsScoreAndDistanceAndTheNextButtonStartsANewTitle) {
