@@ -32,7 +32,7 @@ using engine::World;
 using namespace ui_widgets;
 
 constexpr Vector2 kStripSize{300, 120};
-constexpr Vector2 kBarSize{196, 26};
+constexpr Vector2 kBarSize{132, 26};
 constexpr Vector2 kListPanel{820, 640};
 constexpr float kListWidth = 740;
 constexpr float kListHeight = 430;
@@ -55,19 +55,20 @@ Strip BuildStrip(World& world, GameObject& parent, const char* name, Vector2 anc
     GameObject& box = Element(world, name, parent, anchor, position, kStripSize);
     Picture(world, "Back", box, "UI/panel", kCentre, {}, kStripSize);
 
+    // The next item, then the caption over its bar, then the button to the list.
     GameObject& root = Fill(world, "Progress", box);
     strip.root = &root;
-    Label(world, "Caption", root, kTopLeft, {16, -10}, {200, 30}, "NEXT REWARD", InkStyle(20, engine::TextAnchor::MiddleLeft, true),
+    strip.goal = &Picture(world, "Goal", root, "Sprites/ThemeIcon", kLeft, {12, 0}, {64, 64});
+    Label(world, "Caption", root, kTopLeft, {86, -16}, {140, 30}, "NEXT REWARD", InkStyle(19, engine::TextAnchor::MiddleLeft, true),
           "Reward Next");
-    Picture(world, "BarBack", root, "UI/bar_back", kBottomLeft, {16, 26}, kBarSize);
-    strip.bar = &Picture(world, "Bar", root, high ? "UI/bar_fill" : "UI/bar_fill_gold", kBottomLeft, {16, 26}, kBarSize);
+    Picture(world, "BarBack", root, "UI/bar_back", kBottomLeft, {86, 30}, kBarSize);
+    strip.bar = &Picture(world, "Bar", root, high ? "UI/bar_fill" : "UI/bar_fill_gold", kBottomLeft, {86, 30}, kBarSize);
     strip.bar->type = engine::Image::Type::Filled;
     strip.bar->fillAmount = 0;
-    engine::Image& complete = Picture(world, "Complete", root, "Effect/glow", kBottomLeft, {-10, -6}, {kBarSize.x + 52, 90},
+    engine::Image& complete = Picture(world, "Complete", root, "Effect/glow", kBottomLeft, {60, 0}, {kBarSize.x + 52, 86},
                                       {1, 0.95f, 0.6f, 0.9f});
     strip.complete = &complete.gameObject();
     complete.gameObject().SetActive(false);
-    strip.goal = &Picture(world, "Goal", root, "Sprites/ThemeIcon", kBottomLeft, {16 + kBarSize.x - 20, 8}, {60, 60});
 
     GameObject& none = Fill(world, "AllUnlocked", box);
     strip.noRoot = &none;
@@ -75,7 +76,7 @@ Strip BuildStrip(World& world, GameObject& parent, const char* name, Vector2 anc
           "Reward All Unlocked");
     none.SetActive(false);
 
-    engine::Button& list = IconButton(world, "RewardList", box, "UI/round_orange", "UI/Icon/gift", kRight, {-8, 0}, 70, [high] {
+    engine::Button& list = IconButton(world, "RewardList", box, "UI/round_orange", "UI/Icon/gift", kRight, {-8, 0}, 64, [high] {
         if (high)
             RewardFullList::Instance().ShowHighscore();
         else

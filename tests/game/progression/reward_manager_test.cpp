@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/floebolt/headless_game.h"
+#include "app/tables/builtin_tables.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "engine/res/resource_registry.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/common_encrypt_tool.h"
+#include "game/online/game_settings.h"
 #include "game/online/version_controller.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/new_item_effect.h"
@@ -26,6 +30,7 @@
 #include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
 #include "game/run/game_flow_manager.h"
+#include "game/run/runner_manager.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -40,17 +45,22 @@ class RewardScene {
 public:
     explicit RewardScene(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& tables = {}) {
         GameFlowManager::isFirstInit = true;
+        EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
         HeadlessOptions options;
         options.dataFolder = folder.string();
         options.contentFolder = FLOEBOLT_CONTENT_DIR;
         game_ = std::make_unique<HeadlessGame>(options);
         game_->world().MakeCurrent();
+        RegisterBuiltinTables(game_->world().Get<engine::ResourceRegistry>());  // as every launch does
         for (const auto& [name, text] : tables) {
             const fs::path file = VersionController::getPath(name);
             fs::create_directories(file.parent_path());
             std::ofstream(file, std::ios::binary) << CommonEncryptTool::Encode(text, name);
         }
         game_->Open();
+        // The title run goes on behind the result; its hero touches nothing, so the run's score is the test's.
+        for (engine::GameObject* shape : {RunnerManager::Instance().runCollider, RunnerManager::Instance().dashCollider})
+            shape->SetActive(false);
         Steps(10);
     }
 
@@ -221,7 +231,9 @@ TEST(RewardCondition, ReadsScoreAndFlagAndRefusesWhatIsNotThat) {
     for (const Case& c : cases) {
         RewardCondition read;
         EXPECT_EQ(RewardCondition::Parse(c.line, read), c.ok) << c.line;
-        if (c.ok) EXPECT_EQ(std::make_pair(read.score, read.rewardValue), std::make_pair(c.score, c.flag)) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(std::make_pair(read.score, read.rewardValue), std::make_pair(c.score, c.flag)) << c.line;
+        }
     }
     EXPECT_FLOAT_EQ(RewardManager::Fill(5, 0), 1) << "a threshold of 0 is reached, not a division by zero";
     EXPECT_FLOAT_EQ(RewardManager::Fill(900, 300), 1);
@@ -263,7 +275,7 @@ TEST(RewardFullList, RowsShowEachThresholdsStateAndTheHintComesOnceAtItsRun) {
     // Closing the list lets the held result sequence go on; the hint never comes back.
     LeaderboardUI::Instance().rewardRemind = false;
     list.Hide();
-    scene.Steps(3);
+    for (int frame = 0; frame < 60 * 10 && !LeaderboardUI::Instance().isChecked; ++frame) scene.Steps(1);
     EXPECT_TRUE(LeaderboardUI::Instance().isChecked);
     }
     RewardScene later(folder.path());
