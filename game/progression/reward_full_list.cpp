@@ -19,6 +19,8 @@
 #include "game/progression/reward_list_item.h"
 #include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
+#include "game/run/runner_manager.h"
+#include "game/stage/stage_manager.h"
 
 using TarnCore::Leaderboard::LeaderboardUI;
 
@@ -37,8 +39,8 @@ void RewardFullList::Awake() {
         itemTemplate->SetParent(list && list->parent() ? list->parent() : nullptr);
         itemTemplate->SetActive(false);
     }
-    highCond = RewardCondition::Load(RewardManager::kHighTable);
-    totalCond = RewardCondition::Load(RewardManager::kTotalTable);
+    highCond = RewardManager::LoadTable(RewardManager::kHighTable);
+    totalCond = RewardManager::LoadTable(RewardManager::kTotalTable);
     StartRoutine(ReleaseCheck());
 }
 
@@ -56,7 +58,7 @@ void RewardFullList::ShowTotalscore() { Show(false); }
 
 void RewardFullList::Show(bool high) {
     std::vector<RewardCondition>& table = high ? highCond : totalCond;
-    table = RewardCondition::Load(high ? RewardManager::kHighTable : RewardManager::kTotalTable);
+    table = RewardManager::LoadTable(high ? RewardManager::kHighTable : RewardManager::kTotalTable);
     RewardCondition::SortByScore(table);
     isHigh = high;
     UpdateDisplay();
@@ -127,6 +129,7 @@ engine::Routine RewardFullList::ResumeAfterList() {
 
 engine::Routine RewardFullList::ReleaseCheck() {
     // One announcement at a time: each waits for its pop-up's button.
+    bool announced = false;
     for (const std::vector<RewardCondition>* table : {&highCond, &totalCond}) {
         for (const RewardCondition& condition : *table) {
             FlagManager& flags = FlagManager::Instance();
@@ -134,6 +137,7 @@ engine::Routine RewardFullList::ReleaseCheck() {
             const ItemReleaseInfo info = RewardManager::ReleaseInfo(condition.rewardValue);
             if (!info.isReleased) continue;
             flags.SetFlag(condition.rewardValue, RewardManager::kUnlocked, true);
+            announced = true;
             NewItemEffect* popup = info.itemType == ReleaseItemType::Character ? newReleaseCharacter : newReleaseTheme;
             if (!popup) continue;
             popup->Setup(info, 0);
@@ -143,5 +147,10 @@ engine::Routine RewardFullList::ReleaseCheck() {
         }
     }
     FlagManager::Instance().SaveData();
+    // A newly usable theme or character shows on the title's buttons at once.
+    if (announced) {
+        if (StageManager::Peek()) StageManager::Instance().CheckNextTheme();
+        if (RunnerManager::Peek()) RunnerManager::Instance().CheckNextCharacter();
+    }
     releaseCheckDone_ = true;
 }

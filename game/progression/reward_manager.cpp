@@ -5,12 +5,14 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
+#include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/image.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/leaderboard/result_effect_handler.h"
 #include "game/online/account_manager.h"
+#include "game/online/version_controller.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
 #include "game/progression/new_item_effect.h"
@@ -53,9 +55,21 @@ struct RewardManager::Table {
     engine::Image* goalIcon;
 };
 
+std::vector<RewardCondition> RewardManager::LoadTable(std::string_view table) {
+    std::vector<RewardCondition> conditions;
+    TarnCore::Common::VersionController::LoadSetting(table, [&](const std::string& line) {
+        RewardCondition condition;
+        if (Parse(line, condition))
+            conditions.push_back(condition);
+        else
+            engine::Log::Warning(std::string(table) + ": the line \"" + line + "\" is not a score and a flag");
+    });
+    return conditions;
+}
+
 void RewardManager::Init() {
-    highCond = RewardCondition::Load(kHighTable);
-    totalCond = RewardCondition::Load(kTotalTable);
+    highCond = LoadTable(kHighTable);
+    totalCond = LoadTable(kTotalTable);
     LoadData();
 }
 
@@ -115,8 +129,8 @@ void RewardManager::ShowGoal(engine::Image* icon, const std::vector<RewardCondit
 }
 
 void RewardManager::ShowResult() {
-    highCond = RewardCondition::Load(kHighTable);
-    totalCond = RewardCondition::Load(kTotalTable);
+    highCond = LoadTable(kHighTable);
+    totalCond = LoadTable(kTotalTable);
     RewardCondition::SortByScore(highCond);
     RewardCondition::SortByScore(totalCond);
 

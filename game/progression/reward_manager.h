@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -86,6 +87,10 @@ public:
     // The release record of an item; an item without one counts as not released yet (so earning it never
     // makes usable what the release table does not know), of the kind its flag number says.
     static ItemReleaseInfo ReleaseInfo(int flag);
+    // The conditions of a table line by line ("score,flag"; the header line is skipped), in file order. A
+    // line that does not read as an unsigned score, a comma and a flag number is left out with a warning;
+    // a table that cannot be found gives no conditions.
+    static std::vector<RewardCondition> LoadTable(std::string_view table);
     // A bar's fill for `score` of `goal`, within 0..1 (a goal of 0 is reached).
     static float Fill(std::uint64_t score, std::uint64_t goal);
 

@@ -5,14 +5,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/ui/vertical_layout_group.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/leaderboard/result_effect_handler.h"
 #include "game/progression/new_item_effect.h"
@@ -237,24 +233,10 @@ RewardFullList& BuildList(World& world, GameObject* title, GameObject& canvasFor
     BuildTab(world, panel, "TotalTab", 150, "TOTAL SCORE", "Leaderboard Total Score", false, list.totalTabOn, list.totalTabOff);
     list.myScoreLabel = &Label(world, "MyScore", panel, kTop, {0, -128}, {600, 40}, "", Caption(28, true));
 
-    GameObject& view = Element(world, "List", panel, kTop, {0, -170}, {kListWidth, kListHeight});
-    view.AddComponent<engine::Image>().color = {0.82f, 0.9f, 0.97f, 1};  // what a finger drags
-    view.AddComponent<engine::RectMask>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    GameObject& content = world.CreateObject("Rows", &view);
-    auto& contentRect = engine::RectTransform::Of(content);
-    contentRect.anchorMin = {0, 1};
-    contentRect.anchorMax = {1, 1};
-    contentRect.pivot = {0.5f, 1};
-    contentRect.sizeDelta = {0, 0};
-    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
-    layout.padding = {10, 10, 8, 8};
-    layout.spacing = 6;
-    content.AddComponent<engine::ContentSizeFitter>();
-    scroll.content = &contentRect;
-    list.listRoot = &contentRect;
+    engine::RectTransform& rows = ScrollList(world, "List", panel, kTop, {0, -170}, {kListWidth, kListHeight}, 6);
+    list.listRoot = &rows;
     list.itemPrefab = [](World& w, GameObject* parent) -> GameObject& { return MakeRow(w, parent); };
-    list.itemTemplate = &MakeRow(world, &content);
+    list.itemTemplate = &MakeRow(world, &rows.gameObject());
     root.SetActive(false);
 
     // The release pop-ups of the scene start, over the title.
