@@ -8,6 +8,7 @@
 #include "engine/net/http_request.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
+#include "engine/strings/text_fields.h"
 #include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_text.h"
 #include "game/leaderboard/leaderboard_ui.h"
@@ -28,6 +29,12 @@ constexpr int kResultBlocks = 5;
 LeaderboardUI* Screen() { return LeaderboardUI::Peek() ? &LeaderboardUI::Instance() : nullptr; }
 
 const std::string& MyName() { return AccountManager::Instance().myName; }
+
+// The player's row: named after the account, and never one of a fresh install's placeholder rows (whose
+// names are in the default-name form a real account may have).
+bool IsMine(const LeaderboardRecord& row) {
+    return row.name == MyName() && row.playerId != LeaderboardManager::kPlaceholderId;
+}
 const std::string& SessionKey() { return AccountManager::Instance().sekey; }
 
 bool InternetReachable() {
@@ -83,7 +90,13 @@ void LeaderboardManager::LoadBoard(std::vector<LeaderboardRecord>& board, std::s
         LeaderboardRecord row;
         row.rank = prefs.GetInt(Key(prefix, "_rank", i), static_cast<int>(i) + 1);
         row.playerId = prefs.GetString(Key(prefix, "_id", i));
-        row.name = prefs.GetString(Key(prefix, "_name", i), "Tobble " + std::to_string(RankSlot - static_cast<int>(i) + 1099999));
+        row.name = prefs.GetString(Key(prefix, "_name", i));
+        if (!prefs.HasKey(Key(prefix, "_name", i))) {
+            // A fresh install: the top three are placeholders until the server's board arrives; the last
+            // row becomes the player's.
+            row.name = "Tobble " + std::to_string(RankSlot - static_cast<int>(i) + 1099999);
+            if (!last) row.playerId = std::string(kPlaceholderId);
+        }
         const std::uint64_t defaultScore = last ? 0 : firstScore - step * i;
         const std::string stored = prefs.GetString(Key(prefix, "_score", i), std::to_string(defaultScore));
         row.score = LeaderboardText::ParseScore(stored).value_or(defaultScore);
@@ -96,7 +109,11 @@ void LeaderboardManager::LoadBoard(std::vector<LeaderboardRecord>& board, std::s
 void LeaderboardManager::SaveRecords() {
     engine::Prefs& prefs = engine::PlayerPrefs();
     const auto write = [&prefs](const std::vector<LeaderboardRecord>& board, std::string_view prefix, std::size_t i) {
-        if (i >= board.size()) return;
+        if (i >= board.size()) {
+            // No row there now: a later load must not bring back what stood there before.
+            prefs.SetString(Key(prefix, "_name", i), "");
+            return;
+        }
         const LeaderboardRecord& row = board[i];
         prefs.SetInt(Key(prefix, "_rank", i), row.rank);
         prefs.SetString(Key(prefix, "_id", i), row.playerId);
@@ -138,9 +155,8 @@ void LeaderboardManager::SyncName() {
 // ---- queries
 
 const LeaderboardRecord* LeaderboardManager::MyRow(const std::vector<LeaderboardRecord>& board) const {
-    const std::string& name = MyName();
     for (const LeaderboardRecord& row : board)
-        if (row.name == name) return &row;
+        if (IsMine(row)) return &row;
     return nullptr;
 }
 
@@ -289,20 +305,20 @@ engine::Routine LeaderboardManager::ResultRoutine(engine::HttpRequest request, R
 
 bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHandler& onComplete) {
     if (plain.empty()) return false;
-    const std::vector<std::string_view> blocks = ServerReply::Split(plain, '\r');
+    const std::vector<std::string_view> blocks = engine::Split(plain, '\r');
     if (blocks.size() < kResultBlocks) return false;
     HandleHighscoreData(blocks[0]);
     HandleTotalscoreData(blocks[1]);
     // Block 5: "best;total", each 0 nothing sent, 1 counted, 2 counted before, -1 refused.
     lastBestCounted = lastTotalCounted = true;
     if (blocks.size() > kResultBlocks) {
-        const std::vector<std::string_view> verdicts = ServerReply::Split(blocks[kResultBlocks], ';');
+        const std::vector<std::string_view> verdicts = engine::Split(blocks[kResultBlocks], ';');
         lastBestCounted = verdicts[0] != "-1";
         lastTotalCounted = verdicts.size() < 2 || verdicts[1] != "-1";
         if (!lastBestCounted) engine::Log::Warning("player/result: the best score was refused");
         if (!lastTotalCounted) engine::Log::Warning("player/result: the total was refused");
     }
-    const std::vector<std::string_view> lines = ServerReply::Split(blocks[4], '\n');
+    const std::vector<std::string_view> lines = engine::Split(blocks[4], '\n');
     const std::uint64_t newTotal =
         lines.size() >= 2 ? LeaderboardText::ParseScore(lines[lines.size() - 2]).value_or(0) : 0;
     onComplete(true, std::string(blocks[2]), std::string(blocks[3]), std::string(blocks[4]), newTotal);
@@ -312,8 +328,7 @@ bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHa
 // ---- local rank checks
 
 void LeaderboardManager::UpdateBoard(std::vector<LeaderboardRecord>& board, LeaderboardRecord row) {
-    const std::string& name = MyName();
-    std::erase_if(board, [&name](const LeaderboardRecord& r) { return r.name == name; });
+    std::erase_if(board, [](const LeaderboardRecord& r) { return IsMine(r); });
     board.push_back(std::move(row));
     const std::size_t added = board.size() - 1;
 
@@ -354,7 +369,7 @@ void LeaderboardManager::CheckHighscoreReach(std::uint64_t score) {
     const std::string& name = MyName();
     for (std::size_t i = 0; i < records.size(); ++i) {
         const LeaderboardRecord& row = records[i];
-        if (row.name == name) {
+        if (IsMine(row)) {
             if (row.score < score) {
                 const std::uint64_t old = MyHighscore();
                 LeaderboardRecord mine;
@@ -399,7 +414,7 @@ void LeaderboardManager::CheckTotalscoreReach(std::uint64_t score) {
     const std::string& name = MyName();
     for (std::size_t i = 0; i < totals.size(); ++i) {
         const LeaderboardRecord& row = totals[i];
-        if (row.name == name) {
+        if (IsMine(row)) {
             if (row.score < score) {
                 const std::uint64_t old = row.score;
                 LeaderboardRecord mine;

@@ -29,6 +29,7 @@ public:
     static constexpr std::string_view kLastHighRankKey = "Leaderboard.lastHighRank";
     static constexpr std::string_view kLastTotalRankKey = "Leaderboard.lastTotalRank";
     static constexpr std::string_view kNoSession = "NoSession";
+    static constexpr std::string_view kPlaceholderId = "placeholder";  // playerId of a fresh install's rows
 
     // result, friend data, new best board, new total board, the player's new total.
     using ResultHandler = std::function<void(bool result, std::string friendData, std::string newHigh,

@@ -73,8 +73,10 @@ bool VersionController::LoadSetting(std::string_view key, const std::function<vo
 }
 
 int VersionController::oldVersion() {
+    // 0 until a delivery arrives: the built-in copies are no published version, so the first one the
+    // server published ("1") is delivered too.
     const engine::Prefs* prefs = Store();
-    return prefs ? prefs->GetInt(kDataVersionKey, 1) : 1;
+    return prefs ? prefs->GetInt(kDataVersionKey, kNoDelivery) : kNoDelivery;
 }
 
 void VersionController::ClearCache() {

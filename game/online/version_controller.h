@@ -24,6 +24,7 @@ public:
     static constexpr int SERVER_VERSION = 1;  // in the remote file store's folder name ("v1/")
 
     static constexpr std::string_view kDataVersionKey = "VersionController.DataVersion";
+    static constexpr int kNoDelivery = 0;  // the data version before any delivery
     static constexpr std::string_view kAppVersionKey = "AppVer";
 
     // Starts the version check: 0.2 s, another 0.2 s, then "config/check&version=" with the stored version.

@@ -1,4 +1,6 @@
-// The local object store: keeps an object in the preference store as Base64 of its object archive.
+// The local object store: keeps an object in the preference store as the Base64 of its object archive,
+// enciphered with the local copy of the payload cipher (LocalEncryptTool, empty additional key). Stores
+// written before the cipher (the bare Base64) are still read, and rewritten enciphered on the way.
 //
 // Save(nullptr, key) stores nothing and returns "". Load of a key never stored gives none without a warning;
 // damaged data gives none with the warning "Failed to deserialize. Reason: ...". A stored object of another
@@ -13,6 +15,7 @@
 #include "engine/crypto/base64.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/online/local_encrypt_tool.h"
 #include "game/stage/object_archive.h"
 
 class LocalObjectStore {
@@ -29,7 +32,7 @@ public:
         if (!target) return {};
         std::string text;
         try {
-            text = engine::Base64Encode(ObjectArchive::Serialize(*target));
+            text = LocalEncryptTool::Encode(engine::Base64Encode(ObjectArchive::Serialize(*target)), "");
         } catch (const std::exception& failure) {
             engine::Log::Warning(std::string("Failed to serialize. Reason: ") + failure.what());
             throw;
@@ -42,8 +45,11 @@ public:
 
     template <class T>
     static std::optional<T> Load(std::string_view key) {
-        const std::string text = engine::PlayerPrefs().GetString(key, "");
-        if (text.empty()) return std::nullopt;
+        const std::string stored = engine::PlayerPrefs().GetString(key, "");
+        if (stored.empty()) return std::nullopt;
+        std::string text = LocalEncryptTool::Decode(stored, "");
+        const bool unciphered = text.empty();  // an older store: the bare Base64
+        if (unciphered) text = stored;
         const auto bytes = engine::Base64Decode(text);
         if (!bytes) {
             engine::Log::Warning("Failed to deserialize. Reason: the stored text is not Base64");
@@ -64,6 +70,7 @@ public:
             T value{};
             value.Deserialize(reader);
             ObjectArchive::ExpectEnd(reader);
+            if (unciphered) Save(&value, key);
             return value;
         } catch (const std::exception& failure) {
             engine::Log::Warning(std::string("Failed to deserialize. Reason: ") + failure.what());

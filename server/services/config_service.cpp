@@ -33,6 +33,19 @@ bool ConfigService::IsPublishableName(std::string_view name) {
     return true;
 }
 
+bool ConfigService::LooksCiphered(std::string_view text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    if (text.size() < 4) return false;
+    for (char c : text) {
+        const bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                            c == '/' || c == '=' || c == '-';
+        if (!base64) return false;
+    }
+    return true;
+}
+
+void ConfigService::CheckPublished() { (void)Delivery(0); }
+
 std::string ConfigService::Delivery(int version) {
     namespace fs = std::filesystem;
     // name -> (version, file) of the newest copy published after `version`
@@ -78,7 +91,21 @@ std::string ConfigService::Enciphered(const std::string& name, const std::filesy
     if (!in) throw std::runtime_error("cannot read the published table " + file.string());
     std::stringstream content;
     content << in.rdbuf();
-    std::string ciphered = engine::PayloadCipher(cipher_, engine::TextBytes::Utf8).Encode(content.str(), name);
+    const std::string text = content.str();
+    const engine::PayloadCipher cipher(cipher_, engine::TextBytes::Utf8);
+    std::string ciphered;
+    if (LooksCiphered(text)) {
+        // A copy already ciphered (such as the game's built-in one) goes out as it is, when the game can
+        // read it: under another passphrase it would reach every game as no table at all.
+        std::string line = text;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+        if (cipher.Decode(line, name).empty())
+            throw std::runtime_error("the published table " + file.string() +
+                                     " is ciphered, but not with this server's cipherPassphrase");
+        ciphered = line;
+    } else {
+        ciphered = cipher.Encode(text, name);
+    }
     std::lock_guard lock(mutex_);
     cache_[file] = {modified, size, ciphered};
     return ciphered;

@@ -171,6 +171,26 @@ TEST_F(BoardsEndToEnd, RunsBeforeTheAccountExistedReachTheBoardsOnceWithTheNextR
     EXPECT_EQ(device.account().cacheTotalScore, 0u);
 }
 
+TEST_F(BoardsEndToEnd, PlaceholderRowsOfAFreshInstallNeverReturnAndAreNeverThePlayersRow) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), false, 3);
+    // A fresh install shows placeholder rows; one of them has the name a real account may have.
+    ASSERT_EQ(device.boards().records.size(), 4u);
+    device.account().myName = device.boards().records[0].name;
+    EXPECT_EQ(device.boards().MyHighscore(), 0u);
+    EXPECT_EQ(device.boards().MyHighRank(), 0);
+    device.account().myName = device.account().defaultName;
+
+    // The account's boards arrive from a world of one player, then the next scene loads them again.
+    ASSERT_TRUE(device.StartAccount());
+    const std::string me = device.account().myName;
+    device.PlayRun(5);
+    device.NextScene();
+    const std::vector<TarnCore::Leaderboard::LeaderboardRecord>& rows = device.boards().records;
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) EXPECT_EQ(row.name, me) << row.name;  // the player alone: top and own row
+}
+
 TEST_F(BoardsEndToEnd, TwoPlayersOnTwoDataFoldersSeeEachOtherInOrder) {
     test_support::ServerProcess server;
     struct Played {

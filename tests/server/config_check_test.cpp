@@ -11,6 +11,7 @@
 #include "engine/crypto/payload_cipher.h"
 #include "server/server_config.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -93,6 +94,31 @@ TEST_F(ConfigCheckTest, ARepublishedTableIsDeliveredAnew) {
     const auto after = Tables(server_.Get("/?r=config/check&version=2").body);
     EXPECT_NE(before, after);
     EXPECT_EQ(after.at("Sound"), "key,kind,file\nJump,sound,v3b\nFall,sound,f\n");
+}
+
+TEST(ConfigTables, ACopyAlreadyCipheredIsServedAsItIsAndOneUnderAnotherPassphraseStopsTheStart) {
+    test_support::TempFolder folder("floebolt-config-tables");
+    const engine::PayloadCipherKeys keys = SharedKeys();
+    const engine::PayloadCipher ours(keys, engine::TextBytes::Utf8);
+    WriteText(folder / "tables" / "1" / "General.csv", ours.Encode("key,value\nTest_Ads,4\n", "General") + "\n");
+    test_support::ServerProcess::Options options;
+    options.tablesDir = folder / "tables";
+    {
+        test_support::ServerProcess server(options);
+        const auto reply = server.Get("/?r=config/check&version=0");
+        const auto lines = Split(reply.body, '\n');
+        ASSERT_EQ(lines.size(), 2u) << reply.body;
+        EXPECT_EQ(ours.Decode(lines[1].substr(lines[1].find(';') + 1), "General"), "key,value\nTest_Ads,4\n");
+    }
+    const engine::PayloadCipherKeys other{"Zz9Yy8Xx7Ww6Vv5U", keys.marker};
+    const engine::PayloadCipher theirs(other, engine::TextBytes::Utf8);
+    WriteText(folder / "tables" / "2" / "Sound.csv", theirs.Encode("key,kind,file\n", "Sound"));
+    try {
+        test_support::ServerProcess server(options);
+        ADD_FAILURE() << "the server started";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("not with this server's cipherPassphrase"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(ConfigCheckTest, MalformedRequestsUnknownAndDeveloperRoutesFollowTheErrorConventions) {

@@ -60,7 +60,7 @@ protected:
     std::vector<std::string> log_;
 };
 
-TEST_F(VersionControllerTest, ALaunchAtVersion1ReceivesTheNewerTablesCachesThemAndReloadsGeneralAtOnce) {
+TEST_F(VersionControllerTest, AFirstLaunchReceivesTheNewestTablesCachesThemAndReloadsGeneralAtOnce) {
     test_support::ServerProcess server;
     WriteText(server.tablesDir() / "2" / "General.csv", "key,value\nTest_Ads,1\nwebsite,https://new.example/\n");
     WriteText(server.tablesDir() / "2" / "Sound.csv", "key,kind,file\nJump,sound,se_new_jump\n");
@@ -68,7 +68,7 @@ TEST_F(VersionControllerTest, ALaunchAtVersion1ReceivesTheNewerTablesCachesThemA
 
     TarnSetting& settings = TarnSetting::Instance();
     EXPECT_EQ(settings.Get("Test_Ads", -1), 0);  // the built-in copy
-    EXPECT_EQ(VersionController::oldVersion(), 1);
+    EXPECT_EQ(VersionController::oldVersion(), 0);
 
     Controller().Go();
     ASSERT_TRUE(test_support::StepUntil(online_.world(), [&] { return VersionController::oldVersion() == 2; }));
@@ -80,7 +80,7 @@ TEST_F(VersionControllerTest, ALaunchAtVersion1ReceivesTheNewerTablesCachesThemA
     const auto cached = online_.dataFolder() / "Ver3" / "General.csv";
     EXPECT_EQ(CommonEncryptTool::Decode(ReadText(cached), "General"), "key,value\nTest_Ads,1\nwebsite,https://new.example/\n");
     EXPECT_EQ(online_.prefs().GetInt("VersionController.DataVersion", 0), 2);
-    EXPECT_TRUE(Logged("Check version 1..."));
+    EXPECT_TRUE(Logged("Check version 0..."));
     EXPECT_TRUE(Logged("Get Config Version 2"));
     EXPECT_TRUE(Logged("Save General"));
 
@@ -89,6 +89,15 @@ TEST_F(VersionControllerTest, ALaunchAtVersion1ReceivesTheNewerTablesCachesThemA
     online_.Open();
     controller_ = nullptr;
     EXPECT_EQ(VersionController::oldVersion(), 2);
+    EXPECT_EQ(TarnSetting::Instance().Get("Test_Ads", -1), 1);
+}
+
+TEST_F(VersionControllerTest, TablesPublishedAsTheFirstVersionReachAFirstLaunch) {
+    test_support::ServerProcess server;
+    WriteText(server.tablesDir() / "1" / "General.csv", "key,value\nTest_Ads,1\n");
+    GameSettings::Instance().SetServer(server.root());
+    Controller().Go();
+    ASSERT_TRUE(test_support::StepUntil(online_.world(), [&] { return VersionController::oldVersion() == 1; }));
     EXPECT_EQ(TarnSetting::Instance().Get("Test_Ads", -1), 1);
 }
 
@@ -101,7 +110,7 @@ TEST_F(VersionControllerTest, AnUnreachableServerChangesNothing) {
     GameSettings::Instance().SetServer(root);
     Controller().Go();
     ASSERT_TRUE(test_support::StepUntil(online_.world(), [&] { return online_.world().routines().runningCount() == 0; }));
-    EXPECT_EQ(VersionController::oldVersion(), 1);
+    EXPECT_EQ(VersionController::oldVersion(), 0);
     EXPECT_TRUE(std::filesystem::is_empty(online_.dataFolder() / "Ver3"));
 }
 
@@ -113,7 +122,7 @@ TEST_F(VersionControllerTest, ACheckThatLosesItsObjectSimplyEnds) {
     online_.world().Destroy(Controller().gameObject());
     online_.world().Step(60);
     EXPECT_EQ(online_.world().routines().runningCount(), 0u);
-    EXPECT_EQ(VersionController::oldVersion(), 1);
+    EXPECT_EQ(VersionController::oldVersion(), 0);
 }
 
 TEST_F(VersionControllerTest, AReplyBeginningWithMinusOrWithoutAVersionChangesNothing) {
@@ -122,7 +131,7 @@ TEST_F(VersionControllerTest, AReplyBeginningWithMinusOrWithoutAVersionChangesNo
     for (const std::string& downloaded :
          std::vector<std::string>{"-1", "-1\n" + table, "abc\n" + table, "\n" + table, "7x\n" + table, ""}) {
         Controller().HandleData(downloaded);
-        EXPECT_EQ(VersionController::oldVersion(), 1) << downloaded;
+        EXPECT_EQ(VersionController::oldVersion(), 0) << downloaded;
         EXPECT_FALSE(std::filesystem::exists(VersionController::getPath("General"))) << downloaded;
     }
 }

@@ -4,6 +4,8 @@
 
 #include "engine/core/world.h"
 #include "engine/prefs/prefs.h"
+#include "game/online/game_settings.h"
+#include "game/online/local_encrypt_tool.h"
 #include "game/stage/local_object_store.h"
 
 namespace {
@@ -44,6 +46,7 @@ protected:
         std::filesystem::create_directories(folder_);
         world_.MakeCurrent();
         world_.AddService<engine::Prefs>(folder_);
+        ASSERT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
     std::filesystem::path folder_;
@@ -65,6 +68,23 @@ TEST_F(LocalObjectStoreTest, WhatSaveStoresLoadReadsBack) {
     EXPECT_EQ(loaded->frames, 3600);
     EXPECT_FLOAT_EQ(loaded->best, 12.5f);
     EXPECT_EQ(loaded->taps, (std::vector<int>{3, 90, 400}));
+}
+
+TEST_F(LocalObjectStoreTest, TheStoreIsEncipheredAndOlderBareStoresAreReadAndRewritten) {
+    const Ghost ghost{"tobble", 60, 2.5f, {7}};
+    const std::string bare = engine::Base64Encode(ObjectArchive::Serialize(ghost));
+    const std::string text = LocalObjectStore::Save(&ghost, "Ghost.best");
+    EXPECT_NE(text, bare) << "the archive does not lie in the store readable";
+    EXPECT_EQ(LocalEncryptTool::Decode(text, ""), bare);
+
+    // What an earlier build stored: the bare Base64. It still loads, and is stored enciphered from then on.
+    engine::PlayerPrefs().SetString("Ghost.old", bare);
+    const auto loaded = LocalObjectStore::Load<Ghost>("Ghost.old");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->name, "tobble");
+    EXPECT_EQ(LocalEncryptTool::Decode(engine::Prefs(folder_).GetString("Ghost.old", ""), ""), bare)
+        << "rewritten enciphered, on disk";
+    EXPECT_EQ(LocalObjectStore::Load<Ghost>("Ghost.old")->taps, std::vector<int>{7});
 }
 
 TEST_F(LocalObjectStoreTest, NothingToSaveAndNothingStored) {
