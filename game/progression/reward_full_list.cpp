@@ -24,14 +24,6 @@
 
 using TarnCore::Leaderboard::LeaderboardUI;
 
-namespace {
-
-void SetActive(engine::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-}  // namespace
-
 void RewardFullList::Awake() {
     // The sample row leaves the list: the rows are made from the factory.
     if (itemTemplate) {
@@ -62,20 +54,20 @@ void RewardFullList::Show(bool high) {
     RewardCondition::SortByScore(table);
     isHigh = high;
     UpdateDisplay();
-    SetActive(uiRoot, true);
-    SetActive(remindUI, false);
+    engine::SetActive(uiRoot, true);
+    engine::SetActive(remindUI, false);
     engine::Prefs& prefs = engine::PlayerPrefs();
     prefs.SetInt(kRemindKey, 1);
     prefs.Save();
 }
 
-void RewardFullList::Hide() { SetActive(uiRoot, false); }
+void RewardFullList::Hide() { engine::SetActive(uiRoot, false); }
 
 void RewardFullList::UpdateDisplay() {
-    SetActive(highTabOn, isHigh);
-    SetActive(totalTabOff, isHigh);
-    SetActive(highTabOff, !isHigh);
-    SetActive(totalTabOn, !isHigh);
+    engine::SetActive(highTabOn, isHigh);
+    engine::SetActive(totalTabOff, isHigh);
+    engine::SetActive(highTabOff, !isHigh);
+    engine::SetActive(totalTabOn, !isHigh);
     if (myScoreLabel) {
         auto& boards = TarnCore::Leaderboard::LeaderboardManager::Instance();
         const std::array<std::string, 2> param{
@@ -116,7 +108,7 @@ void RewardFullList::OnCheckRewardRemind() {
     const int wait = TarnCore::Common::TarnSetting::Instance().Get(kRemindWaitSetting, kRemindWaitDefault);
     if (SaveManager::Instance().playerStat.playCount != wait) return;
     if (LeaderboardUI::Peek()) LeaderboardUI::Instance().rewardRemind = true;
-    SetActive(remindUI, true);
+    engine::SetActive(remindUI, true);
     remindShown_ = true;
     StartRoutine(ResumeAfterList());
 }

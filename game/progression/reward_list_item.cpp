@@ -17,14 +17,6 @@
 #include "game/progression/new_item_effect.h"
 #include "game/progression/reward_manager.h"
 
-namespace {
-
-void Show(engine::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
-}  // namespace
-
 void RewardListItem::Setup(const RewardCondition& cond, bool isHigh) {
     parent = RewardManager::ReleaseInfo(cond.rewardValue);
     const int flag = FlagManager::Instance().GetFlag(cond.rewardValue);
@@ -34,12 +26,12 @@ void RewardListItem::Setup(const RewardCondition& cond, bool isHigh) {
         const std::array<std::string, 2> param{"score", NumberFormat::Grouped(cond.score)};
         texts.UpdateString(scoreLabel, "Reward List Score", param);
     }
-    Show(unlockedImage, false);
-    Show(lockedImage, false);
-    Show(notReleaseImage, false);
-    Show(notReleaseBG, !parent.isReleased);
+    engine::SetActive(unlockedImage, false);
+    engine::SetActive(lockedImage, false);
+    engine::SetActive(notReleaseImage, false);
+    engine::SetActive(notReleaseBG, !parent.isReleased);
     if (parent.isReleased) {
-        Show(flag <= 0 ? lockedImage : unlockedImage, true);
+        engine::SetActive(flag <= 0 ? lockedImage : unlockedImage, true);
         if (descLabel) {
             const std::array<std::string, 2> param{
                 "item", texts.GetStringNonAsync("Item Name " + std::to_string(cond.rewardValue))};
@@ -48,7 +40,7 @@ void RewardListItem::Setup(const RewardCondition& cond, bool isHigh) {
                                param);
         }
     } else {
-        Show(flag <= 0 ? lockedImage : notReleaseImage, true);
+        engine::SetActive(flag <= 0 ? lockedImage : notReleaseImage, true);
         if (descLabel) {
             const std::array<std::string, 4> param{"year", std::to_string(parent.releaseYear), "month",
                                                    NewItemEffect::MonthParameter(parent.releaseMonth)};
@@ -60,8 +52,8 @@ void RewardListItem::Setup(const RewardCondition& cond, bool isHigh) {
     auto& boards = TarnCore::Leaderboard::LeaderboardManager::Instance();
     const std::uint64_t mine = isHigh ? boards.MyHighscore() : boards.MyTotalscore();
     engine::Image* bar = isHigh ? highProgressBar : totalProgressBar;
-    Show(highProgressBar ? &highProgressBar->gameObject() : nullptr, isHigh);
-    Show(totalProgressBar ? &totalProgressBar->gameObject() : nullptr, !isHigh);
+    engine::SetActive(highProgressBar ? &highProgressBar->gameObject() : nullptr, isHigh);
+    engine::SetActive(totalProgressBar ? &totalProgressBar->gameObject() : nullptr, !isHigh);
     if (bar) bar->fillAmount = RewardManager::Fill(mine, cond.score);
 
     if (iconImage) iconImage->sprite = NewItemEffect::Picture(parent, "RewardIcon", "CharacterIcon", "ThemeIcon");

@@ -22,10 +22,6 @@ using TarnCore::Leaderboard::LeaderboardUI;
 
 namespace {
 
-void Show(engine::GameObject* object, bool active) {
-    if (object) object->SetActive(active);
-}
-
 std::uint64_t ReadScore(const engine::Prefs& prefs, const char* key) {
     const std::string text = prefs.GetString(key, "0");
     std::uint64_t value = 0;
@@ -59,7 +55,7 @@ std::vector<RewardCondition> RewardManager::LoadTable(std::string_view table) {
     std::vector<RewardCondition> conditions;
     TarnCore::Common::VersionController::LoadSetting(table, [&](const std::string& line) {
         RewardCondition condition;
-        if (Parse(line, condition))
+        if (RewardCondition::Parse(line, condition))
             conditions.push_back(condition);
         else
             engine::Log::Warning(std::string(table) + ": the line \"" + line + "\" is not a score and a flag");
@@ -135,12 +131,12 @@ void RewardManager::ShowResult() {
     RewardCondition::SortByScore(totalCond);
 
     const int total = TotalscoreUnlockCheckIndex();
-    Show(totalRoot, total != -1);
-    Show(noTotalRoot, total == -1);
+    engine::SetActive(totalRoot, total != -1);
+    engine::SetActive(noTotalRoot, total == -1);
     if (total != -1 && totalBar) totalBar->fillAmount = Fill(totalscore, totalCond[static_cast<std::size_t>(total)].score);
     const int high = HighscoreUnlockCheckIndex();
-    Show(highRoot, high != -1);
-    Show(noHighRoot, high == -1);
+    engine::SetActive(highRoot, high != -1);
+    engine::SetActive(noHighRoot, high == -1);
     if (highBar) highBar->fillAmount = 0;
     ShowGoal(highGoalIcon, highCond);
     ShowGoal(totalGoalIcon, totalCond);
@@ -159,8 +155,8 @@ bool RewardManager::CheckTotalscore(std::uint64_t score) {
 
 bool RewardManager::Check(Table& table, std::uint64_t score) {
     if (UnlockCheckIndex(table.conditions) == -1) {
-        Show(table.root, false);
-        Show(table.noRoot, true);
+        engine::SetActive(table.root, false);
+        engine::SetActive(table.noRoot, true);
         return false;
     }
     if (table.checked) return false;
@@ -203,10 +199,10 @@ bool RewardManager::Check(Table& table, std::uint64_t score) {
         engine::GameObject* complete = table.completeEffect;
         NewItemEffect* popup = rewardEffect;
         const auto reveal = [this, bar, complete, popup] {
-            Show(complete, true);
+            engine::SetActive(complete, true);
             DelayCall(kPopupDelay, [this, bar, complete, popup] {
                 if (bar) bar->fillAmount = 0;
-                Show(complete, false);
+                engine::SetActive(complete, false);
                 if (popup)
                     popup->gameObject().SetActive(true);
                 else

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "app/floebolt/headless_game.h"
+#include "app/tables/builtin_tables.h"
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/res/resource_registry.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/online/account_manager.h"
 #include "game/online/game_settings.h"
@@ -41,6 +43,7 @@ public:
         options.autoplay = autoplay;
         game_ = std::make_unique<HeadlessGame>(options);
         game_->world().AddService<engine::HttpClient>();
+        RegisterBuiltinTables(game_->world().Get<engine::ResourceRegistry>());  // as every launch does
         ConnectTo(serverRoot);
         game_->Open();
     }

@@ -67,10 +67,13 @@ TEST(RewardsEndToEnd, AFreshPlayersRunReachesTheFirstBestScoreGoalAndTheResultUn
     ASSERT_EQ(reply.status, 200);
     EXPECT_NE(reply.body.find("1,2"), std::string::npos) << reply.body;
 
-    // The next scene knows it: the same threshold is not unlocked again.
+    // The next scene knows it: the same threshold is not unlocked again (a short run keeps the total below
+    // its first goal, 200,000).
     device.NextScene();
-    device.PlayRun(60);
+    device.PlayRun(3);
+    ASSERT_LT(device.account().totalScore, 200000u);
     EXPECT_EQ(PlayResult(device), std::vector<std::string>{});
+    EXPECT_EQ(FlagManager::Instance().GetFlag(1), RewardManager::kUnlocked);
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 
