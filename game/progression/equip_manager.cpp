@@ -175,7 +175,8 @@ void EquipManager::Hide() {
     SetEquipPose(0);
     engine::SetActive(uiRoot, false);
     engine::SetActive(titleUI, true);
-    UploadData();
+    // The server learns of ownership it may not have; the same list it took before is not sent again.
+    if (DataForUpload() != uploaded_) UploadData();
 }
 
 void EquipManager::SwitchPage(int index) {
@@ -246,12 +247,18 @@ engine::Routine EquipManager::DownloadRoutine(engine::HttpRequest request) {
 void EquipManager::UploadData() {
     const std::string& sekey = AccountManager::Instance().sekey;
     if (sekey.empty()) return;
-    StartRoutine(UploadRoutine(
-        ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::EquipAdd, {sekey, DataForUpload()})));
+    std::string data = DataForUpload();
+    engine::HttpRequest request =
+        ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::EquipAdd, {sekey, data});
+    StartRoutine(UploadRoutine(std::move(request), std::move(data)));
 }
 
-engine::Routine EquipManager::UploadRoutine(engine::HttpRequest request) {
+engine::Routine EquipManager::UploadRoutine(engine::HttpRequest request, std::string data) {
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
-    if (!reply.isPayload()) LogFailure(reply, "equip/add");
+    if (!reply.isPayload()) {
+        LogFailure(reply, "equip/add");
+        co_return;
+    }
+    uploaded_ = std::move(data);
 }

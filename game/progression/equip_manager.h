@@ -97,7 +97,8 @@ private:
     bool Bit(int page, int item, int bit) const;
     void SetBit(int page, int item, int bit);
     engine::Routine DownloadRoutine(engine::HttpRequest request);
-    engine::Routine UploadRoutine(engine::HttpRequest request);
+    engine::Routine UploadRoutine(engine::HttpRequest request, std::string data);
 
     std::vector<EquipIcon*> icons_;
+    std::string uploaded_;  // the owned-item list the server took last in this scene
 };

@@ -117,6 +117,9 @@ TEST_F(OperationsTest, SighupReopensTheAccessLogForRotation) {
     ServerProcess server;
     const auto log = server.dataDir() / "access.log";
     ASSERT_EQ(server.Get("/?r=config/check&version=1").status, 200);
+    // The line of a request is written once its reply has gone: wait for it before the file moves.
+    for (int i = 0; i < 100 && board_client::ReadText(log).find("config/check") == std::string::npos; ++i)
+        std::this_thread::sleep_for(20ms);
     std::filesystem::rename(log, server.dataDir() / "access.log.1");
     ASSERT_EQ(::kill(server.pid(), SIGHUP), 0);
     for (int i = 0; i < 100 && !std::filesystem::exists(log); ++i) std::this_thread::sleep_for(20ms);

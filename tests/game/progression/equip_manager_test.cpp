@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/net/http_client.h"
 #include "game/progression/equip_icon.h"
 #include "game/progression/equip_manager.h"
 #include "game/progression/flag_manager.h"
@@ -147,8 +148,12 @@ TEST_F(EquipManagerTest, FlagsAndOwnershipSurviveARoundTripThroughTheServerOntoA
     EXPECT_FALSE(flags.isUploading());
     equip().SetFlag(3, 2);
     equip().SetFlag(5, 1);
-    equip().UploadData();
-    game_.world().Step(30);
+    auto inFlight = [this] { return game_.world().Get<engine::HttpClient>().inFlight(); };
+    equip().Hide();  // closing the screen sends the owned items
+    EXPECT_EQ(inFlight(), 1u);
+    ASSERT_TRUE(game_.StepUntil([&] { return inFlight() == 0; }));
+    equip().Hide();  // the same list again is not sent
+    EXPECT_EQ(inFlight(), 0u);
 
     // The second device logs into the account: the login's save record brings the flags and the equipment.
     AccountWorld second;
