@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/strings/text_fields.h"
 #include "game/online/server_reply.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -11,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (reply.isTransportFailure()) std::abort();
     std::size_t pieces = 0;
     for (const auto& block : reply.Blocks()) {
-        for (const auto& line : ServerReply::Split(block, '\n')) {
-            for (const auto& field : ServerReply::Split(line, ';')) {
+        for (const auto& line : engine::Split(block, '\n')) {
+            for (const auto& field : engine::Split(line, ';')) {
                 if (field.data() < reply.text().data() || field.data() + field.size() > reply.text().data() + reply.text().size())
                     std::abort();
                 ++pieces;

@@ -36,16 +36,31 @@ std::string NowUtc() {
 
 }  // namespace
 
-AccessLog::AccessLog(const std::filesystem::path& target) {
+std::FILE* AccessLog::OpenFile(const std::filesystem::path& target) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return nullptr;
+    std::FILE* out = ::fdopen(fd, "a");
+    if (!out) ::close(fd);
+    return out;
+}
+
+AccessLog::AccessLog(const std::filesystem::path& target) : target_(target) {
     if (target == "-") {
         out_ = stderr;
         return;
     }
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) return;
-    out_ = ::fdopen(fd, "a");
-    if (!out_) ::close(fd);
+    out_ = OpenFile(target);
     ownsFile_ = out_ != nullptr;
+}
+
+bool AccessLog::Reopen() {
+    if (!ownsFile_) return true;
+    std::FILE* fresh = OpenFile(target_);
+    if (!fresh) return false;
+    std::lock_guard lock(mutex_);
+    std::fclose(out_);
+    out_ = fresh;
+    return true;
 }
 
 AccessLog::~AccessLog() {

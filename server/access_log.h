@@ -29,11 +29,17 @@ public:
 
     bool isOpen() const { return out_ != nullptr; }
     void Write(const AccessRecord& record);
+    // Opens the file again by its name (after a rotation moved it away); false, keeping the old file,
+    // when that fails. Nothing to do for standard error.
+    bool Reopen();
 
     // One log line for a record (no newline); texts are cut to a short length and escaped.
     static std::string Format(const AccessRecord& record);
 
 private:
+    static std::FILE* OpenFile(const std::filesystem::path& target);
+
+    std::filesystem::path target_;
     std::mutex mutex_;
     std::FILE* out_ = nullptr;
     bool ownsFile_ = false;

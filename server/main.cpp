@@ -1,4 +1,5 @@
-// floebolt-server: parses the command line, opens the store, listens, and stops on SIGINT or SIGTERM.
+// floebolt-server: parses the command line, opens the store, listens, reopens its log on SIGHUP, and stops
+// on SIGINT or SIGTERM.
 #include <pthread.h>
 #include <signal.h>
 
@@ -8,12 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "server/operations/operator_command.h"
 #include "server/server_app.h"
 #include "server/server_config.h"
 #include "server/server_log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + 1, argv + argc);
+    if (const auto status = server::RunOperatorCommand(args)) return *status;
     server::CommandLineResult parsed = server::ParseCommandLine(args);
     if (parsed.action == server::CommandLineResult::Action::Help) {
         std::fputs(parsed.message.c_str(), stdout);
@@ -27,12 +30,15 @@ int main(int argc, char** argv) {
     // The stop signals are taken by one waiting thread; every other thread (the workers included) has
     // them blocked, so a signal never interrupts a request half-way.
     // A shell starts background jobs with SIGINT ignored; an ignored signal never reaches sigwait.
+    // SIGHUP reopens the access log (after a rotation moved it away).
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
@@ -44,7 +50,10 @@ int main(int argc, char** argv) {
 
         std::thread waiter([&app, stopSignals] {
             int signal = 0;
-            sigwait(&stopSignals, &signal);
+            while (sigwait(&stopSignals, &signal) == 0 && signal == SIGHUP) {
+                if (app.ReopenLogs()) server::LogInfo("SIGHUP: the access log is open again");
+                else server::LogError("SIGHUP: cannot open the access log again; still writing the old one");
+            }
             server::LogInfo(signal == SIGINT ? "SIGINT: stopping" : "SIGTERM: stopping");
             app.Stop();
         });

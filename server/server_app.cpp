@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 
@@ -66,19 +67,34 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     services_ = std::make_unique<Services>(
         Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
+    pruner_ = std::make_unique<Pruner>(config_, *store_);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
     if (!accessLog_->isOpen()) throw std::runtime_error("cannot open the access log " + config_.accessLog.string());
 
     http_ = std::make_unique<GuardedServer>(config_.http, config_.threads);
 
     const auto dispatch = [this](const httplib::Request& request, httplib::Response& response) {
+        const auto start = std::chrono::steady_clock::now();
         const RouteEntry* entry =
             request.has_param("r") ? FindRoute(request.get_param_value("r"), config_.developerRoutes) : nullptr;
-        if (!entry) return Send(response, RouteReply::NotFound());
-        Send(response, entry->handler(RouteRequest(request, config_.trustedProxy), *services_));
+        if (!entry) {
+            metrics_.Record("other", 404, true, 0);
+            return Send(response, RouteReply::NotFound());
+        }
+        RouteReply reply = RouteReply::ServerFault();
+        try {
+            reply = entry->handler(RouteRequest(request, config_.trustedProxy), *services_);
+        } catch (...) {
+            metrics_.Record(entry->name, 500, true, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            throw;  // answered by the exception handler
+        }
+        metrics_.Record(entry->name, reply.status, reply.status >= 400 || reply.body.starts_with("-"),
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        Send(response, reply);
     };
     http_->Get("/", dispatch);
     http_->Post("/", dispatch);
+    AddOperatorRoutes();
 
     http_->set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr ep) {
         std::string what = "unknown exception";
@@ -111,6 +127,42 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     });
 }
 
+// The load balancer's and the operator's routes, off the game's "/?r=" namespace and answered only to the
+// configured address ranges (anyone else gets the game's 404).
+void ServerApp::AddOperatorRoutes() {
+    for (const std::string& text : config_.operations.allowFrom)
+        if (const auto range = AddressRange::Parse(text)) operatorRanges_.push_back(*range);
+    const auto allowed = [this](const httplib::Request& request) {
+        for (const AddressRange& range : operatorRanges_)
+            if (range.Contains(request.remote_addr)) return true;
+        return false;
+    };
+    http_->Get("/healthz", [this, allowed](const httplib::Request& request, httplib::Response& response) {
+        if (!allowed(request)) return Send(response, RouteReply::NotFound());
+        // The store answers a query, or the check fails with 503.
+        try {
+            (void)store_->ServerInfo("created_at");
+            Send(response, RouteReply::Text("ok\n"));
+        } catch (const std::exception& e) {
+            LogError(std::string("health check: ") + e.what());
+            Send(response, RouteReply{503, "-503"});
+        }
+    });
+    http_->Get("/metrics", [this, allowed](const httplib::Request& request, httplib::Response& response) {
+        if (!allowed(request)) return Send(response, RouteReply::NotFound());
+        ServerMetrics::Gauges gauges;
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal"}) {
+            const auto size = std::filesystem::file_size(config_.databasePath().string() + suffix, ec);
+            if (!ec) gauges.databaseBytes += static_cast<std::int64_t>(size);
+        }
+        gauges.connectionsHeld = http_->room().held();
+        gauges.connectionsBusy = http_->room().busy();
+        response.status = 200;
+        response.set_content(metrics_.Text(gauges), "text/plain; version=0.0.4; charset=utf-8");
+    });
+}
+
 ServerApp::~ServerApp() = default;
 
 int ServerApp::Bind() {
@@ -127,5 +179,7 @@ void ServerApp::Serve() {
 }
 
 void ServerApp::Stop() { http_->stop(); }
+
+bool ServerApp::ReopenLogs() { return accessLog_->Reopen(); }
 
 }  // namespace server

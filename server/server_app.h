@@ -7,8 +7,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/access_log.h"
+#include "server/operations/address_range.h"
+#include "server/operations/pruner.h"
+#include "server/operations/server_metrics.h"
 #include "server/server_config.h"
 #include "server/services/account_service.h"
 #include "server/services/config_service.h"
@@ -32,10 +36,14 @@ public:
     void Serve();
     // Safe from any thread, also before Serve.
     void Stop();
+    // Opens the access log again by its name (log rotation); false when that fails.
+    bool ReopenLogs();
 
     const ServerConfig& config() const { return config_; }
 
 private:
+    void AddOperatorRoutes();
+
     ServerConfig config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<ConfigService> configService_;
@@ -43,8 +51,11 @@ private:
     std::unique_ptr<BoardService> boards_;
     std::unique_ptr<FloodGuard> floods_;
     std::unique_ptr<ProgressService> progress_;
+    std::unique_ptr<Pruner> pruner_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;
+    std::vector<AddressRange> operatorRanges_;  // who may read /healthz and /metrics
+    ServerMetrics metrics_;
     std::unique_ptr<GuardedServer> http_;
 };
 

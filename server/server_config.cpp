@@ -3,10 +3,14 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "server/operations/address_range.h"
 
 namespace server {
 namespace {
@@ -30,6 +34,12 @@ bool IsLowerWord(const std::string& s) {
     for (char c : s)
         if (c < 'a' || c > 'z') return false;
     return true;
+}
+
+// The whole numbers of one object of the config that are present, read into their fields.
+void ReadNumbers(const nlohmann::json& object, std::initializer_list<std::pair<const char*, int*>> fields) {
+    for (const auto& [key, field] : fields)
+        if (object.contains(key)) *field = object.at(key).get<int>();
 }
 
 std::optional<std::string> Validate(const ServerConfig& c) {
@@ -60,11 +70,18 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     const FloodLimits& f = c.floods;
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
+    for (const std::string& range : c.operations.allowFrom)
+        if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
+    const OperationsConfig& o = c.operations;
+    if (o.pruneEverySeconds < 1 || o.emailCodeDays < 1 || o.loginFailureDays < 1 || o.uploadDigestDays < 1 ||
+        o.runTextDays < 1 || o.unplayedAccountDays < 1)
+        return "operations: pruneEverySeconds and the ages must be 1 or more";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
         return "http.headerSeconds, http.bodySeconds and http.keepAliveSeconds must be 1 or more";
     if (h.maxBodyBytes < 1024 || h.maxBodyBytes > (64 << 20)) return "http.maxBodyBytes must be between 1024 and 67108864";
+    if (h.tlsCertificate.empty() != h.tlsKey.empty()) return "http.tlsCertificate and http.tlsKey go together";
     return std::nullopt;
 }
 
@@ -92,7 +109,7 @@ std::string HelpText() {
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
            "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
-           "                     accounts, http, floods\n"
+           "                     accounts, http, floods, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -125,53 +142,35 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
-        if (parsed.contains("accounts")) {
-            const nlohmann::json& accounts = parsed.at("accounts");
-            if (!accounts.is_object()) return where + ": accounts must be an object";
-            AccountLimits& a = config.accounts;
-            const auto number = [&](const char* key, int& out) {
-                if (accounts.contains(key)) out = accounts.at(key).get<int>();
-            };
-            number("passwordHashOps", a.passwordHashOps);
-            number("passwordHashMemoryKiB", a.passwordHashMemoryKiB);
-            number("loginFailureLimit", a.loginFailureLimit);
-            number("loginAddressFailureLimit", a.loginAddressFailureLimit);
-            number("loginLockSeconds", a.loginLockSeconds);
-            number("loginLockMaxSeconds", a.loginLockMaxSeconds);
-            number("verifyCodeSeconds", a.verifyCodeSeconds);
-            number("verifyAttemptLimit", a.verifyAttemptLimit);
-            number("verifyResendSeconds", a.verifyResendSeconds);
-            number("pictureMaxBytes", a.pictureMaxBytes);
-            number("pictureMaxSide", a.pictureMaxSide);
-            number("sessionIdleDays", a.sessionIdleDays);
-            number("passwordHashesAtOnce", a.passwordHashesAtOnce);
-            number("passwordHashesWaiting", a.passwordHashesWaiting);
-        }
-        if (parsed.contains("floods")) {
-            const nlohmann::json& floods = parsed.at("floods");
-            if (!floods.is_object()) return where + ": floods must be an object";
-            FloodLimits& f = config.floods;
-            const auto number = [&](const char* key, int& out) {
-                if (floods.contains(key)) out = floods.at(key).get<int>();
-            };
-            number("windowSeconds", f.windowSeconds);
-            number("accountsPerAddress", f.accountsPerAddress);
-            number("mailsPerAddress", f.mailsPerAddress);
-            number("mailsPerTarget", f.mailsPerTarget);
-        }
-        if (parsed.contains("http")) {
-            const nlohmann::json& http = parsed.at("http");
-            if (!http.is_object()) return where + ": http must be an object";
-            HttpLimits& h = config.http;
-            const auto number = [&](const char* key, int& out) {
-                if (http.contains(key)) out = http.at(key).get<int>();
-            };
-            number("maxConnections", h.maxConnections);
-            number("headerSeconds", h.headerSeconds);
-            number("bodySeconds", h.bodySeconds);
-            number("keepAliveSeconds", h.keepAliveSeconds);
-            number("maxBodyBytes", h.maxBodyBytes);
-        }
+        for (const char* key : {"accounts", "floods", "operations", "http"})
+            if (parsed.contains(key) && !parsed.at(key).is_object()) return where + ": " + key + " must be an object";
+        const nlohmann::json none = nlohmann::json::object();
+        const auto section = [&](const char* key) -> const nlohmann::json& { return parsed.contains(key) ? parsed.at(key) : none; };
+        AccountLimits& a = config.accounts;
+        ReadNumbers(section("accounts"),
+                    {{"passwordHashOps", &a.passwordHashOps}, {"passwordHashMemoryKiB", &a.passwordHashMemoryKiB},
+                     {"loginFailureLimit", &a.loginFailureLimit}, {"loginAddressFailureLimit", &a.loginAddressFailureLimit},
+                     {"loginLockSeconds", &a.loginLockSeconds}, {"loginLockMaxSeconds", &a.loginLockMaxSeconds},
+                     {"verifyCodeSeconds", &a.verifyCodeSeconds}, {"verifyAttemptLimit", &a.verifyAttemptLimit},
+                     {"verifyResendSeconds", &a.verifyResendSeconds}, {"pictureMaxBytes", &a.pictureMaxBytes},
+                     {"pictureMaxSide", &a.pictureMaxSide}, {"sessionIdleDays", &a.sessionIdleDays},
+                     {"passwordHashesAtOnce", &a.passwordHashesAtOnce}, {"passwordHashesWaiting", &a.passwordHashesWaiting}});
+        FloodLimits& f = config.floods;
+        ReadNumbers(section("floods"), {{"windowSeconds", &f.windowSeconds}, {"accountsPerAddress", &f.accountsPerAddress},
+                                        {"mailsPerAddress", &f.mailsPerAddress}, {"mailsPerTarget", &f.mailsPerTarget}});
+        OperationsConfig& o = config.operations;
+        const nlohmann::json& operations = section("operations");
+        if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
+        ReadNumbers(operations, {{"pruneEverySeconds", &o.pruneEverySeconds}, {"emailCodeDays", &o.emailCodeDays},
+                                 {"loginFailureDays", &o.loginFailureDays}, {"uploadDigestDays", &o.uploadDigestDays},
+                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays}});
+        HttpLimits& h = config.http;
+        const nlohmann::json& http = section("http");
+        ReadNumbers(http, {{"maxConnections", &h.maxConnections}, {"headerSeconds", &h.headerSeconds},
+                           {"bodySeconds", &h.bodySeconds}, {"keepAliveSeconds", &h.keepAliveSeconds},
+                           {"maxBodyBytes", &h.maxBodyBytes}});
+        if (http.contains("tlsCertificate")) h.tlsCertificate = http.at("tlsCertificate").get<std::string>();
+        if (http.contains("tlsKey")) h.tlsKey = http.at("tlsKey").get<std::string>();
     } catch (const nlohmann::json::exception& e) {
         return where + ": a value has the wrong type (" + e.what() + ")";
     }

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/crypto/payload_cipher.h"
 
@@ -46,6 +47,20 @@ struct HttpLimits {
     int bodySeconds = 20;            // for a request's whole body, and for writing its reply
     int keepAliveSeconds = 5;        // an idle kept-alive connection closes after this
     int maxBodyBytes = 4 << 20;      // the largest request body, in any transfer encoding
+    std::filesystem::path tlsCertificate;  // PEM certificate chain; with tlsKey, the server speaks HTTPS only
+    std::filesystem::path tlsKey;          // PEM private key
+};
+
+// The operator's side ("operations" object): who may read the health and metrics routes, and how old
+// the rows are that pruning removes (each in days; pruning runs every pruneEverySeconds and once at start).
+struct OperationsConfig {
+    std::vector<std::string> allowFrom = {"127.0.0.0/8", "::1/128"};  // CIDR ranges
+    int pruneEverySeconds = 3600;
+    int emailCodeDays = 7;               // e-mail codes, after they expired
+    int loginFailureDays = 30;           // wrong-password counters not touched since, and not pausing
+    int uploadDigestDays = 90;           // digests of result uploads already counted
+    int runTextDays = 400;               // run texts already counted (a replay older than this is not known)
+    int unplayedAccountDays = 30;        // accounts never played, never named, without password or score
 };
 
 struct ServerConfig {
@@ -70,6 +85,7 @@ struct ServerConfig {
     AccountLimits accounts;
     HttpLimits http;
     FloodLimits floods;
+    OperationsConfig operations;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
 };

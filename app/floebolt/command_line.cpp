@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/strings/text_fields.h"
+
 namespace {
 
 template <class T>
 bool ParseNumber(const std::string& text, T& out) {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && end == text.data() + text.size();
+    const std::optional<T> value = engine::ParseWhole<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace

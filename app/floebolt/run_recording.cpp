@@ -2,12 +2,15 @@
 
 #include <charconv>
 
+#include "engine/strings/text_fields.h"
+
 namespace {
 
 template <class T>
 bool WholeNumber(std::string_view text, T& out) {
-    const auto [ptr, error] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return error == std::errc() && ptr == text.data() + text.size();
+    const std::optional<T> value = engine::ParseWhole<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool IsEndWord(std::string_view word) {

@@ -111,6 +111,11 @@ private:
     bool survivesSceneLoad_ = false;
 };
 
+// Shows or hides an optional scene reference: nothing happens when it is not set.
+inline void SetActive(GameObject* object, bool value) {
+    if (object) object->SetActive(value);
+}
+
 template <class T>
 T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
 template <class T>

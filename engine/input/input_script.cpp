@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/strings/text_fields.h"
+
 namespace engine {
 namespace {
 
@@ -29,9 +31,9 @@ std::size_t SplitFields(std::string_view line, std::array<std::string_view, N>& 
 
 template <class T>
 bool ParseNumber(std::string_view text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
+    const std::optional<T> value = engine::ParseWhole<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 bool ParseCoordinate(std::string_view text, float& out) {

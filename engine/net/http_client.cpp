@@ -72,6 +72,9 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest::State>& state) {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 32L);
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "floebolt");
+    // A server's certificate must be valid and name the host: a bad one ends the request as a network error.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state->body);
     if (state->timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 1000L * state->timeoutSeconds);

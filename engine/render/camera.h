@@ -19,6 +19,9 @@ public:
     // Vertical degrees, kept within [1, 179] when used. The view is drawn flat (no perspective), but its height
     // follows tan(fieldOfView / 2) as a perspective camera's would at a fixed distance: narrower zooms in.
     float fieldOfView = kReferenceFieldOfView;
+    // Renderers further in front of the camera than this (world z beyond the camera's z plus this) are not
+    // drawn, as a perspective camera's far plane would leave them out: objects parked far behind the stage.
+    float farClipPlane = 1000;
     Color backgroundColor = Color::Hex(0x9ccfee);  // fills the view before anything is drawn
 
     // World units from the bottom to the top of the view now.

@@ -24,6 +24,7 @@ void DrawListBuilder::Build(const World& world, Vector2 screenSize, int antiAlia
 
     camera_ = Camera::main(world);
     if (camera_ && screenSize.y > 0) {
+        farthest_ = camera_->transform().position().z + camera_->farClipPlane;
         for (auto& object : world.objects())
             if (!object->parent()) Visit(*object);
 
@@ -53,6 +54,7 @@ void DrawListBuilder::Visit(const GameObject& object) {
     for (auto& component : object.components()) {
         if (!component->isActiveAndEnabled()) continue;
         if (auto* renderer = dynamic_cast<const Renderer*>(component.get())) {
+            if (object.transform().position().z > farthest_) continue;  // beyond the far plane
             Item item{renderer->sortingLayer, renderer->sortingOrder, object.transform().position().z, hierarchy,
                       renderer};
             (renderer->kind() == Renderer::Kind::Sprite ? sprites_ : particles_).push_back(item);

@@ -59,6 +59,7 @@ private:
     std::vector<Item> particles_;
     std::vector<const Light*> lights_;
     const Camera* camera_ = nullptr;
+    float farthest_ = 0;  // world z beyond which nothing is drawn (the camera's far plane)
     std::uint32_t hierarchy_ = 0;
     SceneLighting lighting_;
     Vector2 screen_{};

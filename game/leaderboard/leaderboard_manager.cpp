@@ -8,6 +8,7 @@
 #include "engine/net/http_request.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
+#include "engine/strings/text_fields.h"
 #include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_text.h"
 #include "game/leaderboard/leaderboard_ui.h"
@@ -304,20 +305,20 @@ engine::Routine LeaderboardManager::ResultRoutine(engine::HttpRequest request, R
 
 bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHandler& onComplete) {
     if (plain.empty()) return false;
-    const std::vector<std::string_view> blocks = ServerReply::Split(plain, '\r');
+    const std::vector<std::string_view> blocks = engine::Split(plain, '\r');
     if (blocks.size() < kResultBlocks) return false;
     HandleHighscoreData(blocks[0]);
     HandleTotalscoreData(blocks[1]);
     // Block 5: "best;total", each 0 nothing sent, 1 counted, 2 counted before, -1 refused.
     lastBestCounted = lastTotalCounted = true;
     if (blocks.size() > kResultBlocks) {
-        const std::vector<std::string_view> verdicts = ServerReply::Split(blocks[kResultBlocks], ';');
+        const std::vector<std::string_view> verdicts = engine::Split(blocks[kResultBlocks], ';');
         lastBestCounted = verdicts[0] != "-1";
         lastTotalCounted = verdicts.size() < 2 || verdicts[1] != "-1";
         if (!lastBestCounted) engine::Log::Warning("player/result: the best score was refused");
         if (!lastTotalCounted) engine::Log::Warning("player/result: the total was refused");
     }
-    const std::vector<std::string_view> lines = ServerReply::Split(blocks[4], '\n');
+    const std::vector<std::string_view> lines = engine::Split(blocks[4], '\n');
     const std::uint64_t newTotal =
         lines.size() >= 2 ? LeaderboardText::ParseScore(lines[lines.size() - 2]).value_or(0) : 0;
     onComplete(true, std::string(blocks[2]), std::string(blocks[3]), std::string(blocks[4]), newTotal);

@@ -2,13 +2,14 @@
 
 #include <charconv>
 
+#include "engine/strings/text_fields.h"
 #include "game/online/server_reply.h"
 
 namespace TarnCore::Leaderboard {
 
 LeaderboardText::Board LeaderboardText::Parse(std::string_view text) {
     Board board;
-    const std::vector<std::string_view> lines = ServerReply::Split(text, '\n');
+    const std::vector<std::string_view> lines = engine::Split(text, '\n');
     for (std::size_t at = 0; at + 3 <= lines.size(); at += 3) {
         const std::optional<int> rank = ParseRank(lines[at]);
         const std::optional<std::uint64_t> score = ParseScore(lines[at + 2]);
@@ -28,19 +29,12 @@ LeaderboardText::Board LeaderboardText::Parse(std::string_view text) {
 
 std::optional<int> LeaderboardText::ParseRank(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return engine::ParseWhole<int>(text);
 }
 
 std::optional<std::uint64_t> LeaderboardText::ParseScore(std::string_view text) {
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
+    return engine::ParseWhole<std::uint64_t>(text);
 }
 
 }  // namespace TarnCore::Leaderboard

@@ -20,10 +20,6 @@ constexpr int kLastRow = LeaderboardManager::RankSlot - 1;
 
 const std::string& MyName() { return TarnCore::Account::AccountManager::Instance().myName; }
 
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
 std::string TextOf(const engine::Text* label) { return label ? label->text : std::string(); }
 
 void SetText(engine::Text* label, const std::string& text) {
@@ -162,7 +158,7 @@ void LeaderboardUI::ShowNext() {
     if (RaiseHook(OnCheckRewardRemind, rewardRemind)) return;
 
     if (TarnCore::Account::AccountManager::Instance().CheckShowReminder())
-        SetActive(nextButton, true);
+        engine::SetActive(nextButton, true);
     else
         CheckShowNetworkError();
 }
@@ -261,17 +257,17 @@ void LeaderboardUI::CheckShowNetworkError() {
     if (!lastConnectError.empty()) {
         SetText(errorLabel, lastConnectError);
         lastConnectError.clear();
-        SetActive(errorParentUI, true);
-        SetActive(errorUI, true);
-        SetActive(errorButton, true);
+        engine::SetActive(errorParentUI, true);
+        engine::SetActive(errorUI, true);
+        engine::SetActive(errorButton, true);
     }
     UpdateDisplay();
-    SetActive(nextButton, true);
+    engine::SetActive(nextButton, true);
 }
 
 void LeaderboardUI::HideErrorUI() {
-    SetActive(errorParentUI, false);
-    SetActive(errorUI, false);
+    engine::SetActive(errorParentUI, false);
+    engine::SetActive(errorUI, false);
     ShowNext();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
+#include "engine/strings/text_fields.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/account_ui.h"
 #include "game/online/game_settings.h"
@@ -28,20 +29,6 @@ engine::Prefs* Store() {
 
 engine::Application* App() {
     return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Application>() : nullptr;
-}
-
-std::uint64_t ParseUnsigned(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
-}
-
-// A whole 32-bit integer, nothing else.
-std::optional<int> WholeInt(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 std::string SaveCipher(std::string_view plain) { return EncryptTool::Encode(plain, EncryptTool::SaveDataKey()); }
@@ -102,15 +89,15 @@ void AccountManager::LoadData() {
     myName = prefs->GetString(kMyNameKey, defaultName);
     friendCode = prefs->GetString(kFriendCodeKey);
     avatar = prefs->GetInt(kAvatarKey, 0);
-    totalScore = ParseUnsigned(prefs->GetString(kTotalScoreKey, "0"));
-    cacheTotalScore = ParseUnsigned(prefs->GetString(kCacheTotalScoreKey, "0"));
+    totalScore = engine::ParseWhole<std::uint64_t>(prefs->GetString(kTotalScoreKey, "0")).value_or(0);
+    cacheTotalScore = engine::ParseWhole<std::uint64_t>(prefs->GetString(kCacheTotalScoreKey, "0")).value_or(0);
     savedata = prefs->GetString(kSavedataKey, defaultSave);
     isSetPwed = prefs->GetInt(kIsSetPwedKey, 0) == 1;
     remindName_CheckCount = prefs->GetInt(kRemindNameKey, 0);
     remindPassword_CheckCount = prefs->GetInt(kRemindPasswordKey, 0);
     cacheTotalDist = prefs->GetFloat(kCacheTotalDistKey, 0);
     totalDevice = prefs->GetString(kTotalDeviceKey);
-    totalSequence = ParseUnsigned(prefs->GetString(kTotalSequenceKey, "0"));
+    totalSequence = engine::ParseWhole<std::uint64_t>(prefs->GetString(kTotalSequenceKey, "0")).value_or(0);
     if (totalDevice.empty()) {
         totalDevice = NewDeviceToken();
         SaveData();
@@ -173,12 +160,13 @@ void AccountManager::HandleCreateReply(const ServerReply& reply, std::string_vie
     }
     if (reply.isErrorReply()) return;  // "-1": no account this time; the next start tries again
     const auto fields = reply.Fields();
-    const auto id = fields.size() == 4 ? WholeInt(fields[0]) : std::nullopt;
+    const auto id = fields.size() == 4 ? engine::ParseWhole<int>(fields[0]) : std::nullopt;
     if (!id || fields[1].empty() || fields[2].empty()) {
         engine::Log::Warning("player/create: an unreadable reply");
         return;
     }
-    if (!expiredKey.empty() && expiredKey == sekey) {
+    if (!expiredKey.empty()) {
+        if (expiredKey != sekey) return;  // a login while the request travelled: the device has moved on
         if (*id == accountID) {
             // The same account back with a new session: nothing of the device's progress changes.
             myName = std::string(fields[1]);
@@ -225,13 +213,13 @@ void AccountManager::HandleLoginReply(const ServerReply& reply) {
         return;
     }
     // A whole number is an error code, whatever its sign.
-    if (WholeInt(reply.text())) {
+    if (engine::ParseWhole<int>(reply.text())) {
         OnLoginFail.Invoke(reply.text());
         Screens().ShowError("player/login " + reply.text());
         return;
     }
     const auto lines = reply.Lines();
-    const auto id = lines.size() == 5 ? WholeInt(lines[0]) : std::nullopt;
+    const auto id = lines.size() == 5 ? engine::ParseWhole<int>(lines[0]) : std::nullopt;
     // A save that does not decipher counts as a corrupt reply: a login must not wipe the device for nothing.
     const std::string save = id ? SavePlain(lines[3]) : std::string();
     if (!id || lines[1].empty() || save.empty()) {
@@ -277,7 +265,7 @@ void AccountManager::HandleTitleReply(const ServerReply& reply, bool showConnect
         if (showConnecting) Screens().ShowError(ServerReply::kHttpErrorText);  // the popup must not stay open
         return;
     }
-    const auto blocks = ServerReply::Split(plain, '\r');
+    const auto blocks = engine::Split(plain, '\r');
     HandleReloginData(std::string(blocks[0]), false, showConnecting);
     if (blocks.size() > 1) OnFlagsUpdated.Invoke(std::string(blocks[1]));
     if (blocks.size() > 2) VersionController::Instance().HandleData(blocks[2]);

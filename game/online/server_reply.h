@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/net/http_request.h"
+#include "engine/strings/text_fields.h"
 
 class ServerReply {
 public:
@@ -45,11 +46,10 @@ public:
     std::string ErrorKey(std::string_view routeLabel) const { return std::string(routeLabel) + text_; }
 
     // Splits exactly at every separator, keeping empty pieces (an empty text is one empty piece).
-    static std::vector<std::string_view> Split(std::string_view text, char separator);
     // The pieces below are views into text().
-    std::vector<std::string_view> Fields() const { return Split(text_, ';'); }
-    std::vector<std::string_view> Lines() const { return Split(text_, '\n'); }
-    std::vector<std::string_view> Blocks() const { return Split(text_, '\r'); }
+    std::vector<std::string_view> Fields() const { return engine::Split(text_, ';'); }
+    std::vector<std::string_view> Lines() const { return engine::Split(text_, '\n'); }
+    std::vector<std::string_view> Blocks() const { return engine::Split(text_, '\r'); }
 
 private:
     Kind kind_ = Kind::Payload;

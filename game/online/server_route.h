@@ -82,4 +82,14 @@ inline constexpr ServerRoute ConfigCheck{"config/check&version=", params::kNone,
 // Developer panel only.
 inline constexpr ServerRoute FriendCheatAdd{"friend/cheat-add&sekey=", params::kNone, false};  // + the session key
 inline constexpr ServerRoute PlayerCheatDelete{"player/cheat-delete", params::kNone, false};  // + the developer parameter
+
+// Every route above, for checks that walk them all (a new route is added here too).
+inline constexpr const ServerRoute* kEveryRoute[] = {
+    &PlayerCreate, &PlayerLogin, &PlayerTitle, &PlayerName, &PlayerSetPassword, &PlayerChangePassword,
+    &PlayerForgetChangePassword, &PlayerEmailVerify, &PlayerEmailVerifyConfirm, &PlayerChangeCode, &PlayerPic,
+    &PlayerSave, &PlayerHighRank, &PlayerTotalRank, &PlayerResult, &LbHigh, &LbTotal, &LbFriendHigh, &LbFriendTotal,
+    &FriendList, &FriendAdd, &FriendConfirm, &FriendReject, &FriendCancel, &FriendRemove, &FriendResend,
+    &FriendNickname, &FriendAvatar, &EquipGet, &EquipAdd, &FlagsGet, &FlagsAdd, &ConfigCheck, &FriendCheatAdd,
+    &PlayerCheatDelete,
+};
 }  // namespace ServerRoutes

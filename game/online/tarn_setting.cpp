@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/strings/text_fields.h"
 #include "game/online/version_controller.h"
 
 namespace TarnCore::Common {
@@ -18,12 +19,9 @@ template <class T>
 bool ParseNumber(std::string_view text, T& out) {
     text = Trim(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return false;
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return false;
-    out = value;
-    return true;
+    const std::optional<T> value = engine::ParseWhole<T>(text);
+    if (value) out = *value;
+    return value.has_value();
 }
 
 }  // namespace

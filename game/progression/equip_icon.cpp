@@ -4,14 +4,6 @@
 #include "engine/ui/image.h"
 #include "game/progression/equip_manager.h"
 
-namespace {
-
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
-}  // namespace
-
 void EquipIcon::Setup(const char* icon, bool isLocked, int index) {
     if (equipIcon) equipIcon->sprite = icon;
     subIndex = index;
@@ -21,6 +13,6 @@ void EquipIcon::Setup(const char* icon, bool isLocked, int index) {
 }
 
 void EquipIcon::Pressed() { EquipManager::Instance().Pressed(subIndex); }
-void EquipIcon::SetSelect(bool value) { SetActive(selection, value); }
-void EquipIcon::SetNew(bool value) { SetActive(newImage, value); }
-void EquipIcon::SetLock(bool value) { SetActive(lockImage, value); }
+void EquipIcon::SetSelect(bool value) { engine::SetActive(selection, value); }
+void EquipIcon::SetNew(bool value) { engine::SetActive(newImage, value); }
+void EquipIcon::SetLock(bool value) { engine::SetActive(lockImage, value); }

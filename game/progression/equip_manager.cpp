@@ -11,6 +11,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/strings/text_fields.h"
 #include "engine/tween/tweens.h"
 #include "game/online/account_manager.h"
 #include "game/online/server_reply.h"
@@ -28,10 +29,6 @@ constexpr int kOwned = 0;
 constexpr int kSeen = 1;
 constexpr float kZoomTime = 0.5f;
 constexpr float kZoomWidthDegrees = 92.44444f;  // divided by the screen's width-to-height ratio
-
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
 
 void LogFailure(const ServerReply& reply, std::string_view route) {
     if (reply.isTransportFailure())
@@ -64,7 +61,7 @@ void EquipManager::Reset() {
 void EquipManager::LoadData() {
     const engine::Prefs& prefs = engine::PlayerPrefs();
     const std::string stored = prefs.GetString(kFlagKey);
-    const std::vector<std::string_view> parts = ServerReply::Split(stored, ',');
+    const std::vector<std::string_view> parts = engine::Split(stored, ',');
     bool read = !stored.empty() && parts.size() == PageCount;
     for (std::size_t page = 0; read && page < parts.size(); ++page) {
         const auto bytes = engine::Base64Decode(parts[page]);
@@ -161,10 +158,10 @@ void EquipManager::Show() {
         engine::TweenFloat(camera->gameObject().handle(), [camera] { return camera->fieldOfView; },
                            [camera](float value) { camera->fieldOfView = value; }, kZoomWidthDegrees / ratio, kZoomTime);
     }
-    SetActive(uiRoot, true);
+    engine::SetActive(uiRoot, true);
     GameFlowManager::speed = 0;
     SetEquipPose(1);
-    SetActive(titleUI, false);
+    engine::SetActive(titleUI, false);
     SwitchPage(0);
 }
 
@@ -176,8 +173,8 @@ void EquipManager::Hide() {
                            [camera](float value) { camera->fieldOfView = value; }, myFOV, kZoomTime);
     }
     SetEquipPose(0);
-    SetActive(uiRoot, false);
-    SetActive(titleUI, true);
+    engine::SetActive(uiRoot, false);
+    engine::SetActive(titleUI, true);
     // The server learns of ownership it may not have; the same list it took before is not sent again.
     if (DataForUpload() != uploaded_) UploadData();
 }
@@ -185,7 +182,7 @@ void EquipManager::Hide() {
 void EquipManager::SwitchPage(int index) {
     if (index < 0 || index >= PageCount) return;
     pageIndex = index;
-    for (std::size_t i = 0; i < pageSelection.size(); ++i) SetActive(pageSelection[i], static_cast<int>(i) == index);
+    for (std::size_t i = 0; i < pageSelection.size(); ++i) engine::SetActive(pageSelection[i], static_cast<int>(i) == index);
     for (EquipIcon* icon : icons_) world().Destroy(icon->gameObject());
     icons_.clear();
     if (pageRoot && iconPrefab) {

@@ -4,6 +4,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/strings/text_fields.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/account_manager.h"
 #include "game/online/server_reply.h"
@@ -114,7 +115,7 @@ void FlagManager::HandleData(std::string_view downloaded) {
         engine::Log::Warning("flags/get " + std::string(downloaded));
         return;
     }
-    const std::vector<std::string_view> lines = ServerReply::Split(downloaded, '\n');
+    const std::vector<std::string_view> lines = engine::Split(downloaded, '\n');
     int version = 0;
     const std::string_view first = lines[0];
     const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), version);

@@ -14,10 +14,6 @@ namespace {
 
 using Advertisement::AdsManagerCore;
 
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
 bool IsShown(const engine::GameObject* object) { return object && object->activeInHierarchy(); }
 
 void SetText(engine::Text* label, const std::string& text) {
@@ -90,7 +86,7 @@ bool LifeManager::DeduceLife() {
 }
 
 engine::Routine LifeManager::DeduceEffect() {
-    SetActive(deduceEffect, true);
+    engine::SetActive(deduceEffect, true);
     co_await engine::Wait(0.5);
     UpdateLifeDisplay();
 }
@@ -114,7 +110,7 @@ void LifeManager::DeduceLifeToOne() {
 }
 
 void LifeManager::ShowLifeUI() {
-    SetActive(lifeUI, true);
+    engine::SetActive(lifeUI, true);
     WaitTime();  // the countdown, or the finished wait, on the panel's right half
     UpdateAddHeartDisplay();
     AdsManagerCore::Instance().ShowBanner(true);
@@ -134,7 +130,7 @@ void LifeManager::UpdateAddHeartDisplay() {
 }
 
 void LifeManager::PlayVideo() {
-    if (!AdsManagerCore::Instance().PlayVideo()) SetActive(noAdsUI, true);
+    if (!AdsManagerCore::Instance().PlayVideo()) engine::SetActive(noAdsUI, true);
 }
 
 void LifeManager::CheckVideoResult(bool isSuccess) {
@@ -151,11 +147,11 @@ void LifeManager::WaitTime() {
     if (recoverTimestamp == 0) {
         recoverTimestamp = CurrentTimestamp() + defaultWaitTime;
         Store();
-        SetActive(waitingUI, true);
+        engine::SetActive(waitingUI, true);
     } else if (CurrentTimestamp() >= recoverTimestamp) {
-        SetActive(waitCompleteUI, true);
+        engine::SetActive(waitCompleteUI, true);
     } else {
-        SetActive(waitingUI, true);
+        engine::SetActive(waitingUI, true);
     }
 }
 
@@ -193,8 +189,8 @@ void LifeManager::Update() {
     ClampWait();
     const std::int64_t remaining = recoverTimestamp - CurrentTimestamp();
     if (remaining < 1) {
-        SetActive(waitingUI, false);
-        SetActive(waitCompleteUI, true);
+        engine::SetActive(waitingUI, false);
+        engine::SetActive(waitCompleteUI, true);
         return;
     }
     waitTimeLabel->text = FormatRemaining(remaining);
@@ -210,19 +206,19 @@ std::string LifeManager::FormatRemaining(std::int64_t seconds) {
     return text;
 }
 
-void LifeManager::CloseNoAdsUI() { SetActive(noAdsUI, false); }
+void LifeManager::CloseNoAdsUI() { engine::SetActive(noAdsUI, false); }
 
 void LifeManager::CloseWaitUI() {
-    SetActive(waitingUI, false);
-    SetActive(waitCompleteUI, false);
+    engine::SetActive(waitingUI, false);
+    engine::SetActive(waitCompleteUI, false);
 }
 
 void LifeManager::CloseAllUI() {
     CloseNoAdsUI();
     CloseWaitUI();
-    SetActive(lifeUI, false);
+    engine::SetActive(lifeUI, false);
     // The start button opens the panel again (a start without hearts shows it).
-    SetActive(startButton, true);
+    engine::SetActive(startButton, true);
     AdsManagerCore::Instance().HideBanner();
 }
 
@@ -233,10 +229,10 @@ void LifeManager::UpdateLifeDisplay() {
 
 void LifeManager::UpdateLifeUIVisible() {
     const bool out = life == 0;
-    SetActive(lifeUI, out);
-    SetActive(waitingUI, out);
-    if (!out) SetActive(waitCompleteUI, false);
-    SetActive(startButton, !out);
+    engine::SetActive(lifeUI, out);
+    engine::SetActive(waitingUI, out);
+    if (!out) engine::SetActive(waitCompleteUI, false);
+    engine::SetActive(startButton, !out);
 }
 
 }  // namespace TarnCore::LifeConsume

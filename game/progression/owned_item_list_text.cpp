@@ -2,16 +2,17 @@
 
 #include <charconv>
 
+#include "engine/strings/text_fields.h"
 #include "game/online/server_reply.h"
 
 namespace OwnedItemListText {
 
 Pages Parse(std::string_view text) {
     Pages pages;
-    const std::vector<std::string_view> parts = ServerReply::Split(text, ';');
+    const std::vector<std::string_view> parts = engine::Split(text, ';');
     if (parts.size() < 2) return pages;
     for (std::size_t page = 0; page < parts.size() && page < pages.size(); ++page) {
-        for (std::string_view element : ServerReply::Split(parts[page], ',')) {
+        for (std::string_view element : engine::Split(parts[page], ',')) {
             int item = 0;
             const auto [end, error] = std::from_chars(element.data(), element.data() + element.size(), item);
             if (element.empty() || error != std::errc() || end != element.data() + element.size()) continue;

@@ -5,8 +5,9 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
-#include "game/online/account_encrypt_tool.h"
+#include "engine/strings/text_fields.h"
 #include "game/leaderboard/leaderboard_manager.h"
+#include "game/online/account_encrypt_tool.h"
 #include "game/online/account_manager.h"
 #include "game/online/server_reply.h"
 #include "game/online/signed_run_text.h"
@@ -24,12 +25,6 @@ using TarnCore::LifeConsume::LifeManager;
 
 engine::Prefs* Store() {
     return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
-}
-
-std::uint64_t ParseUnsigned(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
 std::string FloatText(float value) {
@@ -59,7 +54,7 @@ void SaveManager::Awake() {
     dataUpdated_ = account.OnDataUpdated.Subscribe([this](const std::string& data) { OnDataUpdated(data); });
     subscribed_ = true;
     if (const engine::Prefs* prefs = Store()) {
-        savedHighscore = ParseUnsigned(prefs->GetString(kSavedHighscoreKey, "0"));
+        savedHighscore = engine::ParseWhole<std::uint64_t>(prefs->GetString(kSavedHighscoreKey, "0")).value_or(0);
         savedHighscoreData = prefs->GetString(kSavedHighscoreDataKey);
         AccountManager::avatarVersion = prefs->GetInt(kAvatarVersionKey, 0);
     }
@@ -96,7 +91,7 @@ void SaveManager::ClaimHighscore(int accountID) {
     const auto run = ReadSignedRunText(savedHighscoreData);
     // The account is the fifth of the run's nine fields.
     if (!run) return;
-    const auto fields = ServerReply::Split(run->plainText, ',');
+    const auto fields = engine::Split(run->plainText, ',');
     if (fields.size() != 9 || fields[4] == std::to_string(accountID)) return;
     if (auto claimed = ResignRunText(savedHighscoreData, accountID)) ForceSaveHighscore(savedHighscore, std::move(*claimed));
 }

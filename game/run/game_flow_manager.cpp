@@ -40,10 +40,6 @@ constexpr engine::Color kPausedTint{1, 1, 1, 0.5f};
 constexpr engine::Vector3 kParkedEffect{-1000, 0, 0};
 constexpr double kEatSoundGuard = 0.15;  // seconds between two plays of a pickup sound
 
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
 void SetAction(engine::Animator* animator, int value) {
     if (animator) animator->SetInteger("action", value);
 }
@@ -171,9 +167,9 @@ void GameFlowManager::LevelUp() {
     speed = hardcodeSpeed + currentLevel_->speed * startSpeed;
     if (currentLevel_->isShowLevelUp) {
         AudioManager::PlaySE("SpeedUp");
-        SetActive(speedUpEffect, true);
+        engine::SetActive(speedUpEffect, true);
         SwitchStageLight();
-        engine::DelayedCall(kSpeedUpDisplay, [this] { SetActive(speedUpEffect, false); }, gameObject().handle());
+        engine::DelayedCall(kSpeedUpDisplay, [this] { engine::SetActive(speedUpEffect, false); }, gameObject().handle());
     }
 }
 
@@ -222,16 +218,10 @@ int GameFlowManager::GetPatternSetIndex() {
 }
 
 EatenEffect* GameFlowManager::GetEffectFromPool(int index) {
-    if (static_cast<int>(effectPool.size()) < kEffectRingSize) {
-        EatenEffect* effect = CreateEatEffect();
-        if (effect) effectPool.push_back(effect);
-        return effect;
-    }
-    effectIndex = (effectIndex + 1) % kEffectRingSize;
-    EatenEffect* effect = effectPool[static_cast<std::size_t>(effectIndex)];
-    effect->gameObject().SetActive(true);
-    effect->Choose(index);
-    return effect;
+    if (!effectPool.full()) return effectPool.Add(CreateEatEffect());
+    EatenEffect& effect = effectPool.Next();
+    effect.Choose(index);
+    return &effect;
 }
 
 void GameFlowManager::PlaceEffect(int index, const engine::GameObject& at) {
@@ -248,7 +238,7 @@ void GameFlowManager::PauseGame() {
     pendingResume_.Kill();  // a resume still counting down must not undo this pause
     world().time().timeScale = 0;
     isDelayTouch = true;
-    SetActive(pauseUI, true);
+    engine::SetActive(pauseUI, true);
     AudioManager::StopBGM();
     if (pauseImage) pauseImage->color = kPausedTint;
 }
@@ -264,7 +254,7 @@ void GameFlowManager::ResumeGame() {
         kResumeDelay,
         [this] {
             world().time().timeScale = 1;
-            SetActive(pauseUI, false);
+            engine::SetActive(pauseUI, false);
             AudioManager::ResumeBGM();
             LockTouchBriefly();
             if (pauseImage) pauseImage->color = engine::Color::White();
@@ -391,14 +381,14 @@ engine::Routine GameFlowManager::ResultSequence() {
                         });
 
     co_await engine::Wait(kResultFirstWait);
-    SetActive(uploadUI, true);
+    engine::SetActive(uploadUI, true);
     float waited = kResultFirstWait;
     while (!result_.completed) {
         if (uploadBar) uploadBar->fillAmount = waited / 10;
         waited += kResultPoll;
         co_await engine::Wait(kResultPoll);
     }
-    SetActive(uploadUI, false);
+    engine::SetActive(uploadUI, false);
 
     // The result screen, with the rank checks done on the boards as they stood before this run, then the
     // server's new boards, which the screens show once their effects have played.

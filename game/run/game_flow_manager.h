@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ring_pool.h"
 #include "engine/routine/routine.h"
 #include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
@@ -67,8 +68,7 @@ public:
     float currentLevelTime = 0;
     GameStat stat;
     bool isDelayTouch = false;  // the runner ignores touches while set
-    std::vector<EatenEffect*> effectPool;
-    int effectIndex = 0;
+    engine::RingPool<EatenEffect, kEffectRingSize> effectPool;
     std::uint64_t old_score = 0;  // the leaderboard's best before this run's result
 
     // ---- scene references

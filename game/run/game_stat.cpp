@@ -5,6 +5,7 @@
 
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "engine/strings/text_fields.h"
 #include "game/online/account_manager.h"
 #include "game/online/signed_run_text.h"
 
@@ -18,13 +19,9 @@ std::string Key(std::string_view prefix, std::string_view suffix) {
 
 // Scores are stored as decimal text; a damaged value reads as 0 rather than ending the game.
 std::uint64_t ParseScore(const std::string& text, std::string_view key) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        engine::Log::Warning(std::string("unreadable score under ") + std::string(key) + ": " + text);
-        return 0;
-    }
-    return value;
+    const std::optional<std::uint64_t> value = engine::ParseWhole<std::uint64_t>(text);
+    if (!value) engine::Log::Warning(std::string("unreadable score under ") + std::string(key) + ": " + text);
+    return value.value_or(0);
 }
 
 std::string FloatText(float value) {

@@ -20,14 +20,6 @@
 #include "game/run/game_flow_manager.h"
 #include "game/ui/loading_manager.h"
 
-namespace {
-
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
-}  // namespace
-
 RunnerTimings RunnerManager::timings() const { return RunnerTimings{GameFlowManager::speed}; }
 
 void RunnerManager::Awake() {
@@ -48,7 +40,7 @@ void RunnerManager::Awake() {
     CheckNextCharacter();
 }
 
-void RunnerManager::Start() { SetActive(deadUI, canDie); }
+void RunnerManager::Start() { engine::SetActive(deadUI, canDie); }
 
 void RunnerManager::Update() {
     if (IsFinal()) return;
@@ -135,8 +127,8 @@ void RunnerManager::TryJump() {
     highDelay = 0;
     SetAction(2);
     UpdateState(RunnerState::Jump);
-    SetActive(runEffect, false);
-    SetActive(jumpEffect, true);
+    engine::SetActive(runEffect, false);
+    engine::SetActive(jumpEffect, true);
     AudioManager::PlaySE("Jump");
     engine::TweenLocalMoveY(*runnerRoot, RunnerMoves::kJumpHeight, jumpTime() * 0.9f)
         .SetEase(engine::Ease::Linear)
@@ -153,7 +145,7 @@ void RunnerManager::TryJump() {
 void RunnerManager::JumpFall() {
     const RunnerTimings t = timings();
     highDelay = t.highDelayWindow();
-    SetActive(landEffect, false);
+    engine::SetActive(landEffect, false);
     engine::TweenLocalMoveY(*runnerRoot, 0, t.jumpTime() * 0.9f)
         .SetEase(engine::Ease::InSine)
         .SetDelay(t.airTime())
@@ -171,13 +163,13 @@ void RunnerManager::HighJump() {
         .SetDelay(t.airTime())
         .OnComplete([this] { HighJumpFall(); });
     AudioManager::PlaySE("HighJump");
-    SetActive(jumpEffect, false);
-    SetActive(highJumpEffect, true);
+    engine::SetActive(jumpEffect, false);
+    engine::SetActive(highJumpEffect, true);
 }
 
 void RunnerManager::HighJumpFall() {
     const RunnerTimings t = timings();
-    SetActive(landEffect, false);
+    engine::SetActive(landEffect, false);
     engine::TweenLocalMoveY(*runnerRoot, 0, t.highFallTime())
         .SetEase(engine::Ease::InSine)
         .SetDelay(t.highTime())
@@ -187,14 +179,14 @@ void RunnerManager::HighJumpFall() {
 void RunnerManager::Landing() {
     SetAction(0);
     UpdateState(RunnerState::Run);
-    SetActive(runEffect, true);
-    SetActive(landEffect, true);
+    engine::SetActive(runEffect, true);
+    engine::SetActive(landEffect, true);
     FastJumpCheck();
 }
 
 void RunnerManager::FastJumpCheck() {
-    SetActive(jumpEffect, false);
-    SetActive(highJumpEffect, false);
+    engine::SetActive(jumpEffect, false);
+    engine::SetActive(highJumpEffect, false);
     if (!canDelayJump) return;
     canDelayJump = false;
     if (TouchZeroOnLeft()) TryJump();
@@ -207,11 +199,11 @@ void RunnerManager::TrySlide() {
     SetAction(1);
     UpdateState(RunnerState::Dash);
     if (runnerRoot) engine::KillTweens(*runnerRoot);
-    SetActive(runCollider, false);
-    SetActive(dashCollider, true);
+    engine::SetActive(runCollider, false);
+    engine::SetActive(dashCollider, true);
     AudioManager::PlaySE("Slide", true);
-    SetActive(runEffect, false);
-    SetActive(slideEffect, true);
+    engine::SetActive(runEffect, false);
+    engine::SetActive(slideEffect, true);
 }
 
 void RunnerManager::EndSlide() {
@@ -219,11 +211,11 @@ void RunnerManager::EndSlide() {
         SetAction(0);
         UpdateState(RunnerState::Run);
         if (runnerRoot) engine::KillTweens(*runnerRoot);
-        SetActive(runCollider, true);
-        SetActive(dashCollider, false);
-        SetActive(runEffect, true);
+        engine::SetActive(runCollider, true);
+        engine::SetActive(dashCollider, false);
+        engine::SetActive(runEffect, true);
     }
-    SetActive(slideEffect, false);
+    engine::SetActive(slideEffect, false);
     AudioManager::StopLoopSE("Slide");
 }
 
@@ -236,12 +228,12 @@ void RunnerManager::Roll() {
         .OnComplete([this] { RollFall(); });
     AudioManager::PlaySE("Roll");
     AudioManager::StopLoopSE("Slide");
-    SetActive(slideEffect, false);
+    engine::SetActive(slideEffect, false);
 }
 
 void RunnerManager::RollFall() {
     const RunnerTimings t = timings();
-    SetActive(landEffect, false);
+    engine::SetActive(landEffect, false);
     engine::TweenLocalMoveY(*runnerRoot, 0, t.rollTime())
         .SetEase(engine::Ease::InSine)
         .SetDelay(t.rollAirTime())
@@ -249,8 +241,8 @@ void RunnerManager::RollFall() {
 }
 
 void RunnerManager::RollLanding() {
-    SetActive(runCollider, true);
-    SetActive(dashCollider, false);
+    engine::SetActive(runCollider, true);
+    engine::SetActive(dashCollider, false);
     Landing();
 }
 
@@ -266,7 +258,7 @@ void RunnerManager::Die() {
     if (runnerAnime) runnerAnime->SetInteger("die", 1);
     Stopped();
     AudioManager::PlaySE("Die");
-    SetActive(dieEffect, true);
+    engine::SetActive(dieEffect, true);
 }
 
 void RunnerManager::Holed() {
@@ -284,7 +276,7 @@ void RunnerManager::Holed() {
 
 engine::Routine RunnerManager::WatchFall() {
     co_await engine::WaitUntil([this] { return runnerRoot->localPosition.y < kFallEffectDepth; });
-    SetActive(fallEffect, true);
+    engine::SetActive(fallEffect, true);
 }
 
 void RunnerManager::Stopped() {
@@ -293,8 +285,8 @@ void RunnerManager::Stopped() {
     flow.PrepareResult();
     AudioManager::StopAllLoopSE();  // the slide loop and the music end with the run
     AudioManager::StopBGM();
-    SetActive(runEffect, false);
-    SetActive(slideEffect, false);
+    engine::SetActive(runEffect, false);
+    engine::SetActive(slideEffect, false);
 }
 
 void RunnerManager::OnTriggerEnter(engine::Collider& other) {
@@ -309,7 +301,7 @@ void RunnerManager::OnTriggerEnter(engine::Collider& other) {
 
 void RunnerManager::ToggleCanDie() {
     canDie = !canDie;
-    SetActive(deadUI, canDie);
+    engine::SetActive(deadUI, canDie);
 }
 
 int RunnerManager::NextCharacter() const {
@@ -317,13 +309,13 @@ int RunnerManager::NextCharacter() const {
 }
 
 void RunnerManager::CheckNextCharacter() {
-    const int next = NextCharacter();
-    if (next == character_) {
-        SetActive(characterButton, false);
+    const std::optional<int> next = NextCharacter();
+    if (!next || *next == character_) {
+        engine::SetActive(characterButton, false);
         return;
     }
-    SetActive(characterButton, true);
-    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(next) + "/ButtonIcon";
+    engine::SetActive(characterButton, true);
+    if (characterButtonImage) characterButtonImage->sprite = "Sprites/" + std::to_string(*next) + "/ButtonIcon";
 }
 
 void RunnerManager::GoNextCharacter() {

@@ -97,7 +97,11 @@ void BuildGameScene(World& world) {
     cameraObject.SetTag(engine::Camera::kMainCameraTag);
     // 7.5 units high (96 pixels a unit at 720 pixels, as the art is drawn), the ground line 2 units up.
     cameraObject.transform().localPosition = {1.5f, 1.67f, -10};
-    cameraObject.AddComponent<engine::Camera>().viewHeight = 7.5f;
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.viewHeight = 7.5f;
+    // The stage and the sky lie within 20 units of the camera; the pools park their first objects 100 units
+    // behind the stage, which must not show in front of the hero.
+    camera.farClipPlane = 50;
 
     // The screens: the title, the HUD the flow manager and the runner point at, pause, result and loading.
     const GameScreens screens = BuildGameScreens(world, flow, runner);

@@ -2,24 +2,17 @@
 
 #include <charconv>
 
-namespace {
+#include "engine/strings/text_fields.h"
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    for (std::size_t start = 0;;) {
-        const auto end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
-        start = end + 1;
-    }
-}
+namespace {
 
 bool ReadNumber(std::string_view text, int& value) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     if (text.empty() || text.front() == '-' || text.front() == '+') return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
+    const std::optional<int> read = engine::ParseWhole<int>(text);
+    if (read) value = *read;
+    return read.has_value();
 }
 
 }  // namespace
@@ -29,7 +22,7 @@ std::optional<PatternCode> PatternCode::Parse(std::string_view code, std::string
         error = std::move(message);
         return std::nullopt;
     };
-    const std::vector<std::string_view> fields = Split(code, ',');
+    const std::vector<std::string_view> fields = engine::Split(code, ',');
     if (fields.size() < 3) return fail("a pattern code starts with number,set,count");
     PatternCode result;
     int count = 0;
@@ -43,9 +36,9 @@ std::optional<PatternCode> PatternCode::Parse(std::string_view code, std::string
     for (int i = 0; i < count; ++i) {
         const std::string_view field = fields[static_cast<std::size_t>(i) + 3];
         const std::string where = "block " + std::to_string(i) + " \"" + std::string(field) + "\": ";
-        const std::vector<std::string_view> rowParts = Split(field, '-');
+        const std::vector<std::string_view> rowParts = engine::Split(field, '-');
         if (rowParts.size() < 2) return fail(where + "no \"-\" before the pickup row");
-        const std::vector<std::string_view> parts = Split(rowParts[0], '~');
+        const std::vector<std::string_view> parts = engine::Split(rowParts[0], '~');
         if (parts.size() < 2) return fail(where + "no \"~\" after the block template");
         int block = 0, obstacle = 0, row = 0;
         if (!ReadNumber(parts[0], block)) return fail(where + "block template is not a number");

@@ -62,9 +62,6 @@ void StageManager::Start() {
         SetEnabled(false);
         return;
     }
-    for (auto& ring : blockPools) ring.reserve(kBlockRingSize);
-    for (auto& ring : obstaclePools) ring.reserve(kObstacleRingSize);
-    for (auto& ring : fishPools) ring.reserve(kFishRingSize);
     blocks.reserve(static_cast<std::size_t>(std::max(startBlockCount, 0)) + 1);
     // The queue holds one pattern at a time; the designer preview may add a few on top.
     cacheBlockInfo.reserve(StageGenerator::Instance().longestPattern() + 16);
@@ -176,64 +173,47 @@ void StageManager::Reset() {
 StageBlock& StageManager::GetBlockFromPool(int index) {
     index = CheckedTemplate(index, theme->blockPrefabs.size(), kBlockKinds, "block");
     auto& ring = blockPools[static_cast<std::size_t>(index)];
-    if (ring.size() < static_cast<std::size_t>(kBlockRingSize)) {
-        engine::GameObject& made = StageTheme::Make(theme->blockPrefabs[static_cast<std::size_t>(index)]);
-        StageBlock* block = made.GetComponent<StageBlock>();
-        if (!block) {
-            engine::Log::Error("block template " + std::to_string(index) + " carries no StageBlock");
-            block = &made.AddComponent<StageBlock>();
-        }
-        made.ReserveChildren(made.children().size() + kAttachmentRoom);
-        ring.push_back(block);
-        return *block;
+    if (ring.full()) return ring.Next();
+    engine::GameObject& made = StageTheme::Make(theme->blockPrefabs[static_cast<std::size_t>(index)]);
+    StageBlock* block = made.GetComponent<StageBlock>();
+    if (!block) {
+        engine::Log::Error("block template " + std::to_string(index) + " carries no StageBlock");
+        block = &made.AddComponent<StageBlock>();
     }
-    int& slot = blockPoolIndex[static_cast<std::size_t>(index)];
-    slot = (slot + 1) % kBlockRingSize;
-    StageBlock& block = *ring[static_cast<std::size_t>(slot)];
-    block.gameObject().SetActive(true);
-    return block;
+    made.ReserveChildren(made.children().size() + kAttachmentRoom);
+    return *ring.Add(block);
 }
 
 StageObstacle& StageManager::GetObstacleFromPool(int index) {
     index = CheckedTemplate(index, theme->obstaclePrefabs.size(), kObstacleKinds, "obstacle");
     auto& ring = obstaclePools[static_cast<std::size_t>(index)];
-    if (ring.size() < static_cast<std::size_t>(kObstacleRingSize)) {
-        engine::GameObject& made = StageTheme::Make(theme->obstaclePrefabs[static_cast<std::size_t>(index)]);
-        StageObstacle* obstacle = made.GetComponent<StageObstacle>();
-        if (!obstacle) {
-            engine::Log::Error("obstacle template " + std::to_string(index) + " carries no StageObstacle");
-            obstacle = &made.AddComponent<StageObstacle>();
-        }
-        ring.push_back(obstacle);
-        return *obstacle;
+    if (ring.full()) return ring.Next();
+    engine::GameObject& made = StageTheme::Make(theme->obstaclePrefabs[static_cast<std::size_t>(index)]);
+    StageObstacle* obstacle = made.GetComponent<StageObstacle>();
+    if (!obstacle) {
+        engine::Log::Error("obstacle template " + std::to_string(index) + " carries no StageObstacle");
+        obstacle = &made.AddComponent<StageObstacle>();
     }
-    int& slot = obstaclePoolIndex[static_cast<std::size_t>(index)];
-    slot = (slot + 1) % kObstacleRingSize;
-    StageObstacle& obstacle = *ring[static_cast<std::size_t>(slot)];
-    obstacle.gameObject().SetActive(true);
-    return obstacle;
+    return *ring.Add(obstacle);
 }
 
 Detect& StageManager::CreateFish(int index) {
     index = CheckedTemplate(index, theme->fishPrefabs.size(), kFishKinds, "pickup");
     auto& ring = fishPools[static_cast<std::size_t>(index)];
-    if (ring.size() < static_cast<std::size_t>(kFishRingSize)) {
+    Detect* pickup = nullptr;
+    if (ring.full()) {
+        pickup = &ring.Next();
+    } else {
         engine::GameObject& made = StageTheme::Make(theme->fishPrefabs[static_cast<std::size_t>(index)], &gameObject());
-        Detect* pickup = made.GetComponent<Detect>();
+        pickup = made.GetComponent<Detect>();
         if (!pickup) {
             engine::Log::Error("pickup template " + std::to_string(index) + " carries no detector");
             pickup = &made.AddComponent<Detect>();
         }
-        ring.push_back(pickup);
-        pickup->Cleanup();
-        return *pickup;
+        ring.Add(pickup);
     }
-    int& slot = fishPoolIndex[static_cast<std::size_t>(index)];
-    slot = (slot + 1) % kFishRingSize;
-    Detect& pickup = *ring[static_cast<std::size_t>(slot)];
-    pickup.gameObject().SetActive(true);
-    pickup.Cleanup();
-    return pickup;
+    pickup->Cleanup();
+    return *pickup;
 }
 
 // ---- bonus time, markers, light

@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/ring_pool.h"
 #include "engine/routine/routine.h"
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/run/bonus_time_receiver.h"
@@ -45,12 +46,9 @@ public:
     std::vector<BlockInfo> cacheBlockInfo;  // descriptors still to build (from cacheHead() on)
     float dt = 0;                       // distance run, integrated like the runner's own
 
-    std::array<std::vector<StageBlock*>, kBlockKinds> blockPools;
-    std::array<std::vector<StageObstacle*>, kObstacleKinds> obstaclePools;
-    std::array<std::vector<Detect*>, kFishKinds> fishPools;
-    std::array<int, kBlockKinds> blockPoolIndex{};
-    std::array<int, kObstacleKinds> obstaclePoolIndex{};
-    std::array<int, kFishKinds> fishPoolIndex{};
+    std::array<engine::RingPool<StageBlock, kBlockRingSize>, kBlockKinds> blockPools;
+    std::array<engine::RingPool<StageObstacle, kObstacleRingSize>, kObstacleKinds> obstaclePools;
+    std::array<engine::RingPool<Detect, kFishRingSize>, kFishKinds> fishPools;
 
     std::vector<engine::GameObject*> milestones;  // the friend markers, used in turn
     int milestoneIdx = 0;

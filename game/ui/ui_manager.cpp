@@ -24,10 +24,6 @@
 
 namespace {
 
-void SetActive(engine::GameObject* object, bool value) {
-    if (object) object->SetActive(value);
-}
-
 void Leave(engine::Animator* animator) {
     if (animator) animator->SetInteger("action", 1);
 }
@@ -70,12 +66,12 @@ void UIManager::StartGame() {
 engine::Routine UIManager::StartSequence() {
     co_await engine::Wait(kStartWait);
     if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
-    SetActive(titleUI, false);
-    SetActive(mainUI, true);
+    engine::SetActive(titleUI, false);
+    engine::SetActive(mainUI, true);
     co_await engine::Wait(kReadyWait);
-    SetActive(readyImage, true);
+    engine::SetActive(readyImage, true);
     co_await engine::Wait(kGoWait);
-    SetActive(goImage, true);
+    engine::SetActive(goImage, true);
 }
 
 void UIManager::AddEffectWithDuration(engine::GameObject* effect, float duration) {
@@ -118,7 +114,7 @@ void UIManager::PrepareResult() {
 }
 
 void UIManager::ShowResult(const GameStat& stat) {
-    SetActive(mainUI, false);
+    engine::SetActive(mainUI, false);
     ResultUI::Instance().ShowResult(stat);
 }
 
@@ -131,7 +127,7 @@ void UIManager::ResultEnd() {
 
 engine::Routine UIManager::LeaveSequence() {
     co_await engine::Wait(kLeaveWait);
-    SetActive(resultNextButton, false);
+    engine::SetActive(resultNextButton, false);
     co_await engine::Wait(kRestartWait);
     Restart();
 }
@@ -154,10 +150,10 @@ void UIManager::SEOnOff() {
 void UIManager::ShowSwitchMarks() {
     const bool music = AudioManager::isBGM();
     const bool sound = AudioManager::isSE();
-    SetActive(BGMOffImage, !music);
-    SetActive(BGMOffImage_Pause, !music);
-    SetActive(SEOffImage, !sound);
-    SetActive(SEOffImage_Pause, !sound);
+    engine::SetActive(BGMOffImage, !music);
+    engine::SetActive(BGMOffImage_Pause, !music);
+    engine::SetActive(SEOffImage, !sound);
+    engine::SetActive(SEOffImage_Pause, !sound);
 }
 
 void UIManager::SwitchAA() {

@@ -130,8 +130,9 @@ void ConnectionRoom::Examine(int fd) {
     const ssize_t n = ::recv(fd, peekBuffer_.data(), peekBuffer_.size(), MSG_PEEK | MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
     if (n <= 0) return drop(0);  // the peer left
-    const RequestHead head = RequestHead::Scan(std::string_view(peekBuffer_.data(), static_cast<std::size_t>(n)),
-                                               limits_.maxHeadBytes);
+    RequestHead head = RequestHead::Scan(std::string_view(peekBuffer_.data(), static_cast<std::size_t>(n)),
+                                         limits_.maxHeadBytes);
+    if (!limits_.waitForHead) head = RequestHead{RequestHead::State::Complete, 0};  // nothing is read ahead
     switch (head.state) {
         case RequestHead::State::Incomplete: return;
         case RequestHead::State::TooLarge: return drop(431);

@@ -40,6 +40,9 @@ public:
         Clock::duration drainTime = std::chrono::seconds(2);  // reading what follows a refusal, at most
         int workers = 8;
         std::size_t maxHeadBytes = 16384;
+        // False over TLS, where the room cannot read the head: a connection goes to a worker once its
+        // first bytes arrive, and the worker reads the rest under the header deadline.
+        bool waitForHead = true;
     };
 
     ConnectionRoom(Limits limits, Serve serve);

@@ -39,13 +39,50 @@ void SocketAddress(int fd, bool peer, std::string& ip, int& port) {
 }
 
 DeadlineStream::DeadlineStream(int fd, std::string head, Clock::time_point readDeadline, std::size_t bodyBudget,
-                               Clock::duration writeTime, const std::atomic<bool>& stopping)
+                               Clock::duration writeTime, const std::atomic<bool>& stopping, SSL* tls)
     : fd_(fd),
       head_(std::move(head)),
       readDeadline_(readDeadline),
       bodyBudget_(bodyBudget),
       writeTime_(writeTime),
-      stopping_(stopping) {}
+      stopping_(stopping),
+      tls_(tls) {}
+
+ssize_t DeadlineStream::Receive(char* ptr, size_t size, short& events) {
+    events = POLLIN;
+    if (tls_) {
+        const int n = SSL_read(tls_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        if (n > 0) return n;
+        const int error = SSL_get_error(tls_, n);
+        if (error == SSL_ERROR_WANT_READ) return -2;
+        if (error == SSL_ERROR_WANT_WRITE) {
+            events = POLLOUT;
+            return -2;
+        }
+        return error == SSL_ERROR_ZERO_RETURN ? 0 : -1;
+    }
+    const ssize_t n = ::recv(fd_, ptr, size, MSG_DONTWAIT);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -2;
+    return n;
+}
+
+ssize_t DeadlineStream::Transmit(const char* ptr, size_t size, short& events) {
+    events = POLLOUT;
+    if (tls_) {
+        const int n = SSL_write(tls_, ptr, static_cast<int>(std::min<size_t>(size, 1 << 30)));
+        if (n > 0) return n;
+        const int error = SSL_get_error(tls_, n);
+        if (error == SSL_ERROR_WANT_WRITE) return -2;
+        if (error == SSL_ERROR_WANT_READ) {
+            events = POLLIN;
+            return -2;
+        }
+        return -1;
+    }
+    const ssize_t n = ::send(fd_, ptr, size, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return -2;
+    return n;
+}
 
 bool DeadlineStream::WaitFor(short events, Clock::time_point deadline) const {
     while (true) {
@@ -62,7 +99,9 @@ bool DeadlineStream::WaitFor(short events, Clock::time_point deadline) const {
     return false;
 }
 
-bool DeadlineStream::is_readable() const { return headRead_ < head_.size() || WaitFor(POLLIN, readDeadline_); }
+bool DeadlineStream::is_readable() const {
+    return headRead_ < head_.size() || (tls_ && SSL_pending(tls_) > 0) || WaitFor(POLLIN, readDeadline_);
+}
 
 bool DeadlineStream::is_writable() const {
     pollfd p{fd_, POLLOUT, 0};
@@ -83,13 +122,16 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
     }
     size = std::min(size, bodyBudget_ - bodyRead_);
     while (true) {
-        if (!WaitFor(POLLIN, readDeadline_)) return -1;
-        const ssize_t n = ::recv(fd_, ptr, size, MSG_DONTWAIT);
+        short events = POLLIN;
+        const ssize_t n = Receive(ptr, size, events);
         if (n > 0) {
             bodyRead_ += static_cast<std::size_t>(n);
             return n;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        if (n == -2) {
+            if (!WaitFor(events, readDeadline_)) return -1;
+            continue;
+        }
         failed_ = true;
         return n;  // 0: the peer closed
     }
@@ -100,11 +142,12 @@ ssize_t DeadlineStream::write(const char* ptr, size_t size) {
     if (writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + writeTime_;
     std::size_t written = 0;
     while (written < size) {
-        if (!WaitFor(POLLOUT, writeDeadline_)) return written > 0 ? static_cast<ssize_t>(written) : -1;
-        const ssize_t n = ::send(fd_, ptr + written, size - written, MSG_DONTWAIT | MSG_NOSIGNAL);
+        short events = POLLOUT;
+        const ssize_t n = Transmit(ptr + written, size - written, events);
         if (n > 0) written += static_cast<std::size_t>(n);
-        else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
-        else {
+        else if (n == -2) {
+            if (!WaitFor(events, writeDeadline_)) return written > 0 ? static_cast<ssize_t>(written) : -1;
+        } else {
             failed_ = true;
             return written > 0 ? static_cast<ssize_t>(written) : -1;
         }

@@ -2,7 +2,9 @@
 // before a worker took the connection); its body is read from the socket under one deadline for the whole
 // body and a byte budget, whatever the transfer encoding; the reply is written under its own deadline.
 // A stop of the server ends a read at once. Nothing is read past what the request needs, so a kept-alive
-// connection goes back to the room with the next request untouched.
+// connection goes back to the room with the next request untouched. Over TLS the head is not read ahead
+// (the room cannot peek into it): everything comes through the TLS session, under the same deadline and
+// a budget that takes the head in as well.
 #pragma once
 
 #include <httplib.h>
@@ -18,8 +20,9 @@ class DeadlineStream : public httplib::Stream {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // `tls`: the connection's TLS session after its handshake (its socket non-blocking), or null.
     DeadlineStream(int fd, std::string head, Clock::time_point readDeadline, std::size_t bodyBudget,
-                   Clock::duration writeTime, const std::atomic<bool>& stopping);
+                   Clock::duration writeTime, const std::atomic<bool>& stopping, SSL* tls = nullptr);
 
     bool is_readable() const override;
     bool is_writable() const override;
@@ -35,6 +38,10 @@ public:
 private:
     // Waits until the socket is ready for `events` (POLLIN/POLLOUT) or `deadline`; false when it is not.
     bool WaitFor(short events, Clock::time_point deadline) const;
+    // One read or write of the socket or the TLS session: bytes moved, 0 when the peer closed, -1 on an
+    // error, or -2 with `events` set to what to wait for before trying again.
+    ssize_t Receive(char* ptr, size_t size, short& events);
+    ssize_t Transmit(const char* ptr, size_t size, short& events);
 
     int fd_;
     std::string head_;
@@ -45,6 +52,7 @@ private:
     Clock::duration writeTime_;
     Clock::time_point writeDeadline_{};
     const std::atomic<bool>& stopping_;
+    SSL* tls_;
     bool overBudget_ = false;
     mutable bool failed_ = false;
 };

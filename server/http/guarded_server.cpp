@@ -1,8 +1,12 @@
 #include "server/http/guarded_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <stdexcept>
 
 #include "server/http/deadline_stream.h"
 
@@ -35,7 +39,20 @@ std::string Lower(std::string text) {
 }  // namespace
 
 GuardedServer::GuardedServer(const HttpLimits& limits, int workers) : limits_(limits) {
+    if (!limits.tlsCertificate.empty()) {
+        tls_ = SSL_CTX_new(TLS_server_method());
+        if (!tls_ || SSL_CTX_set_min_proto_version(tls_, TLS1_2_VERSION) != 1 ||
+            SSL_CTX_use_certificate_chain_file(tls_, limits.tlsCertificate.c_str()) != 1 ||
+            SSL_CTX_use_PrivateKey_file(tls_, limits.tlsKey.c_str(), SSL_FILETYPE_PEM) != 1 ||
+            SSL_CTX_check_private_key(tls_) != 1) {
+            if (tls_) SSL_CTX_free(tls_);
+            throw std::runtime_error("cannot use the TLS certificate " + limits.tlsCertificate.string() + " with the key " +
+                                     limits.tlsKey.string());
+        }
+        SSL_CTX_set_mode(tls_, SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    }
     ConnectionRoom::Limits room;
+    room.waitForHead = tls_ == nullptr;
     room.maxConnections = limits.maxConnections;
     room.headTime = std::chrono::seconds(limits.headerSeconds);
     room.idleTime = std::chrono::seconds(limits.keepAliveSeconds);
@@ -48,7 +65,32 @@ GuardedServer::GuardedServer(const HttpLimits& limits, int workers) : limits_(li
         [this](const httplib::Request& request, httplib::Response& response) { return CheckBeforeRouting(request, response); });
 }
 
-GuardedServer::~GuardedServer() { room_->Stop(); }
+GuardedServer::~GuardedServer() {
+    room_->Stop();
+    if (tls_) SSL_CTX_free(tls_);
+}
+
+SSL* GuardedServer::Handshake(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    SSL* session = SSL_new(tls_);
+    if (!session || SSL_set_fd(session, fd) != 1) {
+        SSL_free(session);
+        return nullptr;
+    }
+    const auto deadline = DeadlineStream::Clock::now() + std::chrono::seconds(limits_.headerSeconds);
+    while (true) {
+        const int rc = SSL_accept(session);
+        if (rc == 1) return session;
+        const int error = SSL_get_error(session, rc);
+        const auto now = DeadlineStream::Clock::now();
+        if ((error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) || now >= deadline || room_->stopping().load()) {
+            SSL_free(session);
+            return nullptr;
+        }
+        pollfd p{fd, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        ::poll(&p, 1, static_cast<int>(std::min<long long>(100, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1)));
+    }
+}
 
 void GuardedServer::StopConnections() { room_->Stop(); }
 
@@ -60,6 +102,23 @@ bool GuardedServer::process_and_close_socket(socket_t sock) {
 }
 
 ConnectionRoom::After GuardedServer::ServeOne(int fd, std::string head) {
+    if (tls_) {
+        // Over TLS the head is read here, so its time and bytes count too; one request a connection.
+        SSL* session = Handshake(fd);
+        if (!session) return ConnectionRoom::After::Close;
+        const auto now = DeadlineStream::Clock::now();
+        DeadlineStream stream(fd, {}, now + std::chrono::seconds(limits_.headerSeconds + limits_.bodySeconds),
+                              16384 + static_cast<std::size_t>(limits_.maxBodyBytes) + kChunkAllowance,
+                              std::chrono::seconds(limits_.bodySeconds), room_->stopping(), session);
+        Exchange exchange{&stream};
+        tExchange = &exchange;
+        bool connectionClosed = false;
+        process_request(stream, true, connectionClosed, [session](httplib::Request& request) { request.ssl = session; });
+        tExchange = nullptr;
+        SSL_shutdown(session);
+        SSL_free(session);
+        return ConnectionRoom::After::Close;
+    }
     const auto now = DeadlineStream::Clock::now();
     DeadlineStream stream(fd, std::move(head), now + std::chrono::seconds(limits_.bodySeconds),
                           static_cast<std::size_t>(limits_.maxBodyBytes) + kChunkAllowance,

@@ -1,6 +1,7 @@
 // The HTTP server under the routes: cpp-httplib's request parsing and replies, with the connections held
 // by a ConnectionRoom instead of the library's own pool, so slow and silent clients never tie up workers.
-// Before a request is routed: a compressed body is refused (415; the game sends none, and unpacking is
+// With a certificate and key in the settings it speaks HTTPS only (TLS 1.2 or newer); a TLS connection
+// serves one request. Before a request is routed: a compressed body is refused (415; the game sends none, and unpacking is
 // where a small request grows huge), a body longer than the limit is refused (413) whether its length is
 // declared or it comes in chunks, and Range headers are ignored (replies are always whole).
 #pragma once
@@ -17,6 +18,7 @@ namespace server {
 
 class GuardedServer : public httplib::Server {
 public:
+    // Throws std::runtime_error when the certificate or key cannot be used.
     GuardedServer(const HttpLimits& limits, int workers);
     ~GuardedServer() override;
 
@@ -36,7 +38,11 @@ private:
     ConnectionRoom::After ServeOne(int fd, std::string head);
     HandlerResponse CheckBeforeRouting(const httplib::Request& request, httplib::Response& response);
 
+    // The TLS handshake of a connection under the header deadline; its session, or null.
+    SSL* Handshake(int fd);
+
     HttpLimits limits_;
+    SSL_CTX* tls_ = nullptr;
     std::unique_ptr<ConnectionRoom> room_;
 };
 

@@ -1,5 +1,7 @@
 #include "server/routes/route_table.h"
 
+#include <array>
+
 #include "server/routes/board_routes.h"
 #include "server/routes/config_routes.h"
 #include "server/routes/dev_routes.h"
@@ -8,35 +10,55 @@
 
 namespace server {
 namespace {
+namespace params {
+using P = std::string_view;
+constexpr std::array<P, 0> kNone{};
+constexpr std::array<P, 1> kSekey{"sekey"};
+constexpr std::array<P, 1> kVersion{"version"};
+constexpr std::array<P, 3> kCreate{"udid", "savedata", "sekey?"};  // the device's expired session, if any
+constexpr std::array<P, 3> kLogin{"name", "password", "udid?"};
+constexpr std::array<P, 4> kTitle{"sekey", "picversion", "flagversion", "configversion"};
+constexpr std::array<P, 2> kName{"name", "sekey"};
+constexpr std::array<P, 4> kSetPassword{"email", "password", "verify", "sekey"};
+constexpr std::array<P, 3> kChangePassword{"old", "password", "sekey"};
+constexpr std::array<P, 3> kForgetChangePassword{"password", "email", "verify"};
+constexpr std::array<P, 4> kEmailVerify{"email", "ischi", "isSet", "sekey?"};  // the session, when setting
+constexpr std::array<P, 2> kEmailVerifyConfirm{"email", "password"};
+constexpr std::array<P, 2> kPic{"sekey", "pic"};
+constexpr std::array<P, 2> kSave{"sekey", "savedata"};
+constexpr std::array<P, 2> kFlagsGet{"sekey", "version"};
+constexpr std::array<P, 2> kData{"sekey", "data"};
+constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};
+}  // namespace params
 
 constexpr RouteEntry kRoutes[] = {
-    {"config/check", &ConfigRoutes::Check},
+    {"config/check", &ConfigRoutes::Check, params::kVersion},
     // Accounts.
-    {"player/create", &PlayerRoutes::Create},
-    {"player/login", &PlayerRoutes::Login},
-    {"player/title", &PlayerRoutes::Title},
-    {"player/name", &PlayerRoutes::Name},
-    {"player/set-password", &PlayerRoutes::SetPassword},
-    {"player/change-password", &PlayerRoutes::ChangePassword},
-    {"player/forget-change-password", &PlayerRoutes::ForgetChangePassword},
-    {"player/email-verify", &PlayerRoutes::EmailVerify},
-    {"player/email-verify-confirm", &PlayerRoutes::EmailVerifyConfirm},
-    {"player/change-code", &PlayerRoutes::ChangeCode},
-    {"player/pic", &PlayerRoutes::Pic},
-    {"player/save", &PlayerRoutes::Save},
+    {"player/create", &PlayerRoutes::Create, params::kCreate},
+    {"player/login", &PlayerRoutes::Login, params::kLogin},
+    {"player/title", &PlayerRoutes::Title, params::kTitle},
+    {"player/name", &PlayerRoutes::Name, params::kName},
+    {"player/set-password", &PlayerRoutes::SetPassword, params::kSetPassword},
+    {"player/change-password", &PlayerRoutes::ChangePassword, params::kChangePassword},
+    {"player/forget-change-password", &PlayerRoutes::ForgetChangePassword, params::kForgetChangePassword},
+    {"player/email-verify", &PlayerRoutes::EmailVerify, params::kEmailVerify},
+    {"player/email-verify-confirm", &PlayerRoutes::EmailVerifyConfirm, params::kEmailVerifyConfirm},
+    {"player/change-code", &PlayerRoutes::ChangeCode, params::kSekey},
+    {"player/pic", &PlayerRoutes::Pic, params::kPic},
+    {"player/save", &PlayerRoutes::Save, params::kSave},
     // Unlock flags and equipment.
-    {"flags/get", &ProgressRoutes::FlagsGet},
-    {"flags/add", &ProgressRoutes::FlagsAdd},
-    {"equip/get", &ProgressRoutes::EquipGet},
-    {"equip/add", &ProgressRoutes::EquipAdd},
+    {"flags/get", &ProgressRoutes::FlagsGet, params::kFlagsGet},
+    {"flags/add", &ProgressRoutes::FlagsAdd, params::kData},
+    {"equip/get", &ProgressRoutes::EquipGet, params::kSekey},
+    {"equip/add", &ProgressRoutes::EquipAdd, params::kData},
     // World boards.
-    {"player/result", &BoardRoutes::Result},
-    {"player/high-rank", &BoardRoutes::HighRank},
-    {"player/total-rank", &BoardRoutes::TotalRank},
-    {"lb/high", &BoardRoutes::High},
-    {"lb/total", &BoardRoutes::Total},
+    {"player/result", &BoardRoutes::Result, params::kResult},
+    {"player/high-rank", &BoardRoutes::HighRank, params::kSekey},
+    {"player/total-rank", &BoardRoutes::TotalRank, params::kSekey},
+    {"lb/high", &BoardRoutes::High, params::kNone},
+    {"lb/total", &BoardRoutes::Total, params::kNone},
     // Developer routes: answered only when the config enables them.
-    {"dev/echo", &DevRoutes::Echo, true},
+    {"dev/echo", &DevRoutes::Echo, params::kNone, true},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The table of every route the server answers: the route name (the "r" parameter), its handler and
-// whether it belongs to the developer panel. One place, so a new route is one line here plus its handler.
+// The table of every route the server answers: the route name (the "r" parameter), its handler, the
+// parameters it reads and whether it belongs to the developer panel. One place, so a new route is one line here plus its handler.
 #pragma once
 
 #include <span>
@@ -16,6 +16,9 @@ using RouteHandler = RouteReply (*)(const RouteRequest& request, Services& servi
 struct RouteEntry {
     std::string_view name;  // "config/check"
     RouteHandler handler;
+    // The parameters its handler reads (query or form); a name ending in '?' is read when present and
+    // may be left out. A test holds these against the game's own route table.
+    std::span<const std::string_view> params;
     bool developerOnly = false;  // answers only when the config enables developer routes
 };
 

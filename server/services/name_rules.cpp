@@ -50,8 +50,6 @@ bool IsAllowed(utf8proc_int32_t point) {
         case UTF8PROC_CATEGORY_CN:  // unassigned
         case UTF8PROC_CATEGORY_ZL:
         case UTF8PROC_CATEGORY_ZP:
-        case UTF8PROC_CATEGORY_MN:  // combining marks that compose with nothing stay invisible
-        case UTF8PROC_CATEGORY_ME:
             return false;
         case UTF8PROC_CATEGORY_ZS:
             return point == ' ';  // every other space is a look-alike of it

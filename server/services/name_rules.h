@@ -1,7 +1,7 @@
 // What a player name may be, and the forms names are compared in. A name is kept in Unicode NFKC form (so
 // full-width letters, no-break spaces and other compatibility forms become their plain letters); control,
-// format (zero-width, byte-order mark, direction overrides), separator-other-than-space, private and
-// unassigned characters are refused; names are unique, looked up and filtered in their case-folded form.
+// format (zero-width, byte-order mark, direction overrides), spaces other than " ", line and paragraph
+// separators, private and unassigned characters are refused (combining marks stay: many scripts need them); names are unique, looked up and filtered in their case-folded form.
 // "Tobble " followed by digits of any script (or "?") is the default-name form of new accounts and the
 // game's "no account yet": no player may choose it, in any letter case.
 #pragma once

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/strings/text_fields.h"
 #include "server/services/secure_random.h"
 
 namespace server {
@@ -18,17 +19,8 @@ constexpr std::size_t kMaxDeviceLength = 64;
 constexpr std::int64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t kMaxPickupCount = 1000000000;  // keeps MaxScore within 64 bits
 
-template <class T>
-std::optional<T> WholeNumber(std::string_view text) {
-    if (text.empty() || text.front() == '+') return std::nullopt;
-    T value{};
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<std::int64_t> Count(std::string_view text) {
-    const auto value = WholeNumber<std::int64_t>(text);
+    const auto value = engine::ParseWhole<std::int64_t>(text);
     if (!value || *value < 0 || *value > kMaxCount) return std::nullopt;
     return value;
 }
@@ -52,30 +44,19 @@ bool IsDeviceName(std::string_view text) {
     return true;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
 }  // namespace
 
 std::optional<RunText> ResultTexts::ReadRunFields(std::string_view plain, std::int64_t endTime) {
-    const std::vector<std::string_view> f = Split(plain, ',');
+    const std::vector<std::string_view> f = engine::Split(plain, ',');
     if (f.size() != kRunFields) return std::nullopt;
     RunText run;
     const auto fish = Count(f[0]);
     const auto bigFish = Count(f[1]);
     const auto bonus = Count(f[2]);
     const auto snow = Count(f[3]);
-    const auto account = WholeNumber<std::int64_t>(f[4]);
-    const auto signedTime = WholeNumber<std::int64_t>(f[5]);
-    const auto score = WholeNumber<std::uint64_t>(f[6]);
+    const auto account = engine::ParseWhole<std::int64_t>(f[4]);
+    const auto signedTime = engine::ParseWhole<std::int64_t>(f[5]);
+    const auto score = engine::ParseWhole<std::uint64_t>(f[6]);
     const auto distance = Distance(f[8]);
     if (!fish || !bigFish || !bonus || !snow || !account || !signedTime || !score || !distance) return std::nullopt;
     if (*signedTime != endTime || f[7].size() > kMaxDeviceLength) return std::nullopt;
@@ -98,7 +79,7 @@ std::optional<RunText> ResultTexts::ReadRunText(const engine::PayloadCipherKeys&
     const std::string_view rest = highdata.substr(kSplicePosition);
     for (std::size_t digits = 1; digits <= kMaxTimeDigits && digits < rest.size(); ++digits) {
         const std::string_view time = rest.substr(0, digits);
-        const auto endTime = WholeNumber<int>(time);
+        const auto endTime = engine::ParseWhole<int>(time);
         if (!endTime || std::to_string(*endTime) != time) continue;  // only the form the game writes
         std::string ciphered(highdata.substr(0, kSplicePosition));
         ciphered.append(rest.substr(digits));
@@ -117,14 +98,14 @@ std::optional<TotalText> ResultTexts::ReadTotalText(const engine::PayloadCipherK
 }
 
 std::optional<TotalText> ResultTexts::ReadTotalFields(std::string_view plain, std::uint64_t increment) {
-    const std::vector<std::string_view> f = Split(plain, ',');
+    const std::vector<std::string_view> f = engine::Split(plain, ',');
     if (f.size() != kTotalFields) return std::nullopt;
     TotalText total;
-    const auto theme = WholeNumber<int>(f[0]);
-    const auto character = WholeNumber<int>(f[1]);
-    const auto sent = WholeNumber<std::uint64_t>(f[2]);
-    const auto account = WholeNumber<std::int64_t>(f[3]);
-    const auto sequence = WholeNumber<std::uint64_t>(f[5]);
+    const auto theme = engine::ParseWhole<int>(f[0]);
+    const auto character = engine::ParseWhole<int>(f[1]);
+    const auto sent = engine::ParseWhole<std::uint64_t>(f[2]);
+    const auto account = engine::ParseWhole<std::int64_t>(f[3]);
+    const auto sequence = engine::ParseWhole<std::uint64_t>(f[5]);
     const auto distance = Distance(f[6]);
     if (!theme || !character || !sent || *sent != increment || !account || !IsDeviceName(f[4]) || !sequence ||
         *sequence < increment || !distance)

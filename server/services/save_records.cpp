@@ -6,29 +6,14 @@
 #include <vector>
 
 #include "engine/crypto/base64.h"
+#include "engine/strings/text_fields.h"
 
 namespace server {
 namespace {
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-    std::vector<std::string_view> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        if (at == std::string_view::npos) {
-            pieces.push_back(text.substr(start));
-            return pieces;
-        }
-        pieces.push_back(text.substr(start, at - start));
-        start = at + 1;
-    }
-}
-
 std::optional<std::int64_t> Whole(std::string_view text, std::int64_t max) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 || value > max)
-        return std::nullopt;
+    const std::optional<std::int64_t> value = engine::ParseWhole<std::int64_t>(text);
+    if (!value || *value < 0 || *value > max) return std::nullopt;
     return value;
 }
 
@@ -44,7 +29,7 @@ std::optional<double> Distance(std::string_view text) {
 }  // namespace
 
 std::optional<SaveUpload> ParseSaveUpload(std::string_view text) {
-    const auto f = Split(text, ';');
+    const auto f = engine::Split(text, ';');
     if (f.size() != 15) return std::nullopt;
     constexpr std::int64_t kCount = std::numeric_limits<std::int32_t>::max();
     constexpr std::int64_t kScore = std::numeric_limits<std::int64_t>::max();

@@ -136,6 +136,17 @@ constexpr Migration kMigrations[] = {
      "  added_at INTEGER NOT NULL,"
      "  PRIMARY KEY (player_id, page, item)"
      ") WITHOUT ROWID;"},
+    // When each run digest was counted, so pruning can age them (a trigger stamps new ones; the ones kept
+    // so far count from now).
+    {7,
+     "ALTER TABLE board_run_digests ADD COLUMN counted_at INTEGER NOT NULL DEFAULT 0;"
+     "UPDATE board_run_digests SET counted_at = strftime('%s', 'now');"
+     "CREATE TRIGGER board_run_digests_counted AFTER INSERT ON board_run_digests BEGIN"
+     "  UPDATE board_run_digests SET counted_at = strftime('%s', 'now')"
+     "  WHERE player_id = NEW.player_id AND digest = NEW.digest;"
+     "END;"
+     "CREATE INDEX email_codes_by_expiry ON email_codes (expires_at);"
+     "CREATE INDEX sessions_by_use ON sessions (last_used_at);"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

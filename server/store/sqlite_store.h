@@ -58,6 +58,12 @@ public:
     PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;
     std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) override;
 
+    // The operator's tools (sqlite_store_operations.cpp).
+    bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;
+    bool DeletePlayer(std::int64_t id) override;
+    void EndSessions(std::int64_t id) override;
+    PruneCounts Prune(const PruneCutoffs& cutoffs) override;
+
 private:
     // Runs one of the constant player queries (its ?1 bound to `key`) and reads the first row.
     template <class Key>

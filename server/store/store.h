@@ -11,6 +11,7 @@
 
 #include "server/store/account_records.h"
 #include "server/store/board_records.h"
+#include "server/store/operation_records.h"
 
 namespace server {
 
@@ -89,6 +90,16 @@ public:
     virtual ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) = 0;
     virtual PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) = 0;
     virtual std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) = 0;
+
+    // ---- the operator's tools
+    // Takes a player off a board (its best-score row; its total set to 0); false when it was not on it.
+    virtual bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) = 0;
+    // Deletes a player with all that is kept for it (sessions, flags, picture, board rows, the codes sent to
+    // its address, its wrong-password counters); false when there is no such player.
+    virtual bool DeletePlayer(std::int64_t id) = 0;
+    virtual void EndSessions(std::int64_t id) = 0;
+    // Deletes what has outlived its use, in one transaction.
+    virtual PruneCounts Prune(const PruneCutoffs& cutoffs) = 0;
 };
 
 }  // namespace server

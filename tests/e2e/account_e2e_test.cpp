@@ -24,6 +24,7 @@
 #include "game/run/game_flow_manager.h"
 #include "tests/game/online/account_fixture.h"
 #include "tests/game/online/tiny_jpeg.h"
+#include "tests/support/mailed_code.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -84,28 +85,8 @@ protected:
         device.world().Step();
         return device.PopupOpen() ? device.Popup() : std::string();
     }
-    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
-    // just after its reply, so this waits a moment for them).
     std::string MailedCode(const std::string& address, std::size_t count = 1) {
-        std::string code;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::vector<std::filesystem::path> mails;
-            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
-                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
-            std::sort(mails.begin(), mails.end());  // named by the time they were written
-            std::size_t found = 0;
-            for (const auto& mail : mails) {
-                const std::string text = ReadFile(mail);
-                std::smatch match;
-                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
-                    code = match[1];
-                    ++found;
-                }
-            }
-            if (found >= count) return code;
-        }
-        return code;
+        return test_support::MailedCode(server_.dataDir() / "outbox", address, count);
     }
     // The server's save record of a session, as the refresh carries it.
     std::vector<std::string> ServerRecord(const std::string& sekey) {

@@ -152,6 +152,15 @@ TEST_F(DrawListTest, OnlyLiveVisibleRenderersAreDrawn) {
     EXPECT_EQ(Drawn(), (std::vector<std::string>{"shown", "inactiveParent", "childOfInactive", "edgeOfView"}));
 }
 
+TEST_F(DrawListTest, NothingBeyondTheCamerasFarPlaneIsDrawn) {
+    camera->farClipPlane = 50;
+    const float eye = camera->transform().position().z;
+    Sprite("onTheStage", {0, 0, 0});
+    Sprite("sky", {0, 0, eye + 20});
+    Sprite("parkedFarBehind", {0, 0, 100});  // where the stage's pools park their first objects
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"sky", "onTheStage"}));
+}
+
 TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
     SpriteRenderer& s = Sprite("box", {1, 2, 0});
     s.pivot = {0, 0.5f};

@@ -16,6 +16,7 @@
 #include "tests/server/raw_connection.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_certificate.h"
 
 namespace {
 
@@ -231,6 +232,35 @@ TEST_F(HttpTransportTest, AStopEndsWithinSecondsWhileAClientTrickles) {
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
     EXPECT_EQ(status, 0);
     EXPECT_LT(took, 3s);
+}
+
+TEST_F(HttpTransportTest, HttpsIsServedWithTheConfiguredCertificate) {
+    test_support::TempFolder keys("floebolt-tls");
+    test_support::TestCertificate certificate;
+    ASSERT_TRUE(certificate.MakeIn(keys.path()));
+    const auto& cert = certificate.certificate;
+    ServerProcess::Options options = With(certificate.SettingsPatch());
+    options.https = true;
+    ServerProcess server(options);
+
+    httplib::SSLClient trusting(server.host(), server.port());
+    trusting.set_ca_cert_path(cert.c_str());
+    trusting.enable_server_certificate_verification(true);
+    const auto reply = trusting.Get("/?r=config/check&version=1");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "1");
+    httplib::SSLClient checking(server.host(), server.port());  // the system's authorities only
+    checking.enable_server_certificate_verification(true);
+    EXPECT_FALSE(checking.Get("/?r=config/check&version=1"));
+
+    RawConnection plain(server.port());  // plain HTTP on the TLS port gets no reply
+    ASSERT_TRUE(plain.Send("GET /?r=config/check&version=1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    EXPECT_EQ(plain.Read(3s).status, 0);
+
+    ServerProcess::Options wrongKey = With(R"({"http": {"tlsCertificate": ")" + cert.string() + R"(", "tlsKey": ")" +
+                                           cert.string() + R"("}})");
+    EXPECT_THROW(ServerProcess{wrongKey}, std::runtime_error);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/crypto/payload_cipher.h"
 #include "server/store/sqlite_database.h"
 #include "tests/game/online/tiny_jpeg.h"
+#include "tests/support/mailed_code.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -88,29 +89,8 @@ protected:
         ASSERT_EQ(Call("player/set-password", {{"email", email}, {"password", password}, {"verify", MailedCode(email)},
                                                {"sekey", a.sekey}}).body, "0");
     }
-    // The code of the newest mail to an address once `count` mails have gone to it (the server writes mail
-    // just after its reply, so this waits a moment for them).
     std::string MailedCode(const std::string& address, std::size_t count = 1) const {
-        std::string code;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (!std::filesystem::exists(server_.dataDir() / "outbox")) continue;
-            std::vector<std::filesystem::path> mails;
-            for (const auto& entry : std::filesystem::directory_iterator(server_.dataDir() / "outbox"))
-                if (entry.path().extension() == ".eml") mails.push_back(entry.path());
-            std::sort(mails.begin(), mails.end());  // named by the time they were written
-            std::size_t found = 0;
-            for (const auto& mail : mails) {
-                const std::string text = ReadFile(mail);
-                std::smatch match;
-                if (text.find("To: " + address + "\n") != std::string::npos && std::regex_search(text, match, std::regex("([0-9]{6})"))) {
-                    code = match[1];
-                    ++found;
-                }
-            }
-            if (found >= count) return code;
-        }
-        return code;
+        return test_support::MailedCode(server_.dataDir() / "outbox", address, count);
     }
 
     test_support::TempFolder folder_;
@@ -247,6 +227,7 @@ TEST_F(PlayerRoutesTest, NamesAreComparedAndFilteredInTheirNormalFormAndDefaultN
         {"another case of a non-ASCII name", "\xC3\xA4rger", "-3"},
         {"a word split by an invisible character", "Da\xE2\x80\x8Crn", "-2"},
         {"a word in full-width letters", "\xEF\xBC\xA4\xEF\xBC\xA1\xEF\xBC\xB2\xEF\xBC\xAE", "DARN"},
+        {"a script that needs combining marks", "\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\xA8\xE0\xB8\xB1\xE0\xB8\x81\xE0\xB8\x94\xE0\xB8\xB4\xE0\xB9\x8C", "0"},
     };
     for (const Case& one : cases) EXPECT_EQ(rename(b, one.name), one.reply) << one.what;
 

@@ -69,7 +69,8 @@ std::filesystem::path ServerProcess::DefaultConfig() { return std::filesystem::p
 
 ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
 
-ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test"), stopSignal_(options.stopSignal) {
+ServerProcess::ServerProcess(Options options)
+    : folder_("floebolt-server-test"), stopSignal_(options.stopSignal), https_(options.https) {
     dataDir_ = folder_ / "data";
     tablesDir_ = options.tablesDir.empty() ? dataDir_ / "tables" : options.tablesDir;
     stderrFile_ = folder_ / "server.stderr";
@@ -124,7 +125,7 @@ ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test"),
         throw std::runtime_error("floebolt-server did not start: " + line.value_or("(no output)") + "\n" + errorOutput());
     }
     port_ = std::stoi(line->substr(prefix.size()));
-    root_ = "http://" + host_ + ":" + std::to_string(port_) + "/";
+    root_ = std::string(https_ ? "https://" : "http://") + host_ + ":" + std::to_string(port_) + "/";
 
     // Ready once it answers anything (an unknown route gives 404).
     const auto deadline = Clock::now() + kStartLimit;
@@ -140,7 +141,8 @@ ServerProcess::ServerProcess(Options options) : folder_("floebolt-server-test"),
 ServerProcess::~ServerProcess() { Stop(); }
 
 ServerProcess::Reply ServerProcess::Get(const std::string& pathAndQuery) const {
-    httplib::Client client(host_, port_);
+    httplib::Client client(root_.substr(0, root_.size() - 1));
+    if (https_) client.enable_server_certificate_verification(false);
     client.set_connection_timeout(2, 0);
     client.set_read_timeout(10, 0);
     const auto result = client.Get(pathAndQuery.c_str());

@@ -23,6 +23,7 @@ public:
         std::filesystem::path tablesDir;     // empty: <data folder>/tables (made empty)
         bool developerRoutes = false;        // writes a config that switches them on
         std::string settingsPatch;           // a JSON object merged into the source tree's settings
+        bool https = false;                  // the patch gives it a certificate: probe and Get over TLS
         std::vector<std::string> extraArgs;  // more command-line arguments
         int stopSignal = SIGTERM;            // what Stop sends (SIGINT: as from a terminal)
     };
@@ -43,12 +44,13 @@ public:
     // The server's peak resident memory so far (VmHWM), in KiB; 0 when it is not running.
     long peakMemoryKiB() const;
     const std::string& host() const { return host_; }
-    // "http://127.0.0.1:PORT/", the game's server root.
+    // "http://127.0.0.1:PORT/" (or https), the game's server root.
     const std::string& root() const { return root_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& tablesDir() const { return tablesDir_; }
 
-    // A blocking GET of a path and query on the server ("/?r=..."), without the game's client.
+    // A blocking GET of a path and query on the server ("/?r=..."), without the game's client (over TLS
+    // without checking the certificate: the tests of the client check it).
     Reply Get(const std::string& pathAndQuery) const;
 
     // The stop signal and wait (SIGKILL after 10 s); the exit status, or -1 when it had to be killed or was
@@ -72,6 +74,7 @@ private:
     int port_ = 0;
     pid_t pid_ = -1;
     int stopSignal_ = SIGTERM;
+    bool https_ = false;
 };
 
 }  // namespace test_support

@@ -14,6 +14,8 @@
 #include "game/online/server_request.h"
 #include "online_fixture.h"
 #include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_certificate.h"
 #include "tests/support/world_pump.h"
 
 namespace {
@@ -92,6 +94,27 @@ TEST_F(HttpClientTest, ErrorStatusesAreHttpErrorsAndNoReplyIsANetworkError) {
     EXPECT_EQ(gone.status, 0);
     EXPECT_FALSE(refused.error().empty());
     EXPECT_EQ(ServerReply::Of(refused).TransportErrorText(), "Network Error");
+}
+
+TEST_F(HttpClientTest, AnHttpsServerWithACertificateNoAuthorityIssuedIsRefused) {
+    // The server speaks HTTPS with a certificate of its own making; the client checks it and refuses.
+    test_support::TempFolder keys("floebolt-tls");
+    test_support::TestCertificate certificate;
+    ASSERT_TRUE(certificate.MakeIn(keys.path()));
+    test_support::ServerProcess::Options options;
+    options.https = true;
+    options.settingsPatch = certificate.SettingsPatch();
+    test_support::ServerProcess tls(options);
+    ASSERT_TRUE(tls.root().starts_with("https://"));
+    EXPECT_EQ(tls.Get("/?r=config/check&version=1").body, "1");  // it answers over TLS (unchecked here)
+
+    engine::HttpRequest request = engine::HttpRequest::Get(tls.root() + "?r=config/check&version=1");
+    const Outcome outcome = Run(request);
+    EXPECT_EQ(outcome.result, engine::HttpResult::NetworkError);
+    EXPECT_NE(request.error().find("certificate"), std::string::npos) << request.error();
+    // Plain HTTP to the TLS port is no way around it.
+    const std::string plain = "http://127.0.0.1:" + std::to_string(tls.port()) + "/?r=config/check&version=1";
+    EXPECT_NE(Run(engine::HttpRequest::Get(plain)).result, engine::HttpResult::Success);
 }
 
 TEST_F(HttpClientTest, ATimeOutEndsARequestThatGetsNoReplyAsANetworkError) {

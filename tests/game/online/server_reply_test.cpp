@@ -1,6 +1,7 @@
 // Telling replies apart and splitting payloads.
 #include <gtest/gtest.h>
 
+#include "engine/strings/text_fields.h"
 #include "game/online/server_reply.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(ServerReply, PayloadsSplitExactlyKeepingEmptyPieces) {
     EXPECT_EQ(fields.Fields(), (std::vector<std::string_view>{"12", "Tobble", "", "FC"}));
     const ServerReply blocks = ServerReply::FromText("a\nb\rc\n\rd");
     EXPECT_EQ(blocks.Blocks(), (std::vector<std::string_view>{"a\nb", "c\n", "d"}));
-    EXPECT_EQ(ServerReply::Split(blocks.Blocks()[0], '\n'), (std::vector<std::string_view>{"a", "b"}));
+    EXPECT_EQ(engine::Split(blocks.Blocks()[0], '\n'), (std::vector<std::string_view>{"a", "b"}));
     EXPECT_EQ(ServerReply::FromText("").Lines(), (std::vector<std::string_view>{""}));
     EXPECT_EQ(ServerReply::FromText("x\n").Lines(), (std::vector<std::string_view>{"x", ""}));
 }

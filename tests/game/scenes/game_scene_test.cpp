@@ -44,7 +44,7 @@ TEST(GameScene, TheEffectRingHoldsFortyParkedEffectsAndComesRoundInTurn) {
     game.Step();
     GameFlowManager& flow = GameFlowManager::Instance();
     ASSERT_EQ(flow.effectPool.size(), 40u);
-    const int used = flow.effectIndex;  // pickups eaten in the first frame already took effects
+    const int used = flow.effectPool.cursor();  // pickups eaten in the first frame already took effects
     EXPECT_EQ(flow.effectPool.back()->transform().position().x, -1000) << "parked off the stage";
     EatenEffect* first = flow.GetEffectFromPool(EatenEffect::kSnow);
     EXPECT_EQ(first, flow.effectPool[static_cast<std::size_t>(used + 1)]);

@@ -106,8 +106,8 @@ TEST(StageManager, RingsHandOutTheirObjectsInTurnAndNeverGrowPastTheirSize) {
     EXPECT_EQ(w.stage->obstaclePools[0].size(), 20u);
     for (const auto& ring : w.stage->fishPools) EXPECT_EQ(ring.size(), 50u);
     // 200 blocks from slot 1 on: the ring stands at slot 200 mod 20.
-    EXPECT_EQ(w.stage->blockPoolIndex[0], 0);
-    EXPECT_EQ(w.stage->obstaclePoolIndex[0], 100 % 20);
+    EXPECT_EQ(w.stage->blockPools[0].cursor(), 0);
+    EXPECT_EQ(w.stage->obstaclePools[0].cursor(), 100 % 20);
 }
 
 TEST(StageManager, DayAndNightBlendTheChangingLightsToTheirModels) {
