@@ -158,6 +158,10 @@ void ServerApp::AddOperatorRoutes() {
         }
         gauges.connectionsHeld = http_->room().held();
         gauges.connectionsBusy = http_->room().busy();
+        const ConnectionRoom::Refusals refused = http_->room().refusals();
+        gauges.refusedFull = refused.full;
+        gauges.refusedLate = refused.late;
+        gauges.refusedTooLong = refused.tooLong;
         response.status = 200;
         response.set_content(metrics_.Text(gauges), "text/plain; version=0.0.4; charset=utf-8");
     });

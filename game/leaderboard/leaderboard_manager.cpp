@@ -359,94 +359,69 @@ void LeaderboardManager::UpdateBoard(std::vector<LeaderboardRecord>& board, Lead
     SaveRecords();
 }
 
+// The two boards are checked alike; they differ in which values they keep and, once the player passes a
+// row, in the rank and the old score the screen's effect starts from: the best-score board keeps the row's
+// rank and counts up from the player's own best, the total board takes the place it reached and counts up
+// from the score it passed.
+struct LeaderboardManager::BoardCheck {
+    std::vector<LeaderboardRecord> LeaderboardManager::*board;
+    std::uint64_t LeaderboardManager::*last;
+    std::string LeaderboardManager::*thirdName;
+    std::string LeaderboardManager::*thirdScore;
+    void (LeaderboardUI::*updateDisplay)();
+    void (LeaderboardUI::*prepareRank)(int, std::uint64_t, int, std::uint64_t);
+    bool totals;
+};
+
 void LeaderboardManager::CheckHighscoreReach(std::uint64_t score) {
-    lastScore = score;
-    if (records.size() > 2) {
-        lastThirdName = records[2].name;
-        lastThirdScore = NumberFormat::Grouped(records[2].score);
-    }
-    LeaderboardUI* screen = Screen();
-    const std::string& name = MyName();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const LeaderboardRecord& row = records[i];
-        if (IsMine(row)) {
-            if (row.score < score) {
-                const std::uint64_t old = MyHighscore();
-                LeaderboardRecord mine;
-                mine.rank = row.rank;
-                mine.name = name;
-                mine.score = score;
-                UpdateBoard(records, std::move(mine));
-                if (screen) {
-                    screen->UpdateHighDisplay();
-                    screen->PrepareHighRank(RankSlot, score, RankSlot, old);
-                }
-            } else if (screen) {
-                screen->UpdateHighDisplay();
-            }
-            return;
-        }
-        if (row.score < score) {
-            const std::uint64_t old = MyHighscore();
-            const int from = MyPosition(records);
-            LeaderboardRecord mine;
-            mine.rank = row.rank;
-            mine.name = name;
-            mine.score = score;
-            UpdateBoard(records, std::move(mine));
-            if (screen) {
-                screen->UpdateHighDisplay();
-                screen->PrepareHighRank(static_cast<int>(i) + 1, score, from, old);
-            }
-            return;
-        }
-    }
-    if (screen) screen->UpdateHighDisplay();
+    static constexpr BoardCheck kBest{&LeaderboardManager::records,        &LeaderboardManager::lastScore,
+                                      &LeaderboardManager::lastThirdName,  &LeaderboardManager::lastThirdScore,
+                                      &LeaderboardUI::UpdateHighDisplay,   &LeaderboardUI::PrepareHighRank,
+                                      false};
+    CheckReach(kBest, score);
 }
 
 void LeaderboardManager::CheckTotalscoreReach(std::uint64_t score) {
-    lastTotal = score;
-    if (totals.size() > 2) {
-        lastThirdTotalName = totals[2].name;
-        lastThirdTotalScore = NumberFormat::Grouped(totals[2].score);
+    static constexpr BoardCheck kTotal{&LeaderboardManager::totals,            &LeaderboardManager::lastTotal,
+                                       &LeaderboardManager::lastThirdTotalName, &LeaderboardManager::lastThirdTotalScore,
+                                       &LeaderboardUI::UpdateTotalDisplay,      &LeaderboardUI::PrepareTotalRank,
+                                       true};
+    CheckReach(kTotal, score);
+}
+
+void LeaderboardManager::CheckReach(const BoardCheck& check, std::uint64_t score) {
+    std::vector<LeaderboardRecord>& board = this->*check.board;
+    this->*check.last = score;
+    if (board.size() > 2) {
+        this->*check.thirdName = board[2].name;
+        this->*check.thirdScore = NumberFormat::Grouped(board[2].score);
     }
     LeaderboardUI* screen = Screen();
     const std::string& name = MyName();
-    for (std::size_t i = 0; i < totals.size(); ++i) {
-        const LeaderboardRecord& row = totals[i];
-        if (IsMine(row)) {
-            if (row.score < score) {
-                const std::uint64_t old = row.score;
-                LeaderboardRecord mine;
-                mine.rank = row.rank;
-                mine.name = name;
-                mine.score = score;
-                UpdateBoard(totals, std::move(mine));
-                if (screen) {
-                    screen->UpdateTotalDisplay();
-                    screen->PrepareTotalRank(RankSlot, score, RankSlot, old);
-                }
-            } else if (screen) {
-                screen->UpdateTotalDisplay();
-            }
+    for (std::size_t i = 0; i < board.size(); ++i) {
+        const LeaderboardRecord& row = board[i];
+        const bool mine = row.name == name;
+        if (!mine && row.score >= score) continue;
+        if (mine && row.score >= score) {
+            if (screen) (screen->*check.updateDisplay)();
             return;
         }
-        if (row.score < score) {
-            const std::uint64_t overtaken = row.score;
-            const int from = MyPosition(totals);
-            LeaderboardRecord mine;
-            mine.rank = static_cast<int>(i) + 1;
-            mine.name = name;
-            mine.score = score;
-            UpdateBoard(totals, std::move(mine));
-            if (screen) {
-                screen->UpdateTotalDisplay();
-                screen->PrepareTotalRank(static_cast<int>(i) + 1, score, from, overtaken);
-            }
-            return;
+        // A better score on the player's own row, or a score that passes this row.
+        const int place = mine ? RankSlot : static_cast<int>(i) + 1;
+        const int from = mine ? RankSlot : MyPosition(board);
+        const std::uint64_t old = check.totals ? row.score : MyHighscore();
+        LeaderboardRecord updated;
+        updated.rank = !mine && check.totals ? static_cast<int>(i) + 1 : row.rank;
+        updated.name = name;
+        updated.score = score;
+        UpdateBoard(board, std::move(updated));
+        if (screen) {
+            (screen->*check.updateDisplay)();
+            (screen->*check.prepareRank)(place, score, from, old);
         }
+        return;
     }
-    if (screen) screen->UpdateTotalDisplay();
+    if (screen) (screen->*check.updateDisplay)();
 }
 
 }  // namespace TarnCore::Leaderboard

@@ -91,6 +91,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    struct BoardCheck;  // which board, which kept values, which screen calls
+    void CheckReach(const BoardCheck& check, std::uint64_t score);
     void LoadBoard(std::vector<LeaderboardRecord>& board, std::string_view prefix, std::uint64_t firstScore,
                    std::uint64_t step);
     void HandleBoardData(std::vector<LeaderboardRecord>& board, std::string_view text);

@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <string>
-
-#include "engine/log/log.h"
-#include "game/online/version_controller.h"
 
 namespace {
 
@@ -27,18 +23,6 @@ bool RewardCondition::Parse(std::string_view line, RewardCondition& out) {
     if (!WholeNumber(line.substr(comma + 1), read.rewardValue) || read.rewardValue < 0) return false;
     out = read;
     return true;
-}
-
-std::vector<RewardCondition> RewardCondition::Load(std::string_view table) {
-    std::vector<RewardCondition> conditions;
-    TarnCore::Common::VersionController::LoadSetting(table, [&](const std::string& line) {
-        RewardCondition condition;
-        if (Parse(line, condition))
-            conditions.push_back(condition);
-        else
-            engine::Log::Warning(std::string(table) + ": the line \"" + line + "\" is not a score and a flag");
-    });
-    return conditions;
 }
 
 void RewardCondition::SortByScore(std::vector<RewardCondition>& conditions) {

@@ -15,6 +15,7 @@
 #include "game/progression/equip_manager.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/life_manager.h"
+#include "game/progression/reward_manager.h"
 #include "game/progression/server_save_record.h"
 #include "game/ui/stat_ui.h"
 
@@ -174,6 +175,7 @@ void SaveManager::Reset() {
         FlagManager::Instance().Reset();
         if (EquipManager::Peek()) EquipManager::Instance().LoadData();  // the emptied "Equip.flag": item 0 only
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();
     ForceSaveHighscore(0, std::string());
 }
 
@@ -207,6 +209,7 @@ void SaveManager::Load(const std::string& data) {
         prefs->SetString(kRewardTotalscoreKey, record->totalscoreText);
         prefs->Save();
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();  // now the server's best and total
     stat.score = record->highscore.value_or(0);
     stat.totalscore = record->totalscore.value_or(0);
     account.isSetPwed = record->isSetPassword;
@@ -276,6 +279,7 @@ void SaveManager::OnDataUpdated(const std::string& data) {
         prefs->SetString(kRewardTotalscoreKey, std::to_string(account.totalScore));
         prefs->Save();
     }
+    if (RewardManager::Peek()) RewardManager::Instance().LoadData();
     account.isSetPwed = record->isSetPassword;
 
     if (record->hasPlayStats()) {

@@ -20,6 +20,7 @@
 #include "game/online/leaderboard_encrypt_tool.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/life_manager.h"
+#include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
 #include "game/run/bonus_time_receiver.h"
 #include "game/run/detect_big_fish.h"
@@ -393,6 +394,7 @@ engine::Routine GameFlowManager::ResultSequence() {
     // The result screen, with the rank checks done on the boards as they stood before this run, then the
     // server's new boards, which the screens show once their effects have played.
     if (LeaderboardUI::Peek()) LeaderboardUI::Instance().KeepTotalscoreForEffect();
+    if (RewardManager::Peek()) RewardManager::Instance().ShowResult();
     boards.CheckTotalscoreReach(result_.updatedTotal);
     boards.CheckHighscoreReach(score_);
     if (UIManager::Peek()) UIManager::Instance().ShowResult(stat);

@@ -215,6 +215,7 @@ void ConnectionRoom::Release(int fd) {
 }
 
 void ConnectionRoom::Refuse(int fd, int status) {
+    (status == 408 ? refusedLate_ : status == 431 ? refusedTooLong_ : refusedFull_).fetch_add(1);
     const std::string body = "-" + std::to_string(status);
     const std::string reply = "HTTP/1.1 " + std::to_string(status) + " " + std::string(ReasonOf(status)) +
                               "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -58,6 +59,11 @@ public:
     // Connections held now (waiting, queued and served) and those being served.
     int held() const { return held_.load(); }
     int busy() const { return busy_.load(); }
+    // Connections refused so far: the room was full (503), the head came too late (408) or too long (431).
+    struct Refusals {
+        std::uint64_t full = 0, late = 0, tooLong = 0;
+    };
+    Refusals refusals() const { return {refusedFull_.load(), refusedLate_.load(), refusedTooLong_.load()}; }
 
 private:
     struct Ready {
@@ -89,6 +95,7 @@ private:
     std::atomic<int> held_{0};
     std::atomic<int> busy_{0};
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> refusedFull_{0}, refusedLate_{0}, refusedTooLong_{0};
     std::vector<char> peekBuffer_;  // the watching thread's
 
     std::thread watcher_;

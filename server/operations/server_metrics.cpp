@@ -59,6 +59,11 @@ std::string ServerMetrics::Text(const Gauges& gauges) const {
            "# TYPE floebolt_connections gauge\n";
     add("floebolt_connections{state=\"held\"} %d\n", gauges.connectionsHeld);
     add("floebolt_connections{state=\"busy\"} %d\n", gauges.connectionsBusy);
+    out += "# HELP floebolt_connections_refused_total Connections refused: room full (503), head too late (408) or too long (431).\n"
+           "# TYPE floebolt_connections_refused_total counter\n";
+    add("floebolt_connections_refused_total{reason=\"full\"} %llu\n", static_cast<unsigned long long>(gauges.refusedFull));
+    add("floebolt_connections_refused_total{reason=\"late\"} %llu\n", static_cast<unsigned long long>(gauges.refusedLate));
+    add("floebolt_connections_refused_total{reason=\"too_long\"} %llu\n", static_cast<unsigned long long>(gauges.refusedTooLong));
     return out;
 }
 

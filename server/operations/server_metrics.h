@@ -24,6 +24,7 @@ public:
         std::int64_t databaseBytes = 0;
         int connectionsHeld = 0;
         int connectionsBusy = 0;
+        std::uint64_t refusedFull = 0, refusedLate = 0, refusedTooLong = 0;  // connections refused so far
     };
     std::string Text(const Gauges& gauges) const;
 

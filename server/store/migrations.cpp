@@ -108,7 +108,7 @@ constexpr Migration kMigrations[] = {
     {3, kBoardsMigration},
     // Run texts counted by their digest (two runs may end in the same second), the devices' running totals
     // (a resent increment counts once), and the device a session was given to (an idle session's device can
-    // take its account back).
+    // take its account back). Version 3's board_run_texts and board_result_uploads are no longer written.
     {4,
      "CREATE TABLE board_run_digests ("
      "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"

@@ -86,7 +86,8 @@ public:
 
     // ---- world boards
     // Applies a checked result upload in one transaction, with the player's boards (`topCount` top rows)
-    // before and after it; an upload whose digest was applied before changes nothing.
+    // before and after it; a run text counted before, or a running total not beyond the device's last
+    // counted one, changes nothing (the outcome's verdicts say which).
     virtual ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) = 0;
     virtual PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) = 0;
     virtual std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) = 0;

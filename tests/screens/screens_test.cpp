@@ -1,8 +1,11 @@
 // The game's screens as a player sees them, read back from real screenshots: the title in English and in
-// Chinese, a bot run with its HUD by day and by night, a run in the second theme with the second character, the pause panel and the result of a run that ends.
+// Chinese, a bot run with its HUD by day and by night, a run in the second theme with the second character,
+// the result's score rewards (a bar, an unlock pop-up, the progress to the next goal) and the reward list, the pause panel and the result of a run that ends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "engine/prefs/prefs.h"
@@ -175,6 +178,75 @@ TEST(EquipmentScreen, ShowsThePagesTheItemsWithTheirMarksAndTheHeroDressed) {
     EXPECT_GT(shot.Count({496, 460, 730, 70}, kBlueButton, 45), 4000);  // the six page tabs
     EXPECT_LT(shot.Share(kStartButton, kGreenButton, 40), 0.2);        // the title is hidden
     EXPECT_GT(shot.Count({0, 100, 470, 520}, Color::Hex(0xe0463c), 40), 150);  // the hero wears the red hat
+}
+
+// A data folder of its own for one launch, whose cached reward tables put the first best-score goal below the
+// score of a run that nobody steers (2,700): 1,000 for the harbour, then 6,000 for Tuftle; 5,000 in total.
+std::string RewardData(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(ScriptFile(name + ".txt", "")).parent_path() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "Ver3");
+    const std::pair<const char*, const char*> tables[] = {{"RewardHigh", "score,flag\\n1000,1\\n6000,1001\\n"},
+                                                          {"RewardTotal", "score,flag\\n5000,1001\\n"}};
+    for (const auto& [table, text] : tables) {
+        const std::string command = std::string("printf '") + text + "' | " + FLOEBOLT_TABLES_BINARY + " encode " + table +
+                                    " > '" + (folder / "Ver3" / (std::string(table) + ".csv")).string() + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    return folder.string();
+}
+
+// The taps of the result: the new-best pop-up's button, then the unlock pop-up's, then the list's button on
+// the best-score strip, then the list's total tab.
+std::string ResultTaps() {
+    return ScriptFile("reward-taps.txt", "# nobody steers; then the result's buttons\n"
+                                         "700 0 640 248 began\n702 0 640 248 ended\n"
+                                         "1300 0 640 172 began\n1302 0 640 172 ended\n"
+                                         "1700 0 278 80 began\n1702 0 278 80 ended\n"
+                                         "1820 0 790 582 began\n1822 0 790 582 ended\n");
+}
+
+constexpr Color kBarGreen = Color::Hex(0x3cc46a);
+constexpr Color kBlueTab = Color::Hex(0x3a9cf0);
+
+TEST(ResultScreen, AReachedRewardOpensItsPopupThenTheBarsShowTheNextGoals) {
+    const Shot& popup = Take({"--data-dir", RewardData("reward-popup"), "--input", ResultTaps(), "--after-frames", "1280"});
+    const Shot& progress = Take({"--data-dir", RewardData("reward-progress"), "--input", ResultTaps(), "--after-frames", "1600"});
+    ASSERT_TRUE(popup.valid() && progress.valid());
+    // The unlock pop-up: a light panel in the middle with the harbour's picture in a golden glow.
+    EXPECT_GT(popup.Share({470, 210, 340, 280}, kPanel, 14), 0.3);
+    EXPECT_GT(popup.Count({520, 300, 240, 180}, kGold, 60), 400);
+    EXPECT_GT(popup.Count({560, 150, 160, 50}, kGreenButton, 40), 1500);  // its OK button
+    // After it, each strip's bar shows this run's part of the next goal: 2,700 of 6,000 and of 5,000.
+    const int green = progress.Count({104, 46, 132, 34}, kBarGreen, 40);
+    const int gold = progress.Count({1048, 46, 132, 34}, kGold, 40);
+    EXPECT_GT(green, 400);
+    EXPECT_LT(green, 2200) << "a part of the goal, not the whole bar";
+    EXPECT_GT(gold, 400);
+    EXPECT_LT(progress.Count({520, 300, 240, 180}, kGold, 60), 150) << "the pop-up is closed";
+}
+
+TEST(RewardList, BothTabsListTheirThresholdsWithStateAndProgress) {
+    const Shot& best = Take({"--data-dir", RewardData("reward-list-best"), "--input", ResultTaps(), "--after-frames", "1800"});
+    const Shot& total = Take({"--data-dir", RewardData("reward-list-total"), "--input", ResultTaps(), "--after-frames", "1920"});
+    ASSERT_TRUE(best.valid() && total.valid());
+    const Rect bestTab{360, 560, 260, 50}, totalTab{660, 560, 260, 50};
+    EXPECT_GT(best.Share(bestTab, kBlueTab, 40), 0.4);
+    EXPECT_GT(best.Share(totalTab, kOrangeButton, 40), 0.4);
+    EXPECT_GT(total.Share(totalTab, kBlueTab, 40), 0.4);
+    EXPECT_GT(total.Share(bestTab, kOrangeButton, 40), 0.4);
+    // Best: the harbour unlocked (a green check, a full bar), Tuftle locked (a blue lock, a part of a bar).
+    EXPECT_GT(best.Count({910, 400, 72, 72}, kGreenButton, 40), 1200);
+    EXPECT_GT(best.Count({910, 296, 72, 72}, kBlueButton, 45), 1200);
+    const int full = best.Count({704, 424, 186, 24}, kBarGreen, 40);
+    const int part = best.Count({704, 322, 186, 24}, kBarGreen, 40);
+    EXPECT_GT(full, 800);
+    EXPECT_GT(part, full / 4);  // 2,700 of 6,000
+    EXPECT_LT(part, full * 7 / 10);
+    // Total: one row, Tuftle at 5,000, locked, with a gold bar.
+    EXPECT_GT(total.Count({910, 400, 72, 72}, kBlueButton, 45), 1200);
+    EXPECT_GT(total.Count({704, 424, 186, 24}, kGold, 40), 500);
+    EXPECT_LT(total.Count({910, 296, 72, 72}, kBlueButton, 45), 200);
 }
 
 }  // namespace

@@ -195,6 +195,8 @@ TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounde
     // The header time leaves room for a loaded machine: the held connections must still be waiting when the
     // extra one comes.
     ServerProcess server(With(R"({"http": {"headerSeconds": 3, "maxConnections": 6}})"));
+    // The start-up probe's connection holds a place until the server has seen it close: let it go first.
+    std::this_thread::sleep_for(500ms);
     std::vector<std::unique_ptr<RawConnection>> held;
     for (int i = 0; i < 6; ++i) held.push_back(std::make_unique<RawConnection>(server.port()));
     std::this_thread::sleep_for(200ms);
@@ -207,6 +209,9 @@ TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounde
     EXPECT_EQ(late.status, 408);
     EXPECT_TRUE(late.closed);
     EXPECT_EQ(server.Get("/?r=config/check&version=0").status, 200);  // the room has space again
+    const std::string metrics = server.Get("/metrics").body;
+    EXPECT_NE(metrics.find("floebolt_connections_refused_total{reason=\"full\"} 1\n"), std::string::npos) << metrics;
+    EXPECT_EQ(metrics.find("floebolt_connections_refused_total{reason=\"late\"} 0\n"), std::string::npos);
 }
 
 TEST_F(HttpTransportTest, AStopEndsWithinSecondsWhileAClientTrickles) {

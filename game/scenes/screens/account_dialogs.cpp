@@ -28,8 +28,6 @@ using namespace ui_widgets;
 constexpr float kFieldHeight = 66;
 constexpr float kButtonHeight = 84;
 
-AccountUI* ui = nullptr;  // the component being wired while Build runs
-
 // A control's action: looked up at click time, so a button never holds a pointer that may die first.
 std::function<void()> Call(void (AccountUI::*action)()) {
     return [action] { (AccountUI::Instance().*action)(); };
@@ -114,91 +112,91 @@ engine::Button& Link(World& world, GameObject& parent, const char* name, Vector2
 
 using Type = engine::InputField::ContentType;
 
-void BuildName(World& world, GameObject& layer) {
+void BuildName(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "NameUI", {720, 380}, "YOUR NAME", "Account Name Title", Call(&AccountUI::CloseName));
-    ui->nameUI = panel.parent();
-    ui->nameField = &Field(world, panel, "NameField", {0, -120}, 560, "Type your name", "Account Name Hint", Type::Standard, 16);
+    ui.nameUI = panel.parent();
+    ui.nameField = &Field(world, panel, "NameField", {0, -120}, 560, "Type your name", "Account Name Hint", Type::Standard, 16);
     TextButton(world, panel, "Confirm", "UI/button_green", kBottom, {0, 36}, 280, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmName), "UI/Icon/check");
 }
 
-void BuildSetEmail(World& world, GameObject& layer) {
+void BuildSetEmail(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "SetEmailUI", {780, 380}, "SET A PASSWORD", "Account Set Email Title",
                                Call(&AccountUI::CloseSetEmail));
-    ui->setEmailUI = panel.parent();
+    ui.setEmailUI = panel.parent();
     Info(world, panel, -84, "First we send a code to your e-mail address.", "Account Set Email Info");
-    ui->setEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
+    ui.setEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
                                Type::EmailAddress, 254);
     TextButton(world, panel, "SendCode", "UI/button_blue", kTop, {240, -131}, 220, "Send code", "Account Send Code",
                Call(&AccountUI::SendSetEmailVerify));
-    ui->setEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
+    ui.setEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
                                      "Account Code Hint", Type::IntegerNumber, 6);
     TextButton(world, panel, "Confirm", "UI/button_green", kTop, {240, -227}, 220, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmSetEmailVerify), "UI/Icon/check");
 }
 
-void BuildPassword(World& world, GameObject& layer) {
+void BuildPassword(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "PasswordUI", {720, 440}, "CHOOSE A PASSWORD", "Account Password Title",
                                Call(&AccountUI::ClosePassword));
-    ui->passwordUI = panel.parent();
-    ui->passwordFieldA = &Field(world, panel, "PasswordA", {0, -104}, 560, "Password", "Account Password Hint", Type::Password, 128);
-    ui->passwordFieldB = &Field(world, panel, "PasswordB", {0, -188}, 560, "Password again", "Account Password Again Hint",
+    ui.passwordUI = panel.parent();
+    ui.passwordFieldA = &Field(world, panel, "PasswordA", {0, -104}, 560, "Password", "Account Password Hint", Type::Password, 128);
+    ui.passwordFieldB = &Field(world, panel, "PasswordB", {0, -188}, 560, "Password again", "Account Password Again Hint",
                                 Type::Password, 128);
     TextButton(world, panel, "Confirm", "UI/button_green", kBottom, {0, 36}, 280, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmSetPassword), "UI/Icon/check");
 }
 
-void BuildChangePassword(World& world, GameObject& layer) {
+void BuildChangePassword(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "ChangePWUI", {720, 540}, "CHANGE PASSWORD", "Account Change Password Title",
                                Call(&AccountUI::ClosePassword));
-    ui->changePWUI = panel.parent();
-    ui->changePWOldField = &Field(world, panel, "OldPassword", {0, -96}, 560, "Current password", "Account Old Password Hint",
+    ui.changePWUI = panel.parent();
+    ui.changePWOldField = &Field(world, panel, "OldPassword", {0, -96}, 560, "Current password", "Account Old Password Hint",
                                   Type::Password, 128);
-    ui->changePWNewFieldA = &Field(world, panel, "NewPasswordA", {0, -180}, 560, "New password", "Account New Password Hint",
+    ui.changePWNewFieldA = &Field(world, panel, "NewPasswordA", {0, -180}, 560, "New password", "Account New Password Hint",
                                    Type::Password, 128);
-    ui->changePWNewFieldB = &Field(world, panel, "NewPasswordB", {0, -264}, 560, "Password again",
+    ui.changePWNewFieldB = &Field(world, panel, "NewPasswordB", {0, -264}, 560, "Password again",
                                    "Account Password Again Hint", Type::Password, 128);
     Link(world, panel, "Forgot", kBottom, {0, 128}, "Forgot password?", "Account Forgot Password", Call(&AccountUI::ShowForget));
     TextButton(world, panel, "Confirm", "UI/button_green", kBottom, {0, 36}, 280, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmChangePassword), "UI/Icon/check");
 }
 
-void BuildLogin(World& world, GameObject& layer) {
+void BuildLogin(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "LoginUI", {760, 500}, "LOG IN", "Account Login Title", Call(&AccountUI::CloseLogin));
-    ui->loginUI = panel.parent();
+    ui.loginUI = panel.parent();
     Info(world, panel, -84, "Logging in replaces the progress on this device with your account's.", "Account Login Info");
-    ui->loginNameField = &Field(world, panel, "LoginName", {0, -140}, 560, "Name", "Account Login Name Hint", Type::Standard, 32);
-    ui->loginPasswordField = &Field(world, panel, "LoginPassword", {0, -224}, 560, "Password", "Account Password Hint",
+    ui.loginNameField = &Field(world, panel, "LoginName", {0, -140}, 560, "Name", "Account Login Name Hint", Type::Standard, 32);
+    ui.loginPasswordField = &Field(world, panel, "LoginPassword", {0, -224}, 560, "Password", "Account Password Hint",
                                     Type::Password, 128);
     Link(world, panel, "Forgot", kBottom, {0, 128}, "Forgot password?", "Account Forgot Password", Call(&AccountUI::ShowForget));
     TextButton(world, panel, "Confirm", "UI/button_green", kBottom, {0, 36}, 280, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmLogin), "UI/Icon/check");
 }
 
-void BuildForget(World& world, GameObject& layer) {
+void BuildForget(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "ForgetUI", {780, 380}, "FORGOTTEN PASSWORD", "Account Forget Title",
                                Call(&AccountUI::HideFroget));
-    ui->forgetUI = panel.parent();
+    ui.forgetUI = panel.parent();
     Info(world, panel, -84, "Enter your account's e-mail address and we send you a code.", "Account Forget Info");
-    ui->forgetEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
+    ui.forgetEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
                                   Type::EmailAddress, 254);
     TextButton(world, panel, "SendCode", "UI/button_blue", kTop, {240, -131}, 220, "Send code", "Account Send Code",
                Call(&AccountUI::SendForgetEmailVerify));
-    ui->forgetEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
+    ui.forgetEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
                                         "Account Code Hint", Type::IntegerNumber, 6);
     TextButton(world, panel, "Confirm", "UI/button_green", kTop, {240, -227}, 220, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmForget), "UI/Icon/check");
 }
 
-void BuildForgetChangePassword(World& world, GameObject& layer) {
+void BuildForgetChangePassword(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "ForgetChangePWUI", {720, 440}, "NEW PASSWORD", "Account New Password Title",
                                [] {
                                    if (auto* dialog = AccountUI::Instance().forgetChangePWUI) dialog->SetActive(false);
                                });
-    ui->forgetChangePWUI = panel.parent();
-    ui->forgetChangePWField = &Field(world, panel, "PasswordA", {0, -104}, 560, "New password", "Account New Password Hint",
+    ui.forgetChangePWUI = panel.parent();
+    ui.forgetChangePWField = &Field(world, panel, "PasswordA", {0, -104}, 560, "New password", "Account New Password Hint",
                                      Type::Password, 128);
-    ui->forgetChangePWFieldB = &Field(world, panel, "PasswordB", {0, -188}, 560, "Password again",
+    ui.forgetChangePWFieldB = &Field(world, panel, "PasswordB", {0, -188}, 560, "Password again",
                                       "Account Password Again Hint", Type::Password, 128);
     TextButton(world, panel, "Confirm", "UI/button_green", kBottom, {0, 36}, 280, "OK", "Account Confirm",
                Call(&AccountUI::ConfirmForgetChangePassword), "UI/Icon/check");
@@ -248,23 +246,23 @@ std::shared_ptr<const engine::AnimatorController> SpinController() {
     return controller;
 }
 
-void BuildPopup(World& world, GameObject& layer) {
+void BuildPopup(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& root = Fill(world, "ConnectUI", layer);
     root.AddComponent<engine::Image>().color = palette::kDim;
     GameObject& panel = Element(world, "Panel", root, kCentre, {0, 0}, {860, 280});
     Animate(panel, PopController(), true);
     Picture(world, "Back", panel, "UI/panel", kCentre, {}, {860, 280});
-    ui->connectLabel = &Label(world, "Message", panel, kTop, {0, -40}, {780, 110}, "", InkStyle(30));
+    ui.connectLabel = &Label(world, "Message", panel, kTop, {0, -40}, {780, 110}, "", InkStyle(30));
     engine::Image& spinner = Picture(world, "Spinner", panel, "UI/Hud/spinner", kBottom, {0, 40}, {72, 72},
                                      engine::Color::Hex(0x2a6fc9));
     spinner.rectTransform()->pivot = kCentre;
     spinner.rectTransform()->anchoredPosition = {0, 76};
     Animate(spinner.gameObject(), SpinController(), true);
-    ui->connectSpinner = &spinner.gameObject();
+    ui.connectSpinner = &spinner.gameObject();
     engine::Button& close = TextButton(world, panel, "OK", "UI/button_green", kBottom, {0, 30}, 260, "OK", "Account Confirm",
                                        [] { AccountUI::Instance().CloseConnectPopup(false); }, "UI/Icon/check");
-    ui->connectButton = &close.gameObject();
-    ui->connectUI = &root;
+    ui.connectButton = &close.gameObject();
+    ui.connectUI = &root;
     root.SetActive(false);
 }
 
@@ -274,35 +272,33 @@ AccountUI& AccountDialogs::Build(World& world) {
     GameObject& canvas = MakeCanvas(world, "AccountCanvas", kSortingOrder);
     // On the canvas, which stays active: the component is found while every dialog is hidden.
     AccountUI& accountUI = canvas.AddComponent<AccountUI>();
-    ui = &accountUI;
 
     GameObject& layer = Fill(world, "AccountRoot", canvas);
-    ui->uiRoot = &layer;
-    BuildName(world, layer);
-    BuildSetEmail(world, layer);
-    BuildPassword(world, layer);
-    BuildChangePassword(world, layer);
-    BuildLogin(world, layer);
-    BuildForget(world, layer);
-    BuildForgetChangePassword(world, layer);
+    accountUI.uiRoot = &layer;
+    BuildName(world, layer, accountUI);
+    BuildSetEmail(world, layer, accountUI);
+    BuildPassword(world, layer, accountUI);
+    BuildChangePassword(world, layer, accountUI);
+    BuildLogin(world, layer, accountUI);
+    BuildForget(world, layer, accountUI);
+    BuildForgetChangePassword(world, layer, accountUI);
     layer.SetActive(false);
 
     GameObject& remind = Fill(world, "RemindRoot", canvas);
-    ui->remindRoot = &remind;
+    accountUI.remindRoot = &remind;
     BuildReminder(world, remind,
                   {"RemindNameUI", "YOUR NAME", "Account Name Title", "UI/Icon/user",
                    "Give yourself a name, so that your friends find you on the boards!", "Account Remind Name",
                    "Choose a name", "Account Choose Name"},
-                  [] { AccountUI::Instance().ShowName(0); }, ui->remindNameUI);
+                  [] { AccountUI::Instance().ShowName(0); }, accountUI.remindNameUI);
     BuildReminder(world, remind,
                   {"RemindPasswordUI", "SET A PASSWORD", "Account Set Email Title", "UI/Icon/lock",
                    "Set a password to keep your progress safe and to play on another device.", "Account Remind Password",
                    "Set password", "Account Set Password"},
-                  [] { AccountUI::Instance().ShowPassword(0); }, ui->remindPasswordUI);
+                  [] { AccountUI::Instance().ShowPassword(0); }, accountUI.remindPasswordUI);
     remind.SetActive(false);
 
-    BuildPopup(world, canvas);
-    ui = nullptr;
+    BuildPopup(world, canvas, accountUI);
     return accountUI;
 }
 

@@ -5,14 +5,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
-#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
-#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "engine/ui/vertical_layout_group.h"
 #include "game/leaderboard/full_leaderboard_item.h"
 #include "game/leaderboard/full_leaderboard_sub_ui.h"
 #include "game/leaderboard/full_leaderboard_ui.h"
@@ -66,23 +62,7 @@ FullLeaderboardSubUI& BuildColumn(World& world, GameObject& panel, const char* n
     sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", InkStyle(32, engine::TextAnchor::MiddleRight, true));
 
     // The scrolling list.
-    GameObject& view = Element(world, "List", column, kTop, {0, -140}, {kColumnWidth, kListHeight});
-    auto& viewBack = view.AddComponent<engine::Image>();  // what a finger drags
-    viewBack.color = {0.82f, 0.9f, 0.97f, 1};
-    view.AddComponent<engine::RectMask>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    GameObject& content = world.CreateObject("Rows", &view);
-    auto& contentRect = engine::RectTransform::Of(content);
-    contentRect.anchorMin = {0, 1};
-    contentRect.anchorMax = {1, 1};
-    contentRect.pivot = {0.5f, 1};
-    contentRect.sizeDelta = {0, 0};
-    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
-    layout.padding = {10, 10, 8, 8};
-    layout.spacing = 4;
-    content.AddComponent<engine::ContentSizeFitter>();
-    scroll.content = &contentRect;
-    sub.listRoot = &contentRect;
+    sub.listRoot = &ScrollList(world, "List", column, kTop, {0, -140}, {kColumnWidth, kListHeight}, 4);
     return sub;
 }
 

@@ -10,6 +10,7 @@
 #include "game/run/runner_manager.h"
 #include "game/scenes/screens/account_dialogs.h"
 #include "game/scenes/screens/leaderboard_screens.h"
+#include "game/scenes/screens/reward_screens.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/ui/ui_manager.h"
 
@@ -37,6 +38,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildResultScreen(world, canvas, ui);
     BuildStatPanel(world, canvas);
     LeaderboardScreens::Build(world, canvas, ui);  // the boards of the result, the full board screen
+    RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
     BuildLoadingOverlay(world);
     heartsObject.SetActive(true);

@@ -71,8 +71,8 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, Ru
     buttons.themeButton = &theme.gameObject();
     buttons.themeButtonImage = &themeIcon;
 
-    // The graphics test switches and the device's identity, small, in the bottom corners.
-    ui.aaLabel = &TestSwitch(world, title, "AntiAlias", {16, 92}, [] { UIManager::Instance().SwitchAA(); });
+    // The frame-rate test switch and the device's identity, small, in the bottom corners. The desktop's 2D
+    // renderer draws without multisampling, so the anti-alias switch would change nothing: it is not offered.
     ui.fpsLabel = &TestSwitch(world, title, "TargetFps", {16, 34}, [] { UIManager::Instance().SwitchFPS(); });
     LabelStyle tiny;
     tiny.fontSize = 14;

@@ -7,9 +7,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
+#include "engine/ui/content_size_fitter.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/vertical_layout_group.h"
 #include "game/audio/audio_button.h"
 #include "game/ui/delay_hide_behaviour.h"
 #include "game/ui/localized_label.h"
@@ -37,6 +41,26 @@ GameObject& Fill(World& world, std::string_view name, GameObject& parent, float 
     GameObject& o = world.CreateObject(std::string(name), &parent);
     engine::RectTransform::Of(o).Stretch(inset);
     return o;
+}
+
+engine::RectTransform& ScrollList(World& world, std::string_view name, GameObject& parent, Vector2 anchor,
+                                  Vector2 position, Vector2 size, float spacing) {
+    GameObject& view = Element(world, name, parent, anchor, position, size);
+    view.AddComponent<engine::Image>().color = {0.82f, 0.9f, 0.97f, 1};  // what a finger drags
+    view.AddComponent<engine::RectMask>();
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    GameObject& content = world.CreateObject("Rows", &view);
+    auto& contentRect = engine::RectTransform::Of(content);
+    contentRect.anchorMin = {0, 1};
+    contentRect.anchorMax = {1, 1};
+    contentRect.pivot = {0.5f, 1};
+    contentRect.sizeDelta = {0, 0};
+    auto& layout = content.AddComponent<engine::VerticalLayoutGroup>();
+    layout.padding = {10, 10, 8, 8};
+    layout.spacing = spacing;
+    content.AddComponent<engine::ContentSizeFitter>();
+    scroll.content = &contentRect;
+    return contentRect;
 }
 
 engine::Image& Picture(World& world, std::string_view name, GameObject& parent, std::string_view sprite,

@@ -15,6 +15,7 @@ class AnimatorController;
 class Button;
 class GameObject;
 class Image;
+class RectTransform;
 class Text;
 class World;
 }  // namespace engine
@@ -47,6 +48,11 @@ engine::GameObject& Element(engine::World& world, std::string_view name, engine:
                             engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size);
 // An element filling its parent, inset on every side.
 engine::GameObject& Fill(engine::World& world, std::string_view name, engine::GameObject& parent, float inset = 0);
+
+// A list that a finger scrolls: a light, masked view placed like Element, and the returned content under it
+// that lays its rows out from the top (padding 10 at the sides, 8 above and below, `spacing` between rows).
+engine::RectTransform& ScrollList(engine::World& world, std::string_view name, engine::GameObject& parent,
+                                  engine::Vector2 anchor, engine::Vector2 position, engine::Vector2 size, float spacing);
 
 // A picture that lets touches through (decoration); an empty sprite draws a plain box of the colour.
 engine::Image& Picture(engine::World& world, std::string_view name, engine::GameObject& parent,

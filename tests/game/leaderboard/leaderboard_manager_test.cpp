@@ -236,12 +236,19 @@ TEST(LeaderboardManagerTest, ResultReplyBlocks) {
         std::string reply;
         bool ok;
         std::uint64_t total;
+        bool bestCounted = true;
+        bool totalCounted = true;
     };
+    const std::string five = before + "\r" + before + "\rfriends\r" + after + "\r" + after;
     const Case cases[] = {
-        {"the fifth block ends with a line feed", before + "\r" + before + "\rfriends\r" + after + "\r" + after, true, 6},
+        {"the fifth block ends with a line feed", five, true, 6},
         {"the fifth block's score is not a number", before + "\r" + before + "\r\r" + after + "\rx", true, 0},
         {"four blocks", before + "\r" + before + "\r\r" + after, false, 0},
         {"nothing", "", false, 0},
+        // The verdicts: a refused best or total stays pending; counted now or before is confirmed.
+        {"the best refused", five + "\r-1;1", true, 6, false, true},
+        {"the total refused", five + "\r2;-1", true, 6, true, false},
+        {"nothing sent", five + "\r0;0", true, 6, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,6 +265,8 @@ TEST(LeaderboardManagerTest, ResultReplyBlocks) {
         if (!c.ok) continue;
         EXPECT_TRUE(result);
         EXPECT_EQ(total, c.total);
+        EXPECT_EQ(w.manager->lastBestCounted, c.bestCounted);
+        EXPECT_EQ(w.manager->lastTotalCounted, c.totalCounted);
         EXPECT_EQ(w.manager->MyHighRank(), 9);  // blocks 0 and 1 are applied at once
     }
 }

@@ -175,7 +175,7 @@ TEST_F(VersionControllerTest, TablesComeFromTheCacheElseTheBuiltInCopyElseNowher
     EXPECT_FALSE(VersionController::LoadSetting("NoSuchTable", [](const std::string&) {}));
     EXPECT_FALSE(VersionController::getContent("NoSuchTable").has_value());
     EXPECT_FALSE(VersionController::getContent("../settings").has_value());
-    EXPECT_EQ(Lines("RewardHigh"), std::vector<std::string>{"5000,1"});  // built in
+    EXPECT_EQ(Lines("RewardHigh"), (std::vector<std::string>{"30000,1", "150000,1001"}));  // built in
 
     WriteText(VersionController::getPath("RewardHigh"), CommonEncryptTool::Encode("score,flag\n\r\n100,2\r\n\n", "RewardHigh"));
     EXPECT_EQ(Lines("RewardHigh"), std::vector<std::string>{"100,2"});

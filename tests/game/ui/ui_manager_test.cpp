@@ -223,7 +223,13 @@ TEST(UIManagerSwitches, MusicAndSoundSwitchesFlipAndTheirOffMarksFollowOnBothPan
 TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {
     ScreensWorld game;
     UIManager& ui = game.ui();
+    EXPECT_EQ(ui.aaLabel, nullptr) << "the title offers no anti-alias switch the desktop could not honour";
+    ui.aaLabel = &game.world->CreateObject("AntiAliasLabel").AddComponent<engine::Text>();
     game.Step();
+    ui.SwitchAA();
+    ui.SwitchAA();
+    ui.SwitchAA();
+    ui.SwitchAA();  // round to 0x again, with the label written
     EXPECT_EQ(ui.aaLabel->text, "Anti-Alias 0x");
     EXPECT_EQ(ui.fpsLabel->text, "Target 60 FPS");
     const char* aaLabels[] = {"Anti-Alias 2x", "Anti-Alias 4x", "Anti-Alias 8x", "Anti-Alias 0x", "Anti-Alias 2x"};
@@ -243,7 +249,7 @@ TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirL
     // The positions are the application's: a reloaded scene shows them, and nothing is stored.
     game.world->LoadScene(scenes::kGame);
     game.Step(2);
-    EXPECT_EQ(game.ui().aaLabel->text, "Anti-Alias 2x");
+    EXPECT_EQ(game.world->Get<engine::QualitySettings>().antiAliasing(), 2);
     EXPECT_EQ(game.ui().fpsLabel->text, "Target 30 FPS");
 }
 
