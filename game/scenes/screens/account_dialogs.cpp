@@ -38,19 +38,13 @@ std::function<void()> Call(void (AccountUI::*action)()) {
 // close control on its corner. Returns the panel; the dialog (the dimmed root) is its parent.
 GameObject& Dialog(World& world, GameObject& layer, const char* name, Vector2 size, const char* title,
                    const char* titleKey, std::function<void()> onClose) {
-    GameObject& root = Fill(world, name, layer);
-    root.AddComponent<engine::Image>().color = palette::kDim;  // takes the touches meant for what lies beneath
-    GameObject& panel = Element(world, "Panel", root, kCentre, {0, -16}, size);
-    Animate(panel, PopController(), true);
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, size);
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", kTop, {0, 46}, {460, 104});
-    LabelStyle style;
-    style.fontSize = 38;
-    style.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {340, 58}, title, style, titleKey);
+    GameObject& panel = DimmedPanel(world, layer, name,
+                                    {.size = size, .drop = -16, .ribbon = {460, 104}, .title = {340, 58},
+                                     .titleSize = 38, .unscaled = true},
+                                    title, titleKey);
     if (onClose)
         IconButton(world, "Close", panel, "UI/round_orange", "UI/Icon/close", {1, 1}, {20, 20}, 80, std::move(onClose));
-    root.SetActive(false);
+    panel.parent()->SetActive(false);
     return panel;
 }
 

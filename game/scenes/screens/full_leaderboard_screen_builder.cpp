@@ -72,18 +72,11 @@ FullLeaderboardUI& FullLeaderboardScreenBuilder::Build(World& world, GameObject*
     GameObject& canvas = MakeCanvas(world, "FullLeaderboardCanvas", LeaderboardScreens::kFullBoardSortingOrder);
     // The screen's owner stays active; the screen itself opens and closes.
     auto& screen = canvas.AddComponent<FullLeaderboardUI>();
-    GameObject& root = Fill(world, "FullLeaderboardUI", canvas);
-    root.AddComponent<engine::Image>().color = palette::kDim;
+    GameObject& panel = DimmedPanel(world, canvas, "FullLeaderboardUI",
+                                    {.size = kPanelSize, .drop = -14, .ribbon = {480, 100}, .title = {380, 60}},
+                                    "LEADERBOARD", "Leaderboard Title");
+    GameObject& root = *panel.parent();
     screen.rootUI = &root;
-
-    GameObject& panel = Element(world, "Panel", root, kCentre, {0, -14}, kPanelSize);
-    Animate(panel, PopController());
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, kPanelSize);
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", kTop, {0, 46}, {480, 100});
-    LabelStyle heading;
-    heading.fontSize = 40;
-    heading.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {380, 60}, "LEADERBOARD", heading, "Leaderboard Title");
     IconButton(world, "Close", panel, "UI/round_orange", "UI/Icon/close", {1, 1}, {18, 18}, 84,
                [] { FullLeaderboardUI::Instance().Hide(); });
 

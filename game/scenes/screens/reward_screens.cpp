@@ -92,18 +92,12 @@ struct PopupText {
 };
 
 NewItemEffect& BuildItemPopup(World& world, GameObject& parent, const PopupText& text, std::function<void()> onOk) {
-    GameObject& root = Fill(world, text.name, parent);
-    root.AddComponent<engine::Image>().color = palette::kDim;  // takes the touches meant for what lies under it
+    GameObject& panel = DimmedPanel(world, parent, text.name,
+                                    {.size = {580, 500}, .drop = -10, .ribbon = {480, 104}, .title = {400, 60},
+                                     .titleSize = 38},
+                                    text.title, text.titleKey);
+    GameObject& root = *panel.parent();
     auto& effect = root.AddComponent<NewItemEffect>();
-    const Vector2 size{580, 500};
-    GameObject& panel = Element(world, "Panel", root, kCentre, {0, -10}, size);
-    Animate(panel, PopController());
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, size);
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", kTop, {0, 46}, {480, 104});
-    LabelStyle heading;
-    heading.fontSize = 38;
-    heading.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {400, 60}, text.title, heading, text.titleKey);
     Picture(world, "Shine", panel, "Effect/glow", kCentre, {0, 60}, {340, 260}, {1, 0.95f, 0.6f, 0.7f});
     effect.previewImage = &Picture(world, "Preview", panel, "Sprites/GetTheme", kCentre, {0, 60}, {220, 220});
     effect.descriptLabel = &Label(world, "Score", panel, kBottom, {0, text.withDate ? 170.0f : 140.0f}, {520, 44}, "", Caption(28, true));
@@ -215,18 +209,11 @@ RewardFullList& BuildList(World& world, GameObject* title, GameObject& canvasFor
     GameObject& canvas = MakeCanvas(world, "RewardListCanvas", RewardScreens::kListSortingOrder);
     canvas.SetActive(false);
     auto& list = canvas.AddComponent<RewardFullList>();
-    GameObject& root = Fill(world, "RewardFullList", canvas);
-    root.AddComponent<engine::Image>().color = palette::kDim;
+    GameObject& panel = DimmedPanel(world, canvas, "RewardFullList",
+                                    {.size = kListPanel, .drop = -20, .ribbon = {440, 100}, .title = {360, 60}},
+                                    "REWARDS", "Reward List Title");
+    GameObject& root = *panel.parent();
     list.uiRoot = &root;
-
-    GameObject& panel = Element(world, "Panel", root, kCentre, {0, -20}, kListPanel);
-    Animate(panel, PopController());
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, kListPanel);
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", kTop, {0, 46}, {440, 100});
-    LabelStyle heading;
-    heading.fontSize = 40;
-    heading.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {360, 60}, "REWARDS", heading, "Reward List Title");
     IconButton(world, "Close", panel, "UI/round_orange", "UI/Icon/close", {1, 1}, {18, 18}, 84,
                [] { RewardFullList::Instance().Hide(); });
     BuildTab(world, panel, "HighTab", -150, "BEST SCORE", "Leaderboard Best Score", true, list.highTabOn, list.highTabOff);

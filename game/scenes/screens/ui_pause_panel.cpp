@@ -22,19 +22,13 @@ using namespace ui_widgets;
 }  // namespace
 
 GameObject& BuildPausePanel(World& world, GameObject& canvas, GameFlowManager& flow, UIManager& ui) {
-    GameObject& pause = Fill(world, "PauseUI", canvas);
-    engine::Image& dim = pause.AddComponent<engine::Image>();
-    dim.color = palette::kDim;  // takes every touch while paused
-
-    GameObject& panel = Element(world, "Panel", pause, kCentre, {0, 0}, {560, 400});
-    Animate(panel, PopController(), true);
+    // The dim takes every touch while paused.
+    GameObject& panel = DimmedPanel(world, canvas, "PauseUI",
+                                    {.size = {560, 400}, .drop = 0, .ribbon = {420, 104}, .ribbonRaise = 44,
+                                     .title = {300, 60}, .unscaled = true},
+                                    "PAUSED", "Paused");
+    GameObject& pause = *panel.parent();
     flow.pauseAnime = panel.GetComponent<engine::Animator>();
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, {560, 400});
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", {0.5f, 1}, {0, 44}, {420, 104});
-    LabelStyle title;
-    title.fontSize = 40;
-    title.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {300, 60}, "PAUSED", title, "Paused");
 
     engine::Button& resume = Button(world, "Resume", panel, "UI/button_green", kCentre, {0, 30}, {330, 100},
                                     [] { GameFlowManager::Instance().ResumeGame(); });

@@ -21,24 +21,6 @@ using namespace ui_widgets;
 
 }  // namespace
 
-// The panel the result, statistics and heart-out screens use: the screen dims, a light panel pops up with a
-// ribbon carrying its title.
-GameObject& DimmedPanel(World& world, GameObject& canvas, const char* name, Vector2 size, const char* title,
-                        const char* titleKey) {
-    GameObject& root = Fill(world, name, canvas);
-    root.AddComponent<engine::Image>().color = palette::kDim;
-    GameObject& panel = Element(world, "Panel", root, kCentre, {0, -12}, size);
-    Animate(panel, PopController());
-    Picture(world, "Back", panel, "UI/panel", kCentre, {}, size);
-    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", {0.5f, 1}, {0, 46}, {440, 104});
-    LabelStyle style;
-    style.fontSize = 40;
-    style.bold = true;
-    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, {320, 60}, title, style, titleKey);
-    return panel;
-}
-
-
 void BuildResultScreen(World& world, GameObject& canvas, UIManager& ui) {
     GameObject& panel = DimmedPanel(world, canvas, "ResultUI", {600, 430}, "RESULT", "Result");
     GameObject& root = *panel.parent();

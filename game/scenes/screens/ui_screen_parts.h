@@ -35,10 +35,6 @@ struct TitleButtons {
 // next-theme buttons.
 engine::GameObject& BuildTitleScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui,
                                      RunnerManager& runner, TitleButtons& buttons);
-// A dimmed screen with a light panel popping up under a ribbon with its title; returns the panel (its parent
-// is the dimmed root that comes and goes).
-engine::GameObject& DimmedPanel(engine::World& world, engine::GameObject& canvas, const char* name,
-                                engine::Vector2 size, const char* title, const char* titleKey);
 // The heart-out panel (hidden) and the heart counts of the title and the HUD, wired to the life manager.
 void BuildHeartScreens(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
                        engine::GameObject& hud, TarnCore::LifeConsume::LifeManager& hearts, UIManager& ui);

@@ -175,6 +175,21 @@ std::shared_ptr<const engine::AnimatorController> HintController() {
     return controller;
 }
 
+GameObject& DimmedPanel(World& world, GameObject& parent, std::string_view name, const PanelLook& look,
+                        std::string_view title, std::string_view titleKey) {
+    GameObject& root = Fill(world, name, parent);
+    root.AddComponent<engine::Image>().color = palette::kDim;
+    GameObject& panel = Element(world, "Panel", root, kCentre, {0, look.drop}, look.size);
+    Animate(panel, PopController(), look.unscaled);
+    Picture(world, "Back", panel, "UI/panel", kCentre, {}, look.size);
+    engine::Image& ribbon = Picture(world, "Ribbon", panel, "UI/ribbon", kTop, {0, look.ribbonRaise}, look.ribbon);
+    LabelStyle style;
+    style.fontSize = look.titleSize;
+    style.bold = true;
+    Label(world, "Title", ribbon.gameObject(), kCentre, {0, 8}, look.title, title, style, titleKey);
+    return panel;
+}
+
 void Animate(GameObject& object, std::shared_ptr<const engine::AnimatorController> controller, bool unscaled) {
     auto& animator = object.AddComponent<engine::Animator>(std::move(controller));
     animator.unscaledTime = unscaled;

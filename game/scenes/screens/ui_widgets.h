@@ -94,6 +94,22 @@ engine::GameObject& SwitchButton(engine::World& world, std::string_view name, en
                                  engine::Vector2 anchor, engine::Vector2 position, float size, std::string_view icon,
                                  std::string_view offIcon, std::function<void()> onClick);
 
+// ---- dimmed panels
+// How a dimmed panel is laid out where screens differ. The defaults are the result panel's.
+struct PanelLook {
+    engine::Vector2 size;                 // the light panel
+    float drop = -12;                     // the panel's offset from the centre of the screen (y up)
+    engine::Vector2 ribbon{440, 104};     // the ribbon on the panel's top edge
+    float ribbonRaise = 46;               // how far the ribbon's centre sits above that edge
+    engine::Vector2 title{320, 60};       // the title's box on the ribbon
+    int titleSize = 40;
+    bool unscaled = false;                // the pop plays while the game is paused
+};
+// A dimmed screen (the dim takes the touches meant for what lies under it) with a light panel popping up
+// under a ribbon carrying its title. Returns the panel; its parent is the dimmed root that comes and goes.
+engine::GameObject& DimmedPanel(engine::World& world, engine::GameObject& parent, std::string_view name,
+                                const PanelLook& look, std::string_view title, std::string_view titleKey);
+
 // ---- animations
 // "Show" pops the element in (scale 0.6 → 1.06 → 1) when it appears; "action" 1 plays "Leave" (scale to 0).
 // With leaveHideDelay ≥ 0 the Leave state hides the element's parent that long after it starts.
