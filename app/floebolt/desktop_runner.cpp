@@ -4,42 +4,29 @@
 
 #include "app/floebolt/command_line.h"
 #include "app/floebolt/game_setup.h"
-#include "app/floebolt/headless_game.h"
 #include "app/floebolt/run_files.h"
 #include "app/floebolt/run_recording.h"
+#include "app/floebolt/scripted_start.h"
 #include "backends/sdl/desktop_loop.h"
 #include "backends/sdl/sdl_desktop.h"
-#include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
-#include "game/run/game_flow_manager.h"
 #include "game/run/run_summary.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/standard_world.h"
-#include "game/ui/ui_manager.h"
 
 namespace {
 
-// Starts the run at the headless game's start frame, right after that frame's logic, with the in-run screen
-// showing; the start button is inert from then on.
-class ScriptedStart : public engine::WorldService {
+// The scripted start, at the end of each frame's logic, with the in-run screen showing.
+class ScriptedStartService : public engine::WorldService {
 public:
-    explicit ScriptedStart(engine::World& world) : world_(world) {}
+    explicit ScriptedStartService(engine::World& world) : world_(world) {}
 
-    void EndFrame() override {
-        if (started_ || world_.time().frameCount < HeadlessGame::kStartFrame || !GameFlowManager::Peek()) return;
-        started_ = true;
-        if (UIManager::Peek()) {
-            UIManager& ui = UIManager::Instance();
-            ui.starting = true;
-            if (ui.titleUI) ui.titleUI->SetActive(false);
-            if (ui.mainUI) ui.mainUI->SetActive(true);
-        }
-        GameFlowManager::Instance().StartGame();
-    }
+    void EndFrame() override { start_.AfterFrame(world_); }
 
 private:
     engine::World& world_;
-    bool started_ = false;
+    ScriptedStart start_{true};
 };
 
 }  // namespace
@@ -112,7 +99,7 @@ int DesktopRunner::Run() {
     }
 
     if (scripted) {
-        world->AddService<ScriptedStart>(*world);
+        world->AddService<ScriptedStartService>(*world);
         world->LoadSceneNow(scenes::kGame);
     } else {
         world->LoadSceneNow(scenes::kLogo);

@@ -31,10 +31,7 @@ void HeadlessGame::Open() { world_->LoadSceneNow(scenes::kGame); }
 
 void HeadlessGame::Step() {
     world_->Step();
-    if (!started_ && world_->time().frameCount >= kStartFrame && GameFlowManager::Peek()) {
-        started_ = true;
-        GameFlowManager::Instance().StartGame();
-    }
+    start_.AfterFrame(*world_);
 }
 
 RunSummary HeadlessGame::Run() {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/floebolt/scripted_start.h"
 #include "engine/input/input_script.h"
 #include "game/run/run_summary.h"
 
@@ -28,7 +29,7 @@ struct HeadlessOptions {
 
 class HeadlessGame {
 public:
-    static constexpr long long kStartFrame = 60;             // the run starts 1 s into the title
+    static constexpr long long kStartFrame = ScriptedStart::kStartFrame;
     static constexpr long long kLongestRun = 60 * 60 * 60;   // frames run when no limit is given
     static constexpr long long kResultGuard = 60 * 60;       // frames FinishRun waits for the result
 
@@ -53,5 +54,5 @@ private:
     // Sounds play on a device that keeps time and mixes into nothing, so they end as they would on a phone.
     std::unique_ptr<engine::AudioBackend> audio_;
     std::unique_ptr<engine::World> world_;
-    bool started_ = false;
+    ScriptedStart start_{false};
 };
