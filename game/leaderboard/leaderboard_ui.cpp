@@ -46,23 +46,11 @@ void LeaderboardUI::UpdateDisplay() {
 }
 
 void LeaderboardUI::UpdateHighDisplay() {
-    if (highRankModified) return;
-    LeaderboardBoardView::Draw(worldRankLabel, worldNameLabel, worldScoreLabel, LeaderboardManager::Instance().records);
-    UpdateHighRankArrow();
+    if (!highRankModified) DrawHighBoard();
 }
 
 void LeaderboardUI::UpdateTotalDisplay() {
-    if (totalRankModified) return;
-    LeaderboardBoardView::Draw(totalRankLabel, totalNameLabel, totalScoreLabel, LeaderboardManager::Instance().totals);
-    UpdateTotalRankArrow();
-}
-
-void LeaderboardUI::UpdateHighRankArrow() {
-    LeaderboardBoardView::ShowArrow(highscoreRankArrows, LeaderboardManager::Instance().GetHighRankArrowIndex());
-}
-
-void LeaderboardUI::UpdateTotalRankArrow() {
-    LeaderboardBoardView::ShowArrow(totalscoreRankArrows, LeaderboardManager::Instance().GetTotalRankArrowIndex());
+    if (!totalRankModified) DrawTotalBoard();
 }
 
 // ---- preparing a rank move

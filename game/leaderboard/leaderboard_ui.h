@@ -12,7 +12,7 @@
 
 #include "engine/core/event.h"
 #include "game/common/tarn_singleton_behaviour.h"
-#include "game/leaderboard/leaderboard_board_view.h"
+#include "game/leaderboard/leaderboard_boards.h"
 
 namespace engine {
 class Animator;
@@ -25,20 +25,12 @@ namespace TarnCore::Leaderboard {
 class LeaderboardEffectHandler;
 class LeaderboardNewRecordUI;
 
-class LeaderboardUI : public TarnSingletonBehaviour<LeaderboardUI> {
+class LeaderboardUI : public TarnSingletonBehaviour<LeaderboardUI>, public LeaderboardBoards {
 public:
     static constexpr const char* kNoNetworkText = "Your record will update to server if you connect the network.";
     static constexpr const char* kFailText = "Fail to connect the server.";
 
-    // ---- scene references
-    LeaderboardBoardView::Labels worldRankLabel{};  // rows 0-2: fixed scene texts (or none)
-    LeaderboardBoardView::Labels worldNameLabel{};
-    LeaderboardBoardView::Labels worldScoreLabel{};
-    LeaderboardBoardView::Labels totalRankLabel{};
-    LeaderboardBoardView::Labels totalNameLabel{};
-    LeaderboardBoardView::Labels totalScoreLabel{};
-    LeaderboardBoardView::Arrows highscoreRankArrows{};
-    LeaderboardBoardView::Arrows totalscoreRankArrows{};
+    // ---- scene references (the boards' labels and arrows come with LeaderboardBoards)
     std::vector<LeaderboardNewRecordUI*> worldHighBreakUI;   // new world place 1, 2, 3 (index = place - 1)
     std::vector<LeaderboardNewRecordUI*> worldTotalBreakUI;
     LeaderboardNewRecordUI* localBreakUI = nullptr;          // a new personal best outside the top three
@@ -83,8 +75,6 @@ public:
     void UpdateDisplay();
     void UpdateHighDisplay();
     void UpdateTotalDisplay();
-    void UpdateHighRankArrow();
-    void UpdateTotalRankArrow();
     void ShowNoNetwork();
     // desc + "\n[" + code + "]", or the failure text with the code when there is no description.
     void ShowNetworkError(const std::string& code, const std::optional<std::string>& desc);

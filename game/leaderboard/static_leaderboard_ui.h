@@ -3,21 +3,12 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "game/leaderboard/leaderboard_board_view.h"
+#include "game/leaderboard/leaderboard_boards.h"
 
 namespace TarnCore::Leaderboard {
 
-class StaticLeaderboardUI : public engine::Component {
+class StaticLeaderboardUI : public engine::Component, public LeaderboardBoards {
 public:
-    LeaderboardBoardView::Labels worldRankLabel{};
-    LeaderboardBoardView::Labels worldNameLabel{};
-    LeaderboardBoardView::Labels worldScoreLabel{};
-    LeaderboardBoardView::Labels totalRankLabel{};
-    LeaderboardBoardView::Labels totalNameLabel{};
-    LeaderboardBoardView::Labels totalScoreLabel{};
-    LeaderboardBoardView::Arrows highscoreRankArrows{};
-    LeaderboardBoardView::Arrows totalscoreRankArrows{};
-
     void UpdateDisplay();
 
 protected:
