@@ -73,5 +73,7 @@ private:
 
 // The store of the current world (registered by the platform services).
 inline Prefs& PlayerPrefs() { return World::Current().Get<Prefs>(); }
+// The same store where there may be none (no current world, or one without the platform services): null then.
+inline Prefs* FindPlayerPrefs() { return World::HasCurrent() ? World::Current().FindService<Prefs>() : nullptr; }
 
 }  // namespace engine

@@ -23,10 +23,6 @@ namespace {
 using TarnCore::Common::TarnSetting;
 using TarnCore::Common::VersionController;
 
-engine::Prefs* Store() {
-    return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
-}
-
 engine::Application* App() {
     return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Application>() : nullptr;
 }
@@ -77,7 +73,7 @@ void AccountManager::Start() {
 }
 
 void AccountManager::LoadData() {
-    const engine::Prefs* prefs = Store();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (!prefs) {
         myName = defaultName;
         savedata = defaultSave;
@@ -105,7 +101,7 @@ void AccountManager::LoadData() {
 }
 
 void AccountManager::SaveData() {
-    engine::Prefs* prefs = Store();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (!prefs) return;
     prefs->SetInt(kAccountIdKey, accountID);
     prefs->SetString(kSekeyKey, sekey);

@@ -26,10 +26,6 @@ std::filesystem::path DataFolder() {
     return app ? app->dataFolder() : std::filesystem::path();
 }
 
-engine::Prefs* Store() {
-    return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
-}
-
 }  // namespace
 
 std::filesystem::path VersionController::CacheFolder() {
@@ -75,7 +71,7 @@ bool VersionController::LoadSetting(std::string_view key, const std::function<vo
 int VersionController::oldVersion() {
     // 0 until a delivery arrives: the built-in copies are no published version, so the first one the
     // server published ("1") is delivered too.
-    const engine::Prefs* prefs = Store();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     return prefs ? prefs->GetInt(kDataVersionKey, kNoDelivery) : kNoDelivery;
 }
 
@@ -95,7 +91,7 @@ void VersionController::Awake() {
         if (folder.empty()) continue;
         if (auto error = engine::EnsurePrivateFolder(folder)) engine::Log::Warning("Cannot create " + folder.string() + ": " + *error);
     }
-    engine::Prefs* prefs = Store();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (prefs && prefs->GetInt(kAppVersionKey, 1) < APP_VERSION) {
         prefs->SetInt(kAppVersionKey, APP_VERSION);
         ClearCache();
@@ -154,7 +150,7 @@ void VersionController::HandleData(std::string_view downloaded) {
     if (delivery->reloadsGeneral) TarnSetting::Instance().LoadData();
 
     if (!allWritten) return;  // the version stays, so the next check delivers again
-    if (engine::Prefs* prefs = Store()) {
+    if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetInt(kDataVersionKey, delivery->version);
         prefs->Save();
     }

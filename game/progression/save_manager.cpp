@@ -24,10 +24,6 @@ namespace {
 using TarnCore::Account::AccountManager;
 using TarnCore::LifeConsume::LifeManager;
 
-engine::Prefs* Store() {
-    return engine::World::HasCurrent() ? engine::World::Current().FindService<engine::Prefs>() : nullptr;
-}
-
 std::string FloatText(float value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -36,7 +32,7 @@ std::string FloatText(float value) {
 
 void StoreAvatarVersion(int version) {
     AccountManager::avatarVersion = version;
-    if (engine::Prefs* prefs = Store()) {
+    if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetInt(SaveManager::kAvatarVersionKey, version);
         prefs->Save();
     }
@@ -54,7 +50,7 @@ void SaveManager::Awake() {
     sessionExpire_ = account.OnSessionExpire.Subscribe([this](const std::string& error) { OnSessionExpire(error); });
     dataUpdated_ = account.OnDataUpdated.Subscribe([this](const std::string& data) { OnDataUpdated(data); });
     subscribed_ = true;
-    if (const engine::Prefs* prefs = Store()) {
+    if (const engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         savedHighscore = engine::ParseWhole<std::uint64_t>(prefs->GetString(kSavedHighscoreKey, "0")).value_or(0);
         savedHighscoreData = prefs->GetString(kSavedHighscoreDataKey);
         AccountManager::avatarVersion = prefs->GetInt(kAvatarVersionKey, 0);
@@ -80,7 +76,7 @@ void SaveManager::SaveHighscore(std::uint64_t score, std::string data) {
 void SaveManager::ForceSaveHighscore(std::uint64_t score, std::string data) {
     savedHighscore = score;
     savedHighscoreData = std::move(data);
-    if (engine::Prefs* prefs = Store()) {
+    if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetString(kSavedHighscoreKey, std::to_string(savedHighscore));
         prefs->SetString(kSavedHighscoreDataKey, savedHighscoreData);
         prefs->Save();
@@ -114,13 +110,13 @@ void SaveManager::UpdateWorldRank(int myHighRank, int myTotalRank) {
 
 int SaveManager::VideoCount() {
     if (LifeManager::Peek()) return LifeManager::Instance().videoCount;
-    const engine::Prefs* prefs = Store();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     return prefs ? prefs->GetInt(kVideoCountKey, 0) : 0;
 }
 
 int SaveManager::WaitCount() {
     if (LifeManager::Peek()) return LifeManager::Instance().waitCount;
-    const engine::Prefs* prefs = Store();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     return prefs ? prefs->GetInt(kWaitCountKey, 0) : 0;
 }
 
@@ -130,7 +126,7 @@ void SaveManager::SetLifeCounters(int videoCount, int waitCount) {
         LifeManager::Instance().videoCount = videoCount;
         LifeManager::Instance().waitCount = waitCount;
     }
-    engine::Prefs* prefs = Store();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (!prefs) return;
     prefs->SetInt(kVideoCountKey, videoCount);
     prefs->SetInt(kWaitCountKey, waitCount);
@@ -164,14 +160,14 @@ void SaveManager::OnSessionExpire(const std::string&) {}
 
 void SaveManager::Reset() {
     playerStat = GameStat{};
-    if (Store()) playerStat.Save(kStatPrefix);
-    if (engine::Prefs* prefs = Store()) {
+    if (engine::FindPlayerPrefs()) playerStat.Save(kStatPrefix);
+    if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetString(kEquipFlagKey, "");
         prefs->SetString(kRewardHighscoreKey, "0");
         prefs->SetString(kRewardTotalscoreKey, "0");
         prefs->Save();
     }
-    if (Store()) {
+    if (engine::FindPlayerPrefs()) {
         FlagManager::Instance().Reset();
         if (EquipManager::Peek()) EquipManager::Instance().LoadData();  // the emptied "Equip.flag": item 0 only
     }
@@ -204,7 +200,7 @@ void SaveManager::Load(const std::string& data) {
     stat.allBonusCount = record->allBonusCount.value_or(0);
     stat.dist = record->dist.value_or(0);
     SetLifeCounters(record->videoCount.value_or(0), record->waitCount.value_or(0));
-    if (engine::Prefs* prefs = Store()) {
+    if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetString(kRewardHighscoreKey, record->highscoreText);
         prefs->SetString(kRewardTotalscoreKey, record->totalscoreText);
         prefs->Save();
@@ -230,9 +226,9 @@ void SaveManager::Load(const std::string& data) {
 
     playerStat = stat;
     // Stored now rather than at the end of the next run: a login must survive the game being closed.
-    if (Store()) playerStat.Save(kStatPrefix);
+    if (engine::FindPlayerPrefs()) playerStat.Save(kStatPrefix);
     // The account's unlocks and equipment come from the server as a whole.
-    if (Store()) {
+    if (engine::FindPlayerPrefs()) {
         FlagManager::Instance().DownloadData(true);
         EquipManager::Instance().DownloadData();
     }
@@ -265,7 +261,7 @@ void SaveManager::OnDataUpdated(const std::string& data) {
     larger(wait, record->waitCount);
     SetLifeCounters(video, wait);
 
-    engine::Prefs* prefs = Store();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     // The larger best wins: the server's copy may not have a best the device still has pending.
     if (record->highscore && *record->highscore > playerStat.score) {
         playerStat.score = *record->highscore;
@@ -294,7 +290,7 @@ void SaveManager::OnDataUpdated(const std::string& data) {
     }
     account.SaveData();
 
-    if (Store()) playerStat.Save(kStatPrefix);
+    if (engine::FindPlayerPrefs()) playerStat.Save(kStatPrefix);
     if (StatUI::Peek()) StatUI::Instance().OnRelogin();
 }
 
