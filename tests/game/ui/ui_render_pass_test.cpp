@@ -170,7 +170,9 @@ TEST_F(UiPassTest, ANameTooLongEvenAtTheSmallestSizeIsCutShortWithAnEllipsis) {
             // Every run is a whole start of the name, never half a character.
             if (t.utf8 == "\u2026") continue;
             EXPECT_EQ(label.text.compare(0, t.utf8.size(), t.utf8), 0);
-            if (t.utf8.size() < label.text.size()) EXPECT_NE(label.text[t.utf8.size()] & 0xC0, 0x80);
+            if (t.utf8.size() < label.text.size()) {
+                EXPECT_NE(label.text[t.utf8.size()] & 0xC0, 0x80);
+            }
         }
         EXPECT_EQ(dots, c.cut);
         EXPECT_LE(right, 148.5f);  // the bold copy too stays inside the rect
