@@ -97,8 +97,9 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
+    // No copy of the controller's handle here, every frame for every animator: only Enter calls behaviours,
+    // which may swap controllers, and it keeps the one it walks alive itself.
     if (!controller_ || controller_->states().empty()) return;
-    const std::shared_ptr<const AnimatorController> keep = controller_;  // a behaviour may swap controllers
     if (!entered_) {
         if (!restCaptured_) CaptureRest();
         Enter(controller_->defaultState());
@@ -125,8 +126,8 @@ void Animator::Enter(int state) {
 }
 
 bool Animator::TakeTransition() {
-    const std::shared_ptr<const AnimatorController> keep = controller_;
-    for (const AnimatorTransition& t : keep->transitions()) {
+    // Nothing of the controller is read after Enter, which may swap it.
+    for (const AnimatorTransition& t : controller_->transitions()) {
         if (t.from == AnimatorTransition::kAnyState) {
             if (t.to == state_) continue;  // an any-state transition never re-enters its own target
         } else if (t.from != state_) {

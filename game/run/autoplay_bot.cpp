@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
@@ -22,6 +23,26 @@ constexpr float kPassMargin = 0.45f;  // a slide is held until the sliding shape
 engine::Vector2 FingerAt(bool left, const RunnerModel::Screen& screen) {
     return {left ? screen.width * 0.25f : screen.width * 0.75f, screen.height * 0.5f};
 }
+
+// A fixed array whose slots stay unset until written. The search reads only what it wrote, and setting its
+// large buffers on every call (they are reached thousands of times a run) cost as much as the search.
+template <class T, std::size_t N>
+class Scratch {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+public:
+    Scratch() {}
+    T& operator[](std::size_t i) { return slots_[i].value; }
+    const T& operator[](std::size_t i) const { return slots_[i].value; }
+    static constexpr std::size_t size() { return N; }
+
+private:
+    union Slot {
+        Slot() {}
+        T value;
+    };
+    std::array<Slot, N> slots_;
+};
 
 struct Candidate {
     AutoplayBot::Plan plan;
@@ -125,7 +146,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
                 threatEnd = std::max(threatEnd, h.box.xMax());
     }
 
-    std::array<Candidate, 512> found;
+    Scratch<Candidate, 512> found;
     int foundCount = 0;
     // Until a try's own press begins it plays exactly as its base: each try starts from the base's state in
     // the frame its press begins instead of from now.
@@ -133,7 +154,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
         RunnerModel model;
         SpeedPlan speed;
     };
-    std::array<std::array<Snapshot, kHorizonFrames + 1>, 2> snapshots;
+    std::array<Scratch<Snapshot, kHorizonFrames + 1>, 2> snapshots;
     std::array<std::int64_t, 2> snapshotCount{0, 0};
     for (int b = 0; b < baseCount; ++b) {
         RunnerModel m = model;
