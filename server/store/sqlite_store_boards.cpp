@@ -196,14 +196,13 @@ ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount)
     return outcome;
 }
 
+// Board reads wait for no write: each on a reader connection, in one snapshot.
 PlayerBoard SqliteStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
-    std::lock_guard lock(mutex_);
-    return ReadPlayerBoard(db_, kind, playerId, topCount);
+    return readers_.Read([&](SqliteDatabase& db) { return ReadPlayerBoard(db, kind, playerId, topCount); });
 }
 
 std::vector<BoardRow> SqliteStore::TopOfBoard(BoardKind kind, int count) {
-    std::lock_guard lock(mutex_);
-    return ReadTop(db_, kind, count);
+    return readers_.Read([&](SqliteDatabase& db) { return ReadTop(db, kind, count); });
 }
 
 }  // namespace server
