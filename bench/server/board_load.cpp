@@ -66,7 +66,12 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool
                 const auto begin = Clock::now();
                 const auto reply = http.Get(query.c_str());
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-                if (!reply || reply->status != 200 || reply->body.starts_with("-")) ++failed;
+                if (!reply || reply->status != 200 || reply->body.starts_with("-")) {
+                    if (failed++ == 0)
+                        std::fprintf(stderr, "first failure: %s -> %s\n", query.substr(0, 40).c_str(),
+                                     reply ? (std::to_string(reply->status) + " " + reply->body.substr(0, 40)).c_str()
+                                           : httplib::to_string(reply.error()).c_str());
+                }
                 mine.push_back(ms);
             }
             std::lock_guard lock(mutex);
