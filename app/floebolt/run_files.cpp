@@ -79,7 +79,9 @@ std::optional<long long> RunFrameLimit(const CommandLine& line, const RunInput& 
 
 std::optional<std::string> CheckReplay(const RunInput& input, long long frames, const std::string& end) {
     if (!input.frames && input.end.empty()) return std::nullopt;  // an older recording: nothing to compare
-    const bool sameLength = !input.frames || *input.frames == frames;
+    // A run that ended on an obstacle or a hole lasts until its result is in, which waits on the network:
+    // only a run the frame limit ended has a length that must match.
+    const bool sameLength = !input.frames || input.end != "time" || *input.frames == frames;
     const bool sameEnd = input.end.empty() || input.end == end;
     if (sameLength && sameEnd) return std::nullopt;
     return "the replay did not reproduce the recording: it ran " + std::to_string(frames) + " frames and ended by " +

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -71,6 +72,7 @@ float Canvas::scaleFactor() const {
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || screen.width <= 0 || screen.height <= 0) return 1;
     const float logWidth = std::log2(static_cast<float>(screen.width) / referenceResolution.x);
     const float logHeight = std::log2(static_cast<float>(screen.height) / referenceResolution.y);
+    if (expand) return std::exp2(std::min(logWidth, logHeight));
     const float match = Clamp01(matchWidthOrHeight);
     return std::exp2(logWidth + (logHeight - logWidth) * match);
 }

@@ -2,7 +2,9 @@
 //
 // Scale: with the screen W × H and the reference w × h, the canvas scale is
 //   2 ^ lerp(log2(W / w), log2(H / h), matchWidthOrHeight)
-// so 0 follows the width, 1 the height. The canvas's rect is the screen divided by that scale.
+// so 0 follows the width, 1 the height; with `expand` the scale is min(W / w, H / h) instead, so the whole
+// reference layout fits on any screen shape and the canvas grows past it on the longer side. The canvas's
+// rect is the screen divided by that scale.
 // Inside a canvas, graphics draw in hierarchy order (depth first, a parent before its children, later
 // siblings on top); canvases draw by sortingOrder, then in the order they were enabled. A Canvas below
 // another one is part of its parent's UI (its own sortingOrder is not used).
@@ -44,6 +46,7 @@ class Canvas : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;
+    bool expand = false;  // fit the reference inside the screen (matchWidthOrHeight is then unused)
     int sortingOrder = 0;
 
     float scaleFactor() const;

@@ -18,6 +18,7 @@ public:
     bool resizeTextForBestFit = false;     // shrink (or grow) the font to fit the rect, within these sizes
     int resizeTextMinSize = 10;
     int resizeTextMaxSize = 40;
+    bool ellipsis = false;                 // a line still wider than the rect is cut short and ends in "…"
 
     UiGraphicKind kind() const override { return UiGraphicKind::Text; }
 };

@@ -10,6 +10,7 @@
 #include "game/online/server_reply.h"
 #include "game/online/server_request.h"
 #include "game/progression/flag_list_text.h"
+#include "game/progression/reward_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/stage/stage_manager.h"
 
@@ -92,6 +93,11 @@ std::string FlagManager::DataForUpload() const { return FlagListText::Format(fla
 // ---- the server
 
 void FlagManager::DownloadData(bool isForce) {
+    // Everything unlocked already: a download can only repeat what the device has.
+    if (!isForce && RewardManager::Peek() && RewardManager::Instance().IsAllUnlocked()) {
+        engine::Log::Warning("All unlock");
+        return;
+    }
     const std::string& sekey = AccountManager::Instance().sekey;
     if (sekey.empty()) return;
     if (isForce) flagVersion = -1;

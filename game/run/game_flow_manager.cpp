@@ -69,12 +69,7 @@ void GameFlowManager::Start() {
     currentLevel_ = &levels[0];
     levelIndex = 0;
 
-    stat = GameStat{};
-    stat.worldHighRank = GameStat::kNoRank;
-    stat.worldTotalRank = GameStat::kNoRank;
-    stat.startTime = static_cast<int>(w.clock().Now());
-    stat.udid = DeviceId(w);
-    stat.playCount = 1;
+    stat = NewRunStat(static_cast<int>(w.clock().Now()), DeviceId(w));
 
     AudioManager::PlayBGM("TitleBGM");
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
@@ -114,9 +109,7 @@ void GameFlowManager::Update() {
     if (bonusDuration > 0) {
         bonusDuration -= t.deltaTime;
         if (bonusDuration <= 0) {
-            SetAction(bonusUI, 1);
-            if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
-            if (snowLabel) snowLabel->text = "00";
+            EndBonusPanels();
             AudioManager::PlayBGM("MainBGM");
         }
     }
@@ -141,18 +134,28 @@ void GameFlowManager::ResetRunCounters() {
     bonusRate = 0;
     if (bonusDuration > 0) {
         bonusDuration = 0;
-        SetAction(bonusUI, 1);
-        if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
+        EndBonusPanels();
     }
     if (snowLabel) snowLabel->text = "00";
     if (bonusRateLabel) bonusRateLabel->text = "0";
-    const GameStat title = stat;
-    stat = GameStat{};
-    stat.worldHighRank = GameStat::kNoRank;
-    stat.worldTotalRank = GameStat::kNoRank;
-    stat.startTime = title.startTime;
-    stat.udid = title.udid;
-    stat.playCount = 1;
+    stat = NewRunStat(stat.startTime, stat.udid);
+}
+
+GameStat GameFlowManager::NewRunStat(int startTime, std::string udid) {
+    GameStat fresh;
+    fresh.worldHighRank = GameStat::kNoRank;
+    fresh.worldTotalRank = GameStat::kNoRank;
+    fresh.startTime = startTime;
+    fresh.udid = std::move(udid);
+    fresh.playCount = 1;
+    return fresh;
+}
+
+// The bonus panel leaves, the snow panel comes back with its count at "00".
+void GameFlowManager::EndBonusPanels() {
+    SetAction(bonusUI, 1);
+    if (snowUI && snowUI->gameObject().parent()) snowUI->gameObject().parent()->SetActive(true);
+    if (snowLabel) snowLabel->text = "00";
 }
 
 void GameFlowManager::LockTouchBriefly() {

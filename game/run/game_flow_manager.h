@@ -137,6 +137,8 @@ private:
     };
 
     void ResetRunCounters();
+    static GameStat NewRunStat(int startTime, std::string udid);  // no counts, no ranks, one play
+    void EndBonusPanels();
     void LockTouchBriefly();
     void ShowScore();
     void PlaceEffect(int index, const engine::GameObject& at);

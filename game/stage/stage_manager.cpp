@@ -109,7 +109,7 @@ void StageManager::GenerateNextBlock() {
     StageBlock& block = CreateBlock(NextBlockInfo());
     blocks.push_back(&block);
     block.gameObject().SetParent(&gameObject(), false);
-    block.transform().localPosition = {static_cast<float>(blockIndex - startBlockCount / 2), 0, 0};
+    block.transform().localPosition = {SlotX(blockIndex), 0, 0};
     ++blockIndex;
     // The oldest block leaves the list but stays where it is until its ring reuses it.
     if (static_cast<int>(blocks.size()) > startBlockCount) blocks.erase(blocks.begin());
@@ -227,7 +227,7 @@ engine::GameObject* StageManager::ShowMilestone() {
     milestoneIdx = (milestoneIdx + 1) % static_cast<int>(milestones.size());
     engine::GameObject* marker = milestones[static_cast<std::size_t>(milestoneIdx)];
     marker->SetActive(true);
-    const engine::Vector3 local{static_cast<float>(blockIndex) - static_cast<float>(startBlockCount) * 0.5f, 0, 0};
+    const engine::Vector3 local{SlotX(blockIndex), 0, 0};
     marker->transform().SetPosition(transform().TransformPoint(local));
     // A marker moved ahead for the next friend drops the watcher of its previous place.
     if (milestoneWatchers_.size() != milestones.size()) milestoneWatchers_.assign(milestones.size(), 0);

@@ -33,14 +33,18 @@ public:
     static constexpr int kBlockKinds = 10;
     static constexpr int kObstacleKinds = 10;
     static constexpr int kFishKinds = 3;
-    static constexpr int kBlockRingSize = 20;
+    static constexpr int kBlockRingSize = 24;  // a ring of one kind never reuses a block still in view
     static constexpr int kObstacleRingSize = 20;
     static constexpr int kFishRingSize = 50;
     static constexpr float kLightSwitchTime = 2;   // seconds of a day/night blend
     static constexpr float kMilestoneLinger = 2;   // the marker stays 2 s twice after the hero passes it
 
     StageTheme* theme = nullptr;        // loaded at wake-up from "StageManager.theme"
-    int startBlockCount = 20;           // blocks kept in `blocks` and built at start
+    // The stage stands from 10 blocks behind the hero to 13 ahead of it: the camera, 1.5 units ahead of the
+    // hero, shows 8.75 units to either side on a 21:9 screen, so a block is built before it comes into view
+    // on any screen up to that wide, and one is kept until it has left the view.
+    static constexpr int kBlocksBehind = 10;
+    int startBlockCount = 24;           // blocks kept in `blocks` and built at start
     std::vector<StageBlock*> blocks;    // the live blocks, oldest first
     int blockIndex = 0;                 // blocks built so far; the next block's slot
     std::vector<BlockInfo> cacheBlockInfo;  // descriptors still to build (from cacheHead() on)
@@ -90,6 +94,8 @@ public:
     // Pickup kind by the 1 : 10 : 100 draw: 1 (rarest) for 0, 2 for 1..10, else 0.
     static int DrawPickupKind(engine::Random& random);
     std::size_t cacheHead() const { return cacheHead_; }
+    // Where the block of a slot stands, along the stage.
+    static float SlotX(int slot) { return static_cast<float>(slot - kBlocksBehind); }
 
 protected:
     void Awake() override;

@@ -35,6 +35,14 @@ void ForEachLine(std::string_view text, F&& f) {
 
 int LineCount(std::string_view text) { return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
+// The length of the first character of a UTF-8 text (1 for a stray continuation byte).
+std::size_t CharacterLength(unsigned char lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+constexpr std::string_view kEllipsis = "\u2026";
+
+// Bold draws the text a second time this far to the right; the rect holds both.
+float BoldShift(const engine::Text& text, float size) { return text.bold ? std::max(1.0f, size / 28) : 0; }
+
 Color Faded(Color c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
 
 // One part of a 9-sliced sprite: screen box [x0, x1] × [y0, y1] showing uv box [u0, u1] × [v0, v1].
@@ -163,7 +171,7 @@ void UiRenderPass::EmitText(const UiDrawItem& item, DrawList& out) const {
         EmitLines(item, text.text, size, offset, Faded(shadow->color, item.color.a), out);
     }
     EmitLines(item, text.text, size, {}, item.color, out);
-    if (text.bold) EmitLines(item, text.text, size, {std::max(1.0f, size / 28), 0}, item.color, out);
+    if (text.bold) EmitLines(item, text.text, size, {BoldShift(text, size), 0}, item.color, out);
 }
 
 void UiRenderPass::EmitLines(const UiDrawItem& item, std::string_view text, float size, Vector2 offset, Color color,
@@ -174,11 +182,29 @@ void UiRenderPass::EmitLines(const UiDrawItem& item, std::string_view text, floa
     const float block = LineCount(text) * lineHeight;
     float top = r.yMax() - (r.height - block) * engine::VerticalAlignmentFromTop(anchor);
     const float across = engine::HorizontalAlignment(anchor);
+    const float room = r.width - BoldShift(item.text(), size);
     ForEachLine(text, [&](std::string_view line) {
         top -= lineHeight;
         if (line.empty()) return;
-        const float width = Measure(line, size).x;
+        float width = Measure(line, size).x;
+        float dots = 0;
+        if (item.text().ellipsis && width > room) {
+            // The longest start of the line that leaves room for the ellipsis, cut between characters.
+            dots = Measure(kEllipsis, size).x;
+            std::string_view kept;
+            float keptWidth = 0;
+            for (std::size_t end = 0; end < line.size();) {
+                end = std::min(line.size(), end + CharacterLength(static_cast<unsigned char>(line[end])));
+                const float w = Measure(line.substr(0, end), size).x;
+                if (w + dots > room) break;
+                kept = line.substr(0, end);
+                keptWidth = w;
+            }
+            line = kept;
+            width = keptWidth + dots;
+        }
         const Vector2 at{std::round(r.x + (r.width - width) * across + offset.x), std::round(top + offset.y)};
-        out.Add(engine::TextCommand{line, at, size, color});
+        if (!line.empty()) out.Add(engine::TextCommand{line, at, size, color});
+        if (dots > 0) out.Add(engine::TextCommand{kEllipsis, {at.x + width - dots, at.y}, size, color});
     });
 }

@@ -86,6 +86,25 @@ TEST(RectTransformLayout, ScreenRectsFollowAnchorsPivotsParentsAndCanvasScale) {
     }
 }
 
+TEST(RectTransformLayout, AnExpandingCanvasHoldsTheWholeReferenceOnEveryScreenShape) {
+    struct Shape {
+        int width, height;
+        float scale;
+    };
+    // 4:3, 16:9, 21:9, a tall window and a large 16:9 screen.
+    const Shape shapes[] = {{960, 720, 0.75f}, {1280, 720, 1}, {1680, 720, 1}, {480, 700, 0.375f}, {2560, 1440, 2}};
+    for (const Shape& shape : shapes) {
+        UiWorld ui;
+        ui.screen->width = shape.width;
+        ui.screen->height = shape.height;
+        ui.canvas->expand = true;
+        const RectTransform& root = *ui.canvas->GetComponent<RectTransform>();
+        EXPECT_FLOAT_EQ(ui.canvas->scaleFactor(), shape.scale) << shape.width << " x " << shape.height;
+        EXPECT_GE(root.size().x, 1280 - 1e-3) << shape.width << " x " << shape.height;
+        EXPECT_GE(root.size().y, 720 - 1e-3) << shape.width << " x " << shape.height;
+    }
+}
+
 TEST(RectTransformLayout, CanvasCoversTheScreenInCanvasUnits) {
     UiWorld ui;
     ui.screen->width = 2560;

@@ -42,7 +42,7 @@ GameObject& MakeRow(World& world, GameObject* parent) {
     mine.gameObject().SetActive(false);
     item.myImage = &mine.gameObject();
     item.rankLabel = &Label(world, "Rank", row, kLeft, {14, 0}, {96, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft, true));
-    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {230, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft));
+    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {222, 36}, "", NameStyle(22));
     item.scoreLabel = &Label(world, "Score", row, kRight, {-14, 0}, {150, 36}, "", InkStyle(22, engine::TextAnchor::MiddleRight, true));
     return row;
 }
@@ -58,7 +58,7 @@ FullLeaderboardSubUI& BuildColumn(World& world, GameObject& panel, const char* n
     GameObject& own = Element(world, "Own", column, kTop, {0, -56}, {kColumnWidth - 10, 70});
     Picture(world, "Back", own, "UI/row_me", kCentre, {}, {kColumnWidth - 10, 70});
     Label(world, "Caption", own, kLeft, {16, 0}, {150, 36}, "YOUR RANK", InkStyle(20, engine::TextAnchor::MiddleLeft), "Leaderboard Your Rank");
-    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {140, 48}, "", InkStyle(32, engine::TextAnchor::MiddleLeft, true));
+    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {124, 48}, "", InkStyle(32, engine::TextAnchor::MiddleLeft, true));
     sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", InkStyle(32, engine::TextAnchor::MiddleRight, true));
 
     // The scrolling list.

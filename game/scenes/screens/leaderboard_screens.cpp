@@ -41,6 +41,11 @@ constexpr Vector2 kRowSize{272, 58};
 constexpr float kFirstRowY = -74;
 constexpr float kSlot = 64;
 constexpr float kOwnRowGap = 14;
+// A row from the left: medal, name (44 to 152), a gap, the score (158 to 262); the player's row: rank,
+// arrow, "YOU" (136 to 168), the score (172 to 262).
+constexpr float kNameWidth = 108;
+constexpr float kScoreWidth = 104;
+constexpr float kOwnScoreWidth = 90;
 
 float RowY(int slot) { return kFirstRowY - kSlot * static_cast<float>(slot) - (slot == 3 ? kOwnRowGap : 0); }
 
@@ -151,7 +156,7 @@ BoardParts BuildBoard(World& world, GameObject& parent, const char* name, Vector
         if (!own) {
             Picture(world, "Medal", row, "UI/Rank/" + std::to_string(i + 1), kLeft, {6, 0}, {34, 42});
             parts.name[static_cast<std::size_t>(i)] =
-                &Label(world, "Name", row, kLeft, {44, 0}, {112, 40}, "", InkStyle(18, engine::TextAnchor::MiddleLeft));
+                &Label(world, "Name", row, kLeft, {44, 0}, {kNameWidth, 40}, "", NameStyle(18));
         } else {
             parts.rank[3] = &Label(world, "Rank", row, kLeft, {10, 0}, {96, 40}, "", InkStyle(22, engine::TextAnchor::MiddleLeft, true));
             engine::Image& up = Picture(world, "Up", row, "UI/Rank/up", kLeft, {104, 0}, {28, 28});
@@ -159,10 +164,10 @@ BoardParts BuildBoard(World& world, GameObject& parent, const char* name, Vector
             parts.arrows = {&up.gameObject(), &down.gameObject()};
             up.gameObject().SetActive(false);
             down.gameObject().SetActive(false);
-            Label(world, "You", row, kLeft, {136, 0}, {44, 36}, "YOU", InkStyle(16, engine::TextAnchor::MiddleLeft), "Leaderboard You");
+            Label(world, "You", row, kLeft, {136, 0}, {32, 36}, "YOU", InkStyle(16, engine::TextAnchor::MiddleLeft), "Leaderboard You");
         }
         parts.score[static_cast<std::size_t>(i)] =
-            &Label(world, "Score", row, kRight, {-10, 0}, {own ? 90.0f : 104.0f, 40}, "", InkStyle(21, engine::TextAnchor::MiddleRight, true));
+            &Label(world, "Score", row, kRight, {-10, 0}, {own ? kOwnScoreWidth : kScoreWidth, 40}, "", InkStyle(21, engine::TextAnchor::MiddleRight, true));
     }
 
     // Where the stars land and the counter glows: over the player's score.
@@ -178,8 +183,8 @@ BoardParts BuildBoard(World& world, GameObject& parent, const char* name, Vector
     GameObject& effect = Element(world, "EffectRow", board, kTop, {0, RowY(0)}, kRowSize);
     Picture(world, "Back", effect, "UI/row_me", kCentre, {}, kRowSize);
     Picture(world, "Crown", effect, "UI/Rank/crown", kLeft, {6, 2}, {34, 34});
-    parts.effectName = &Label(world, "Name", effect, kLeft, {44, 0}, {112, 40}, "", InkStyle(18, engine::TextAnchor::MiddleLeft, true));
-    parts.effectScore = &Label(world, "Score", effect, kRight, {-10, 0}, {104, 40}, "", InkStyle(21, engine::TextAnchor::MiddleRight, true));
+    parts.effectName = &Label(world, "Name", effect, kLeft, {44, 0}, {kNameWidth, 40}, "", NameStyle(18, true));
+    parts.effectScore = &Label(world, "Score", effect, kRight, {-10, 0}, {kScoreWidth, 40}, "", InkStyle(21, engine::TextAnchor::MiddleRight, true));
     parts.effectAnime = &effect.AddComponent<engine::Animator>(RankMoveController(parts.rows));
 
     // The stars a score reward sends into the board, and its glow.

@@ -72,7 +72,9 @@ GameObject& MakeCanvas(World& world, const char* name, int sortingOrder) {
     engine::RectTransform::Of(root);
     auto& canvas = root.AddComponent<engine::Canvas>();
     canvas.referenceResolution = {1280, 720};
-    canvas.matchWidthOrHeight = 1;
+    // The whole 1280 × 720 layout stays in the window at any shape: a wide window gets room at the sides,
+    // a narrow or tall one above and below.
+    canvas.expand = true;
     canvas.sortingOrder = sortingOrder;
     return root;
 }

@@ -85,6 +85,7 @@ engine::Text& Label(World& world, std::string_view name, GameObject& parent, Vec
     label.resizeTextForBestFit = style.bestFit;
     label.resizeTextMaxSize = style.fontSize;
     label.resizeTextMinSize = style.fontSize / 2;
+    label.ellipsis = style.ellipsis;
     if (style.shadow) o.AddComponent<TextShadow>();
     if (!key.empty()) o.AddComponent<LocalizedLabel>(std::string(key));
     return label;
@@ -186,6 +187,12 @@ LabelStyle InkStyle(int size, engine::TextAnchor alignment, bool bold) {
     style.alignment = alignment;
     style.bold = bold;
     style.shadow = false;
+    return style;
+}
+
+LabelStyle NameStyle(int size, bool bold) {
+    LabelStyle style = InkStyle(size, engine::TextAnchor::MiddleLeft, bold);
+    style.ellipsis = true;
     return style;
 }
 

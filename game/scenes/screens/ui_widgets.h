@@ -66,10 +66,13 @@ struct LabelStyle {
     bool bold = false;
     bool shadow = true;
     bool bestFit = true;  // shrink to fit the rect (down to half the size)
+    bool ellipsis = false;  // still too wide at half the size: cut short with "…" (players' names)
 };
 
 // Dark text without a shadow, for labels on the light panels.
 LabelStyle InkStyle(int size, engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, bool bold = false);
+// A player's name on a board row: ink, left aligned, cut short before it reaches the score beside it.
+LabelStyle NameStyle(int size, bool bold = false);
 
 // A label; with a key it takes that entry of the string table when it starts (the text is the stand-by).
 engine::Text& Label(engine::World& world, std::string_view name, engine::GameObject& parent, engine::Vector2 anchor,

@@ -173,7 +173,8 @@ TEST(RewardManager, AnItemNotReleasedIsEarnedWithItsMonthAndAnnouncedWhenRelease
     }
     const std::pair<std::string, std::string> out{
         "ReleaseItem", "flag,released,year,month,kind,link\n1,1,2027,3,0,https://floebolt.example/themes/1\n"};
-    RewardScene released(folder.path(), {high, out});
+    // The harbour also stands in the total table: it is announced once all the same.
+    RewardScene released(folder.path(), {high, out, {"RewardTotal", "score,flag\n5000,1\n"}});
     released.Steps(30);
     RewardFullList& list = RewardFullList::Instance();
     ASSERT_TRUE(list.newReleaseTheme->gameObject().activeSelf()) << "the release is announced at the scene start";
@@ -182,7 +183,8 @@ TEST(RewardManager, AnItemNotReleasedIsEarnedWithItsMonthAndAnnouncedWhenRelease
     EXPECT_FALSE(list.isReleaseCheckDone()) << "the check waits for the pop-up's button";
     list.NextNewUnlock();
     released.Steps(5);
-    EXPECT_TRUE(list.isReleaseCheckDone());
+    EXPECT_TRUE(list.isReleaseCheckDone()) << "no second announcement of the same item";
+    EXPECT_FALSE(list.newReleaseTheme->gameObject().activeSelf());
 }
 
 TEST(RewardManager, ThresholdsOutOfOrderInTheFileAreWalkedInAscendingOrder) {

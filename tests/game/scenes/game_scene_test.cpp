@@ -7,9 +7,11 @@
 #include "app/floebolt/headless_game.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/render/camera.h"
 #include "game/run/eaten_effect.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
+#include "game/stage/stage_block.h"
 #include "game/stage/stage_manager.h"
 
 namespace {
@@ -28,7 +30,7 @@ TEST(GameScene, PutsTheStageBeneathTheFlowManagerAndTheCharacterUnderTheBody) {
     GameFlowManager& flow = GameFlowManager::Instance();
     ASSERT_TRUE(StageManager::Peek());
     EXPECT_EQ(StageManager::Instance().gameObject().parent(), &flow.gameObject());
-    EXPECT_EQ(StageManager::Instance().blocks.size(), 20u);
+    EXPECT_EQ(StageManager::Instance().blocks.size(), 24u);
     EXPECT_GE(flow.levels.size(), 9u);
     const RunnerManager& runner = RunnerManager::Instance();
     ASSERT_NE(runner.runnerAnime, nullptr) << "Character/1000/Character was built";
@@ -36,6 +38,26 @@ TEST(GameScene, PutsTheStageBeneathTheFlowManagerAndTheCharacterUnderTheBody) {
     EXPECT_TRUE(runner.runnerAnime->HasParameter("die"));
     EXPECT_EQ(GameFlowManager::speed, flow.startSpeed);
     EXPECT_FALSE(flow.isPlaying) << "the title run";
+}
+
+TEST(GameScene, BlocksAreBuiltBeforeTheyComeIntoViewAndKeptUntilTheyLeaveItOnAWideScreen) {
+    HeadlessGame game = Open();
+    game.Open();
+    GameFlowManager::speed = 12;  // faster than any level: several blocks a second
+    for (int frame = 0; frame < 600; ++frame) {
+        game.Step();
+        const engine::Camera* camera = engine::Camera::main(game.world());
+        ASSERT_NE(camera, nullptr);
+        const StageManager& stage = StageManager::Instance();
+        for (const engine::Vector2 screen : {engine::Vector2{2100, 900}, engine::Vector2{1600, 900}, engine::Vector2{480, 700}}) {
+            const engine::Rect view = camera->ViewRect(screen);
+            // The block that comes next would stand one unit past the newest, its left edge half a unit before.
+            const float nextLeft = stage.blocks.back()->transform().position().x + 0.5f;
+            const float oldestRight = stage.blocks.front()->transform().position().x + 0.5f;
+            ASSERT_GE(nextLeft, view.xMax() + 1) << "frame " << frame << ", a screen of " << screen.x << " x " << screen.y;
+            ASSERT_LE(oldestRight, view.x) << "frame " << frame << ", a screen of " << screen.x << " x " << screen.y;
+        }
+    }
 }
 
 TEST(GameScene, TheEffectRingHoldsFortyParkedEffectsAndComesRoundInTurn) {

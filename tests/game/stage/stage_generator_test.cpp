@@ -75,9 +75,9 @@ TEST(StageGenerator, PatternCodePreviewLaysThePatternOutFromItsStart) {
     EXPECT_EQ(g.pattern[3].setIndex, 2);
     EXPECT_EQ(g.pattern[3].obstacleList, (std::vector<int>{5, 301}));
 
-    // The stage starts over at slot 0 with the pattern, then streams on to 20 blocks as usual.
+    // The stage starts over at slot 0 with the pattern, then streams on to 24 blocks as usual.
     const StageManager& s = *w.stage;
-    ASSERT_EQ(s.blocks.size(), 20u);
+    ASSERT_EQ(s.blocks.size(), 24u);
     EXPECT_FLOAT_EQ(w.BlockX(s.blocks[0]), -10);
     EXPECT_EQ(s.blocks[0]->info, g.pattern[3].Decode(0, g.fishSet));
     EXPECT_EQ(s.blocks[1]->info, g.pattern[3].Decode(1, g.fishSet));

@@ -26,7 +26,7 @@ StagePattern RockThenBare() {
 }
 
 void ExpectConsecutive(const StageWorld& w, float firstX) {
-    ASSERT_EQ(w.stage->blocks.size(), 20u);
+    ASSERT_EQ(w.stage->blocks.size(), 24u);
     for (std::size_t i = 0; i < w.stage->blocks.size(); ++i)
         EXPECT_FLOAT_EQ(w.BlockX(w.stage->blocks[i]), firstX + static_cast<float>(i)) << "block " << i;
 }
@@ -39,13 +39,13 @@ void ExpectColor(engine::Color actual, engine::Color expected) {
 
 }  // namespace
 
-TEST(StageManager, StartFillsThePoolsAndStandsTwentyBlocksFromMinusTenToNine) {
+TEST(StageManager, StartFillsThePoolsAndStandsTwentyFourBlocksFromMinusTenToThirteen) {
     StageWorld w(stage_test::AuthoredSetup(0));
-    EXPECT_EQ(w.stage->blockIndex, 20);
+    EXPECT_EQ(w.stage->blockIndex, 24);
     ExpectConsecutive(w, -10);
     const StageTheme& theme = *w.stage->theme;
     for (std::size_t i = 0; i < StageManager::kBlockKinds; ++i)
-        EXPECT_EQ(w.stage->blockPools[i].size(), i < theme.blockPrefabs.size() ? 20u : 0u) << "block ring " << i;
+        EXPECT_EQ(w.stage->blockPools[i].size(), i < theme.blockPrefabs.size() ? 24u : 0u) << "block ring " << i;
     for (std::size_t i = 0; i < StageManager::kObstacleKinds; ++i)
         EXPECT_EQ(w.stage->obstaclePools[i].size(), i < theme.obstaclePrefabs.size() ? 20u : 0u) << "obstacle ring " << i;
     for (const auto& ring : w.stage->fishPools) EXPECT_EQ(ring.size(), 50u);
@@ -56,12 +56,12 @@ TEST(StageManager, StartFillsThePoolsAndStandsTwentyBlocksFromMinusTenToNine) {
     EXPECT_EQ(w.stage->fishPools[1][0]->transform().position(), (engine::Vector3{0, 0, 100}));
 
     w.Step(5);  // the run stands still: nothing more is built
-    EXPECT_EQ(w.stage->blockIndex, 20);
+    EXPECT_EQ(w.stage->blockIndex, 24);
     GameFlowManager::speed = 5;
-    w.Step();  // the distance first exceeds 0: the 21st block stands at x = 10
-    EXPECT_EQ(w.stage->blockIndex, 21);
+    w.Step();  // the distance first exceeds 0: the 25th block stands at x = 14
+    EXPECT_EQ(w.stage->blockIndex, 25);
     ExpectConsecutive(w, -9);
-    EXPECT_FLOAT_EQ(w.BlockX(w.stage->blocks.back()), 10);
+    EXPECT_FLOAT_EQ(w.BlockX(w.stage->blocks.back()), 14);
 }
 
 TEST(StageManager, LongFrameBuildsSeveralBlocksAtOnce) {
@@ -71,7 +71,7 @@ TEST(StageManager, LongFrameBuildsSeveralBlocksAtOnce) {
     w.Step();
     w.world->time().fixedStep = engine::Time::kDefaultStep;
     EXPECT_FLOAT_EQ(w.stage->dt, 5);
-    EXPECT_EQ(w.stage->blockIndex, 25);  // built until dt <= blockIndex - 20
+    EXPECT_EQ(w.stage->blockIndex, 29);  // built until dt <= blockIndex - 24
     ExpectConsecutive(w, -5);
 }
 
@@ -85,10 +85,10 @@ TEST(StageManager, RingReuseLeavesOldAttachmentsBehindWhereTheyStood) {
     for (engine::GameObject* o : old) where.push_back(o->transform().position());
 
     GameFlowManager::speed = 5;
-    // The block ring holds 20, so the first block built comes round again at the 21st build.
-    while (w.stage->blockIndex < 21) w.Step();
+    // The block ring holds 24, so the first block built comes round again at the 25th build.
+    while (w.stage->blockIndex < 25) w.Step();
     EXPECT_EQ(w.stage->blocks.back(), first);
-    EXPECT_FLOAT_EQ(w.BlockX(first), 10);
+    EXPECT_FLOAT_EQ(w.BlockX(first), 14);
     ASSERT_EQ(first->cacheObj.size(), 4u);
     for (std::size_t i = 0; i < old.size(); ++i) {
         EXPECT_EQ(old[i]->parent(), nullptr) << old[i]->name();
@@ -102,11 +102,11 @@ TEST(StageManager, RingsHandOutTheirObjectsInTurnAndNeverGrowPastTheirSize) {
     StageWorld w(OnePatternSetup(RockThenBare()));
     GameFlowManager::speed = 5;
     while (w.stage->blockIndex < 200) w.Step();
-    EXPECT_EQ(w.stage->blockPools[0].size(), 20u);
+    EXPECT_EQ(w.stage->blockPools[0].size(), 24u);
     EXPECT_EQ(w.stage->obstaclePools[0].size(), 20u);
     for (const auto& ring : w.stage->fishPools) EXPECT_EQ(ring.size(), 50u);
-    // 200 blocks from slot 1 on: the ring stands at slot 200 mod 20.
-    EXPECT_EQ(w.stage->blockPools[0].cursor(), 0);
+    // 200 blocks from slot 1 on: the ring stands at slot 200 mod 24.
+    EXPECT_EQ(w.stage->blockPools[0].cursor(), 200 % 24);
     EXPECT_EQ(w.stage->obstaclePools[0].cursor(), 100 % 20);
 }
 
@@ -177,7 +177,7 @@ TEST(StageManager, MilestoneMarkerStandsWhereTheNextBlockWillAndMovesAheadForThe
     engine::GameObject* marker = w.stage->ShowMilestone();
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->activeSelf());
-    EXPECT_FLOAT_EQ(marker->transform().position().x, 10);  // blockIndex 20 - 10
+    EXPECT_FLOAT_EQ(marker->transform().position().x, 14);  // blockIndex 24 - 10
 
     GameFlowManager::speed = 5;
     w.Step(180);  // 3 s: with no hero to pass, its 4 s count runs from the start

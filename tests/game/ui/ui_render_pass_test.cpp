@@ -2,6 +2,7 @@
 // alignment puts them with their shadow beneath, and masks clip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <variant>
 #include <vector>
 
@@ -136,6 +137,46 @@ TEST_F(UiPassTest, BestFitShrinksALongLabelToItsWidth) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_LT(texts[0].pixelSize, 40);
     EXPECT_LE(pass.Measure(label.text, texts[0].pixelSize).x, 100.5f);
+}
+
+TEST_F(UiPassTest, ANameTooLongEvenAtTheSmallestSizeIsCutShortWithAnEllipsis) {
+    struct Case {
+        const char* text;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Tobble", false},
+        {"Sir Reginald Featherstonehaugh the Third", true},
+        {"8888888888888888888888888", true},  // wide digits
+        {"\u4f01\u9e45\u4f01\u9e45\u4f01\u9e45\u4f01\u9e45\u4f01\u9e45\u4f01\u9e45", true},  // a Chinese name
+    };
+    auto& label = Box({40, 0, 108, 40}).AddComponent<engine::Text>();
+    label.alignment = engine::TextAnchor::MiddleLeft;
+    label.bold = true;
+    label.resizeTextForBestFit = true;
+    label.resizeTextMinSize = 9;
+    label.resizeTextMaxSize = 18;
+    label.ellipsis = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        label.text = c.text;
+        const auto texts = Commands<engine::TextCommand>();
+        ASSERT_FALSE(texts.empty());
+        float right = 0;
+        bool dots = false;
+        for (const auto& t : texts) {
+            right = std::max(right, t.position.x + pass.Measure(t.utf8, t.pixelSize).x);
+            dots = dots || t.utf8 == "\u2026";
+            // Every run is a whole start of the name, never half a character.
+            if (t.utf8 == "\u2026") continue;
+            EXPECT_EQ(label.text.compare(0, t.utf8.size(), t.utf8), 0);
+            if (t.utf8.size() < label.text.size()) {
+                EXPECT_NE(label.text[t.utf8.size()] & 0xC0, 0x80);
+            }
+        }
+        EXPECT_EQ(dots, c.cut);
+        EXPECT_LE(right, 148.5f);  // the bold copy too stays inside the rect
+    }
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// The title and the result in windows of other shapes than the phone's 16:9: 4:3, 21:9 and a tall window.
+// The whole layout keeps inside the window (nothing of the UI touches its edges) and the title's name is
+// drawn whole, as large as the window's scale allows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/screens/game_shots.h"
+
+namespace screens {
+namespace {
+
+using engine::Color;
+using engine::Rect;
+
+constexpr Color kGreenButton = Color::Hex(0x3cc46a);
+constexpr Color kOrangeButton = Color::Hex(0xff9a2e);
+constexpr Color kGold = Color::Hex(0xffc83d);
+constexpr Color kPanel = Color::Hex(0xeaf4fc);
+
+struct Shape {
+    int width, height;
+};
+const Shape kShapes[] = {{960, 720}, {1280, 720}, {1680, 720}, {480, 700}};
+
+std::string Window(const Shape& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+// The UI's own colours in a band `band` pixels wide along the left, right and top edges.
+int AtTheEdges(const Shot& shot, const std::vector<Color>& colours, int band) {
+    const float w = static_cast<float>(shot.width()), h = static_cast<float>(shot.height()), b = static_cast<float>(band);
+    const Rect edges[] = {{0, 0, b, h}, {w - b, 0, b, h}, {0, h - b, w, b}};
+    int n = 0;
+    for (const Rect& r : edges)
+        for (const Color c : colours) n += shot.Count(r, c, 20);
+    return n;
+}
+
+TEST(WindowShapes, TheTitleKeepsItsButtonsAndItsWholeNameInsideEveryWindow) {
+    const Shot& reference = Take({"--window", "1280x720", "--after-frames", "300"});
+    ASSERT_TRUE(reference.valid());
+    const int referenceGold = reference.Count({0, 0, 1280, 720}, kGold, 40);
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Window(shape));
+        const Shot& shot = Take({"--window", Window(shape), "--after-frames", "300"});
+        ASSERT_TRUE(shot.valid());
+        ASSERT_EQ(shot.width(), shape.width);
+        ASSERT_EQ(shot.height(), shape.height);
+        EXPECT_EQ(AtTheEdges(shot, {kGold, kOrangeButton, kGreenButton}, 3), 0);
+        // The layout scales by the smaller of the window's two ratios to 1280 × 720.
+        const double scale = std::min(shape.width / 1280.0, shape.height / 720.0);
+        const int gold = shot.Count({0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)}, kGold, 40);
+        EXPECT_GT(gold, 0.75 * referenceGold * scale * scale);
+        EXPECT_LT(gold, 1.35 * referenceGold * scale * scale);
+    }
+}
+
+TEST(WindowShapes, TheResultPanelAndBoardsKeepInsideEveryWindow) {
+    const std::string script = ScriptFile("nobody.txt", "# nobody touches the screen: the first obstacle ends the run\n");
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Window(shape));
+        const Shot& shot = Take({"--window", Window(shape), "--input", script, "--after-frames", "700"});
+        ASSERT_TRUE(shot.valid());
+        EXPECT_EQ(AtTheEdges(shot, {kPanel, kGreenButton}, 3), 0);
+        // The light panels are on the screen, in the middle third.
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        EXPECT_GT(shot.Count({w / 3, 0, w / 3, h}, kPanel, 12), 1000);
+    }
+}
+
+TEST(WindowShapes, TheRunsHudKeepsInsideEveryWindow) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Window(shape));
+        const Shot& shot = Take({"--window", Window(shape), "--autoplay", "--after-frames", "240"});
+        ASSERT_TRUE(shot.valid());
+        EXPECT_EQ(AtTheEdges(shot, {kGold}, 3), 0);  // the score's coin
+        // The score's coin, the snow counter and the pause button sit in the top band, one coin each.
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        EXPECT_GT(shot.Count({0, h * 0.8f, w, h * 0.2f}, kGold, 40), 20);
+    }
+}
+
+}  // namespace
+}  // namespace screens
