@@ -174,6 +174,7 @@ int ServerApp::Bind() {
                                        : (http_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
     if (port <= 0)
         throw std::runtime_error("cannot listen on " + config_.host + ":" + std::to_string(config_.port));
+    http_->WidenBacklog();
     return port;
 }
 

@@ -2,20 +2,26 @@
 // echo route, which does no storage work. Prints requests per second and latency percentiles per route and
 // the ratio of each board route's rate to the echo's (the figure to watch). Bounded in count and time.
 //
-//   board_load [--accounts N] [--requests N] [--clients N] [--seconds S]
+// `--seeded N` first writes N more accounts with scores on both boards straight into the server's database
+// in one transaction (the same triggers keep the rank counts), so the ranks are measured on a big board.
+//
+//   board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S]
 #include <httplib.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/store/sqlite_database.h"
 #include "tests/server/board_client.h"
 #include "tests/support/server_process.h"
 
@@ -25,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Settings {
     int accounts = 3000;
+    int seeded = 0;
     int requests = 20000;  // per route
     int clients = 16;
     double seconds = 20;   // per route, at most
@@ -59,7 +66,12 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool
                 const auto begin = Clock::now();
                 const auto reply = http.Get(query.c_str());
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-                if (!reply || reply->status != 200 || reply->body.starts_with("-")) ++failed;
+                if (!reply || reply->status != 200 || reply->body.starts_with("-")) {
+                    if (failed++ == 0)
+                        std::fprintf(stderr, "first failure: %s -> %s\n", query.substr(0, 40).c_str(),
+                                     reply ? (std::to_string(reply->status) + " " + reply->body.substr(0, 40)).c_str()
+                                           : httplib::to_string(reply.error()).c_str());
+                }
                 mine.push_back(ms);
             }
             std::lock_guard lock(mutex);
@@ -83,6 +95,35 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool
     return out;
 }
 
+// Accounts beside the server's own, in one transaction on a connection of our own: scores with many ties
+// on the best board (a few hundred thousand values) and spread wide on the totals.
+void Seed(const std::filesystem::path& database, int count) {
+    const auto start = Clock::now();
+    server::SqliteDatabase db(database);
+    std::uint64_t state = 0x2545F4914F6CDD1DULL;
+    const auto next = [&] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    db.Exec("BEGIN IMMEDIATE");
+    auto player = db.Prepare("INSERT INTO players (udid, friend_code, total_score, created_at, updated_at) "
+                             "VALUES ('seeded', ?1, ?2, 1, 1)");
+    auto best = db.Prepare("INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES (?1, ?2, 1, 1)");
+    for (int i = 0; i < count; ++i) {
+        player.Bind(1, "seed-" + std::to_string(i)).Bind(2, static_cast<std::int64_t>(next() % 50000000));
+        player.Run();
+        player.Reset();
+        best.Bind(1, static_cast<std::int64_t>(sqlite3_last_insert_rowid(db.handle())))
+            .Bind(2, static_cast<std::int64_t>(1 + next() % 300000));
+        best.Run();
+        best.Reset();
+    }
+    db.Exec("COMMIT");
+    std::printf("seeded %d accounts in %.1f s\n", count, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
 void Print(const char* route, const char* mode, const Outcome& o, double baseline) {
     std::printf("%-18s %-10s %8d req %6d failed %10.0f req/s   p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms",
                 route, mode, o.done, o.failed, o.perSecond, o.p50, o.p90, o.p99, o.max);
@@ -98,11 +139,12 @@ int main(int argc, char** argv) {
         const std::string name = argv[i];
         const double value = std::atof(argv[i + 1]);
         if (name == "--accounts") s.accounts = static_cast<int>(value);
+        else if (name == "--seeded") s.seeded = static_cast<int>(value);
         else if (name == "--requests") s.requests = static_cast<int>(value);
         else if (name == "--clients") s.clients = static_cast<int>(value);
         else if (name == "--seconds") s.seconds = value;
         else {
-            std::fprintf(stderr, "usage: board_load [--accounts N] [--requests N] [--clients N] [--seconds S]\n");
+            std::fprintf(stderr, "usage: board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S]\n");
             return 2;
         }
     }
@@ -114,6 +156,7 @@ int main(int argc, char** argv) {
     test_support::ServerProcess server(options);
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
     board_client::Client client(shared);
+    if (s.seeded > 0) Seed(server.dataDir() / "floebolt.sqlite3", s.seeded);
 
     // The accounts, made over the route as first launches make them, by several clients at once.
     std::vector<board_client::Account> accounts(static_cast<std::size_t>(s.accounts));
@@ -138,8 +181,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
     }
-    std::printf("server on %s, %d accounts, %d clients, up to %d requests or %.0f s per route\n", server.root().c_str(),
-                s.accounts, s.clients, s.requests, s.seconds);
+    std::printf("server on %s, %d accounts (%d seeded), %d clients, up to %d requests or %.0f s per route\n", server.root().c_str(),
+                s.accounts + s.seeded, s.seeded, s.clients, s.requests, s.seconds);
 
     // Uploads are made beforehand, so the load measures the server, not the cipher of this client.
     std::vector<std::string> uploads;

@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cctype>
@@ -95,6 +96,11 @@ SSL* GuardedServer::Handshake(int fd) {
 }
 
 void GuardedServer::StopConnections() { room_->Stop(); }
+
+void GuardedServer::WidenBacklog() {
+    // Listening again on a listening socket only changes its backlog.
+    ::listen(svr_sock_, std::max(limits_.maxConnections, 16));
+}
 
 bool GuardedServer::BodyOverLimit() { return tExchange && tExchange->stream && tExchange->stream->overBudget(); }
 

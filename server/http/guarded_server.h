@@ -25,6 +25,9 @@ public:
     // Ends the connection room: waiting connections close, requests in progress end. Call once listening
     // has returned (after stop()).
     void StopConnections();
+    // After binding: lets as many connections queue for accepting as the room may hold (the library
+    // listens with a backlog of 5, so a burst of new connections met SYN retries of a second).
+    void WidenBacklog();
     const ConnectionRoom& room() const { return *room_; }
 
     // Whether the request served on the calling thread sent a body longer than the limit: the error

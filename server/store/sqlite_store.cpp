@@ -45,7 +45,7 @@ void Bind(SqliteStatement& q, int index, std::int64_t value) { q.Bind(index, val
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : db_(file) {
+SqliteStore::SqliteStore(const std::filesystem::path& file) : db_(file), readers_(file) {
     schemaVersion_ = ApplyMigrations(db_, SchemaMigrations());
 }
 

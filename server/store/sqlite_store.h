@@ -1,9 +1,11 @@
-// The store on one SQLite file (WAL). One connection, used by one request at a time.
+// The store on one SQLite file (WAL). One writing connection, used by one request at a time; the board
+// reads run on a pool of reader connections beside it.
 #pragma once
 
 #include <filesystem>
 #include <mutex>
 
+#include "server/store/reader_pool.h"
 #include "server/store/sqlite_database.h"
 #include "server/store/store.h"
 
@@ -72,6 +74,7 @@ private:
     std::mutex mutex_;
     SqliteDatabase db_;
     int schemaVersion_ = 0;
+    ReaderPool readers_;
 };
 
 }  // namespace server

@@ -35,14 +35,15 @@ constexpr BoardQueries kTotal{
 // The players ranked above one on the board (?1 = board, ?2 = score, ?3 = player): those with a higher
 // score, read from the score tree (at each level, the nodes beside the score's own with a higher digit),
 // and those at the same score with a lower number: all at that score but this one, less those with a
-// higher number (the player tree, read the same way).
+// higher number (the player tree, read the same way). CROSS JOIN keeps the levels outside, so each level
+// is one short range of the primary key.
 constexpr const char* kAhead =
-    "SELECT (SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "
+    "SELECT (SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l CROSS JOIN board_rank_counts c "
     "        ON c.board = ?1 AND c.level = l.level "
     "        AND c.bucket BETWEEN (?2 >> (4 * l.level)) + 1 AND ((?2 >> (4 * l.level)) | 15) WHERE l.level < 16)"
     "     + (SELECT COALESCE(SUM(players), 0) FROM board_rank_ties "
     "        WHERE board = ?1 AND score = ?2 AND level = 16 AND bucket = 0) - 1"
-    "     - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "
+    "     - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l CROSS JOIN board_rank_ties t "
     "        ON t.board = ?1 AND t.score = ?2 AND t.level = l.level "
     "        AND t.bucket BETWEEN (?3 >> (4 * l.level)) + 1 AND ((?3 >> (4 * l.level)) | 15) WHERE l.level < 16)";
 
@@ -195,14 +196,13 @@ ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount)
     return outcome;
 }
 
+// Board reads wait for no write: each on a reader connection, in one snapshot.
 PlayerBoard SqliteStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
-    std::lock_guard lock(mutex_);
-    return ReadPlayerBoard(db_, kind, playerId, topCount);
+    return readers_.Read([&](SqliteDatabase& db) { return ReadPlayerBoard(db, kind, playerId, topCount); });
 }
 
 std::vector<BoardRow> SqliteStore::TopOfBoard(BoardKind kind, int count) {
-    std::lock_guard lock(mutex_);
-    return ReadTop(db_, kind, count);
+    return readers_.Read([&](SqliteDatabase& db) { return ReadTop(db, kind, count); });
 }
 
 }  // namespace server

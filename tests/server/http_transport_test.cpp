@@ -161,6 +161,27 @@ TEST_F(HttpTransportTest, RangesAreIgnoredAndTheReplyComesWholeOnce) {
     EXPECT_LT(growth, kGrowthAllowedKiB);
 }
 
+// Replies are held until whole; an interim reply must still reach a client that waits for it before it
+// sends its body, and a kept-alive connection gets each reply whole before its next request.
+TEST_F(HttpTransportTest, HeldRepliesStillLeaveWhenTheClientWaitsForThem) {
+    ServerProcess server;
+    RawConnection connection(server.port());
+    const std::string body = "sekey=x&pic=1";
+    ASSERT_TRUE(connection.Send(Post("Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n", "")));
+    const auto interim = connection.Read(5s, 25);
+    ASSERT_TRUE(interim.start.starts_with("HTTP/1.1 100 Continue\r\n\r\n")) << interim.start;
+    ASSERT_TRUE(connection.Send(body));
+    const auto reply = connection.ReadWhole(5s);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_NE(reply.start.find("\r\n\r\n-1"), std::string::npos) << reply.start;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(connection.Send("GET /?r=player/high-rank&sekey=x HTTP/1.1\r\nHost: x\r\n\r\n"));
+        const auto next = connection.ReadWhole(5s);
+        EXPECT_EQ(next.status, 200) << "request " << i;
+        EXPECT_FALSE(next.closed) << "request " << i;
+    }
+}
+
 TEST_F(HttpTransportTest, SlowAndSilentClientsDoNotHoldOthersUp) {
     ServerProcess server;  // eight workers
     std::vector<std::unique_ptr<RawConnection>> silent;
