@@ -37,7 +37,7 @@ struct Outcome {
 };
 
 // `clients` threads send `request(i)` until the count or the time is up.
-Outcome Drive(const test_support::ServerProcess& server, const Settings& s,
+Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool keepAlive,
               const std::function<std::string(int)>& request) {
     std::atomic<int> next{0};
     std::atomic<int> failed{0};
@@ -50,9 +50,8 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s,
     for (int c = 0; c < s.clients; ++c) {
         threads.emplace_back([&] {
             httplib::Client http(server.host(), server.port());
-            // A connection per request: the server keeps an idle kept-alive connection on a worker, and its
-            // replies are written in two parts, which a kept-alive connection pays for in delayed ACKs.
-            http.set_keep_alive(false);
+            // Kept alive, or a connection per request (as a client behind a proxy that closes them).
+            http.set_keep_alive(keepAlive);
             http.set_read_timeout(10, 0);
             std::vector<double> mine;
             for (int i = next++; i < s.requests && Clock::now() < deadline; i = next++) {
@@ -84,9 +83,9 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s,
     return out;
 }
 
-void Print(const char* route, const Outcome& o, double baseline) {
-    std::printf("%-18s %8d req %6d failed %10.0f req/s   p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms",
-                route, o.done, o.failed, o.perSecond, o.p50, o.p90, o.p99, o.max);
+void Print(const char* route, const char* mode, const Outcome& o, double baseline) {
+    std::printf("%-18s %-10s %8d req %6d failed %10.0f req/s   p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms",
+                route, mode, o.done, o.failed, o.perSecond, o.p50, o.p90, o.p99, o.max);
     if (baseline > 0) std::printf("   ratio to echo %.3f", o.perSecond / baseline);
     std::printf("\n");
 }
@@ -110,6 +109,8 @@ int main(int argc, char** argv) {
 
     test_support::ServerProcess::Options options;
     options.developerRoutes = true;  // the echo route is the baseline
+    // Every account comes from loopback.
+    options.settingsPatch = R"({"floods": {"accountsPerAddress": )" + std::to_string(s.accounts + 100) + "}}";
     test_support::ServerProcess server(options);
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
     board_client::Client client(shared);
@@ -151,13 +152,29 @@ int main(int argc, char** argv) {
                                                             client.TotalText(a.id, score), client.SaveUpload(score, i + 1, score)));
     }
 
-    const Outcome echo = Drive(server, s, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });
-    const Outcome result = Drive(server, s, [&](int i) { return uploads[static_cast<std::size_t>(i)]; });
-    const Outcome rank = Drive(server, s, [&](int i) {
-        return board_client::Client::RankQuery("player/high-rank", accounts[static_cast<std::size_t>(i % s.accounts)].sekey);
-    });
-    Print("dev/echo", echo, 0);
-    Print("player/result", result, echo.perSecond);
-    Print("player/high-rank", rank, echo.perSecond);
-    return echo.failed + result.failed + rank.failed == 0 ? 0 : 1;
+    // Each route kept alive and with a connection per request, side by side; the ratios are to the echo
+    // route in the same mode. An upload counts once, so the two modes send different halves of them.
+    int failed = 0;
+    const int half = s.requests / 2;
+    for (const bool keepAlive : {true, false}) {
+        const char* mode = keepAlive ? "keep-alive" : "fresh";
+        Settings run = s;
+        run.requests = half;
+        const int offset = keepAlive ? 0 : half;
+        const Outcome echo = Drive(server, run, keepAlive, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });
+        const Outcome result = Drive(server, run, keepAlive, [&](int i) { return uploads[static_cast<std::size_t>(offset + i)]; });
+        const auto rankOf = [&](const char* route) {
+            return Drive(server, run, keepAlive, [&](int i) {
+                return board_client::Client::RankQuery(route, accounts[static_cast<std::size_t>((offset + i) % s.accounts)].sekey);
+            });
+        };
+        const Outcome high = rankOf("player/high-rank");
+        const Outcome total = rankOf("player/total-rank");
+        Print("dev/echo", mode, echo, 0);
+        Print("player/result", mode, result, echo.perSecond);
+        Print("player/high-rank", mode, high, echo.perSecond);
+        Print("player/total-rank", mode, total, echo.perSecond);
+        failed += echo.failed + result.failed + high.failed + total.failed;
+    }
+    return failed == 0 ? 0 : 1;
 }

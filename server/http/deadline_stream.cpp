@@ -100,6 +100,9 @@ bool DeadlineStream::WaitFor(short events, Clock::time_point deadline) const {
 }
 
 bool DeadlineStream::is_readable() const {
+    // A wait for the body sends what was written before it (an interim "100 Continue"); the stream itself
+    // is never const, only this override of the library's interface.
+    if (headRead_ >= head_.size() && !pending_.empty() && !const_cast<DeadlineStream*>(this)->Flush()) return false;
     return headRead_ < head_.size() || (tls_ && SSL_pending(tls_) > 0) || WaitFor(POLLIN, readDeadline_);
 }
 
@@ -115,6 +118,7 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
         headRead_ += n;
         return static_cast<ssize_t>(n);
     }
+    if (!pending_.empty() && !Flush()) return -1;
     if (bodyRead_ >= bodyBudget_) {
         overBudget_ = true;
         failed_ = true;
@@ -138,21 +142,24 @@ ssize_t DeadlineStream::read(char* ptr, size_t size) {
 }
 
 ssize_t DeadlineStream::write(const char* ptr, size_t size) {
+    pending_.append(ptr, size);
+    return static_cast<ssize_t>(size);
+}
+
+bool DeadlineStream::Flush() {
     // One deadline for the whole reply, from its first byte.
-    if (writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + writeTime_;
+    if (!pending_.empty() && writeDeadline_ == Clock::time_point{}) writeDeadline_ = Clock::now() + writeTime_;
     std::size_t written = 0;
-    while (written < size) {
+    bool sent = true;
+    while (sent && written < pending_.size()) {
         short events = POLLOUT;
-        const ssize_t n = Transmit(ptr + written, size - written, events);
+        const ssize_t n = Transmit(pending_.data() + written, pending_.size() - written, events);
         if (n > 0) written += static_cast<std::size_t>(n);
-        else if (n == -2) {
-            if (!WaitFor(events, writeDeadline_)) return written > 0 ? static_cast<ssize_t>(written) : -1;
-        } else {
-            failed_ = true;
-            return written > 0 ? static_cast<ssize_t>(written) : -1;
-        }
+        else if (n != -2 || !WaitFor(events, writeDeadline_)) sent = false;
     }
-    return static_cast<ssize_t>(written);
+    if (!sent) failed_ = true;
+    pending_.clear();
+    return sent;
 }
 
 void DeadlineStream::get_remote_ip_and_port(std::string& ip, int& port) const { SocketAddress(fd_, true, ip, port); }

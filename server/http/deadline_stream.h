@@ -4,7 +4,8 @@
 // A stop of the server ends a read at once. Nothing is read past what the request needs, so a kept-alive
 // connection goes back to the room with the next request untouched. Over TLS the head is not read ahead
 // (the room cannot peek into it): everything comes through the TLS session, under the same deadline and
-// a budget that takes the head in as well.
+// a budget that takes the head in as well. What the reply writes is held until Flush (or the next read
+// from the socket), so head and body leave in one write instead of meeting the peer's delayed ACK.
 #pragma once
 
 #include <httplib.h>
@@ -32,6 +33,9 @@ public:
     void get_local_ip_and_port(std::string& ip, int& port) const override;
     socket_t socket() const override { return fd_; }
 
+    // Sends what the reply has written so far; false when it could not all leave in time (or the peer left).
+    bool Flush();
+
     bool overBudget() const { return overBudget_; }  // the body was longer than the budget
     bool failed() const { return failed_; }          // a deadline passed, the peer left or the server stops
 
@@ -51,6 +55,7 @@ private:
     std::size_t bodyRead_ = 0;
     Clock::duration writeTime_;
     Clock::time_point writeDeadline_{};
+    std::string pending_;  // written, not yet sent
     const std::atomic<bool>& stopping_;
     SSL* tls_;
     bool overBudget_ = false;

@@ -1,6 +1,8 @@
 #include "server/http/guarded_server.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -97,6 +99,9 @@ void GuardedServer::StopConnections() { room_->Stop(); }
 bool GuardedServer::BodyOverLimit() { return tExchange && tExchange->stream && tExchange->stream->overBudget(); }
 
 bool GuardedServer::process_and_close_socket(socket_t sock) {
+    // Replies leave whole in one write; nothing is worth holding back for the next one.
+    const int on = 1;
+    ::setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     room_->Admit(sock);
     return true;
 }
@@ -114,6 +119,7 @@ ConnectionRoom::After GuardedServer::ServeOne(int fd, std::string head) {
         tExchange = &exchange;
         bool connectionClosed = false;
         process_request(stream, true, connectionClosed, [session](httplib::Request& request) { request.ssl = session; });
+        stream.Flush();
         tExchange = nullptr;
         SSL_shutdown(session);
         SSL_free(session);
@@ -126,7 +132,7 @@ ConnectionRoom::After GuardedServer::ServeOne(int fd, std::string head) {
     Exchange exchange{&stream};
     tExchange = &exchange;
     bool connectionClosed = false;
-    const bool answered = process_request(stream, false, connectionClosed, {});
+    const bool answered = process_request(stream, false, connectionClosed, {}) && stream.Flush();
     tExchange = nullptr;
     if (!answered || (stream.failed() && !stream.overBudget())) return ConnectionRoom::After::Close;
     if (exchange.closeAfter || stream.overBudget()) return ConnectionRoom::After::Drain;

@@ -30,6 +30,62 @@ constexpr std::string_view kBoardsMigration =
     ") WITHOUT ROWID;"
     "CREATE INDEX players_by_total ON players (total_score DESC, id);";
 
+
+// Adds (+1) or removes (-1) one player's score from its board's counts, as trigger statements over the 17
+// levels of board_rank_levels.
+#define RANK_COUNT(board, sign, score, player)                                                                  \
+    "INSERT INTO board_rank_counts (board, level, bucket, players) "                                           \
+    "SELECT " board ", level, " score " >> (4 * level), " sign " FROM board_rank_levels "                     \
+    "WHERE level < 16 AND " score " > 0 AND ((" score " >> (4 * level)) & 15) != 0 "                          \
+    "ON CONFLICT (board, level, bucket) DO UPDATE SET players = players + excluded.players;"                 \
+    "INSERT INTO board_rank_ties (board, score, level, bucket, players) "                                      \
+    "SELECT " board ", " score ", level, CASE WHEN level = 16 THEN 0 ELSE " player " >> (4 * level) END, "    \
+    sign " FROM board_rank_levels "                                                                            \
+    "WHERE " score " > 0 AND (level = 16 OR ((" player " >> (4 * level)) & 15) != 0) "                        \
+    "ON CONFLICT (board, score, level, bucket) DO UPDATE SET players = players + excluded.players;"
+
+#define RANK_TRIGGERS(table, board, score, player)                                                             \
+    "CREATE TRIGGER " table "_rank_insert AFTER INSERT ON " table " BEGIN "                                     \
+    RANK_COUNT(board, "1", "NEW." score, "NEW." player) " END;"                                               \
+    "CREATE TRIGGER " table "_rank_delete AFTER DELETE ON " table " BEGIN "                                     \
+    RANK_COUNT(board, "-1", "OLD." score, "OLD." player) " END;"                                              \
+    "CREATE TRIGGER " table "_rank_update AFTER UPDATE OF " score ", " player " ON " table " "                  \
+    "WHEN OLD." score " IS NOT NEW." score " OR OLD." player " IS NOT NEW." player " BEGIN "                   \
+    RANK_COUNT(board, "-1", "OLD." score, "OLD." player)                                                      \
+    RANK_COUNT(board, "1", "NEW." score, "NEW." player) " END;"
+
+#define RANK_FILL(board, table, score, player)                                                                 \
+    "INSERT INTO board_rank_counts (board, level, bucket, players) "                                           \
+    "SELECT " board ", l.level, t." score " >> (4 * l.level), COUNT(*) FROM " table " t, board_rank_levels l " \
+    "WHERE l.level < 16 AND t." score " > 0 AND ((t." score " >> (4 * l.level)) & 15) != 0 GROUP BY 2, 3;"    \
+    "INSERT INTO board_rank_ties (board, score, level, bucket, players) "                                      \
+    "SELECT " board ", t." score ", l.level, "                                                                 \
+    "CASE WHEN l.level = 16 THEN 0 ELSE t." player " >> (4 * l.level) END, COUNT(*) "                          \
+    "FROM " table " t, board_rank_levels l "                                                                   \
+    "WHERE t." score " > 0 AND (l.level = 16 OR ((t." player " >> (4 * l.level)) & 15) != 0) GROUP BY 2, 3, 4;"
+
+constexpr const char* kRankCountsMigration =
+    "CREATE TABLE board_rank_levels (level INTEGER PRIMARY KEY);"
+    "INSERT INTO board_rank_levels (level) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9), (10), "
+    "(11), (12), (13), (14), (15), (16);"
+    "CREATE TABLE board_rank_counts ("
+    "  board INTEGER NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL, players INTEGER NOT NULL,"
+    "  PRIMARY KEY (board, level, bucket)"
+    ") WITHOUT ROWID;"
+    "CREATE TABLE board_rank_ties ("
+    "  board INTEGER NOT NULL, score INTEGER NOT NULL, level INTEGER NOT NULL, bucket INTEGER NOT NULL,"
+    "  players INTEGER NOT NULL,"
+    "  PRIMARY KEY (board, score, level, bucket)"
+    ") WITHOUT ROWID;"
+    RANK_FILL("0", "board_best", "score", "player_id")
+    RANK_FILL("1", "players", "total_score", "id")
+    RANK_TRIGGERS("board_best", "0", "score", "player_id")
+    RANK_TRIGGERS("players", "1", "total_score", "id");
+
+#undef RANK_FILL
+#undef RANK_TRIGGERS
+#undef RANK_COUNT
+
 constexpr Migration kMigrations[] = {
     {1,
      "CREATE TABLE server_info ("
@@ -147,6 +203,11 @@ constexpr Migration kMigrations[] = {
      "END;"
      "CREATE INDEX email_codes_by_expiry ON email_codes (expires_at);"
      "CREATE INDEX sessions_by_use ON sessions (last_used_at);"},
+    // The counts a rank needs, so a rank costs the same at any board size: per board (0 best, 1 total) a
+    // tree over the score's hex digits (a node counts the players under it; nodes of digit 0 are never
+    // read and not kept) and, per score, the same tree over player numbers with the players at that score
+    // (level 16), for the order of ties. Triggers keep them in the transaction that changes a score.
+    {8, kRankCountsMigration},
 };
 
 int CurrentVersion(SqliteDatabase& db) {

@@ -1,6 +1,7 @@
 // The world boards in the SQLite store: verified best scores in board_best, totals on the players' rows,
-// each result upload applied in one transaction (so a crash leaves all of it or none), and the ranks
-// counted from the indexes on score.
+// each result upload applied in one transaction (so a crash leaves all of it or none), and the ranks read
+// from the count trees that triggers keep beside the scores (migration 8), in about the same time at any
+// board size.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -17,24 +18,33 @@ namespace {
 struct BoardQueries {
     const char* top;       // ?1 = count: player id, name, score in board order
     const char* score;     // ?1 = player: the player's score (no row: none)
-    const char* ahead;     // ?1 = player, ?2 = score: players ranked above
 };
 
 constexpr BoardQueries kBest{
     "SELECT b.player_id, " BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
     "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT ?1",
     "SELECT score FROM board_best WHERE player_id = ?1",
-    "SELECT (SELECT COUNT(*) FROM board_best WHERE score > ?2) + "
-    "(SELECT COUNT(*) FROM board_best WHERE score = ?2 AND player_id < ?1)",
 };
 
 constexpr BoardQueries kTotal{
     "SELECT p.id, " BOARD_NAME("p") ", p.total_score FROM players p "
     "WHERE p.total_score > 0 ORDER BY p.total_score DESC, p.id LIMIT ?1",
     "SELECT total_score FROM players WHERE id = ?1",
-    "SELECT (SELECT COUNT(*) FROM players WHERE total_score > ?2) + "
-    "(SELECT COUNT(*) FROM players WHERE total_score = ?2 AND id < ?1)",
 };
+
+// The players ranked above one on the board (?1 = board, ?2 = score, ?3 = player): those with a higher
+// score, read from the score tree (at each level, the nodes beside the score's own with a higher digit),
+// and those at the same score with a lower number: all at that score but this one, less those with a
+// higher number (the player tree, read the same way).
+constexpr const char* kAhead =
+    "SELECT (SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "
+    "        ON c.board = ?1 AND c.level = l.level "
+    "        AND c.bucket BETWEEN (?2 >> (4 * l.level)) + 1 AND ((?2 >> (4 * l.level)) | 15) WHERE l.level < 16)"
+    "     + (SELECT COALESCE(SUM(players), 0) FROM board_rank_ties "
+    "        WHERE board = ?1 AND score = ?2 AND level = 16 AND bucket = 0) - 1"
+    "     - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "
+    "        ON t.board = ?1 AND t.score = ?2 AND t.level = l.level "
+    "        AND t.bucket BETWEEN (?3 >> (4 * l.level)) + 1 AND ((?3 >> (4 * l.level)) | 15) WHERE l.level < 16)";
 
 const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
 
@@ -69,8 +79,8 @@ BoardRow ReadMine(SqliteDatabase& db, BoardKind kind, std::int64_t playerId) {
     score.Bind(1, playerId);
     if (!score.Step() || score.Int(0) <= 0) return mine;  // not on the board
     mine.score = score.Int(0);
-    auto ahead = db.Prepare(queries.ahead);
-    ahead.Bind(1, playerId).Bind(2, mine.score);
+    auto ahead = db.Prepare(kAhead);
+    ahead.Bind(1, std::int64_t{kind == BoardKind::Best ? 0 : 1}).Bind(2, mine.score).Bind(3, playerId);
     if (ahead.Step()) mine.rank = ClampRank(ahead.Int(0) + 1);
     return mine;
 }
