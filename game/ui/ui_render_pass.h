@@ -4,6 +4,7 @@
 //     any size; filled images show their left part; an image without a sprite is a plain box;
 //   - texts: one command per line, aligned in the rect as the label asks, the font scaled with the canvas
 //     (and shrunk to fit when best fit is on); a TextShadow draws under the label, bold is drawn twice;
+//     a label with `ellipsis` cuts a line still too wide between characters and ends it in "…";
 //   - clipping under masks.
 // Nothing is allocated per frame once the lists have grown.
 #pragma once
