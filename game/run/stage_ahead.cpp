@@ -13,6 +13,9 @@
 
 namespace {
 constexpr std::size_t kCapacity = 256;
+// How far ahead of `fromX` the bot looks: what a player sees ahead on a 16:9 screen. The stage is built
+// farther (for wider screens), but a longer sight only lengthens every plan without changing the play.
+constexpr float kSight = 11.5f;
 }
 
 StageAhead::StageAhead() {
@@ -28,6 +31,7 @@ bool StageAhead::Read(float fromX) {
     knownUntil_ = fromX;
     for (StageBlock* block : stage.blocks) {
         const float blockX = block->transform().position().x;
+        if (blockX - 0.5f > fromX + kSight) continue;
         knownUntil_ = std::max(knownUntil_, blockX + 0.5f);
         if (blockX + 0.5f < fromX) continue;
         colliders_.clear();

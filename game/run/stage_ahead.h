@@ -18,7 +18,7 @@ public:
     bool Read(float fromX);
 
     const std::vector<ModelHazard>& hazards() const { return hazards_; }
-    // The right edge of the farthest block built: nothing is known beyond it.
+    // The right edge of the farthest block in sight: nothing is known beyond it.
     float knownUntil() const { return knownUntil_; }
     // The newest block's number, to tell when something new came into view.
     int newestBlock() const { return newestBlock_; }
