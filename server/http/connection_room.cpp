@@ -58,11 +58,11 @@ void ConnectionRoom::Admit(int fd) {
     Watch(fd, limits_.headTime);
 }
 
-void ConnectionRoom::Watch(int fd, Clock::duration wait, bool draining) {
+void ConnectionRoom::Watch(int fd, Clock::duration wait, bool draining, bool idle) {
     if (draining) ::shutdown(fd, SHUT_WR);  // the reply is complete
     {
         std::lock_guard lock(mutex_);
-        waiting_[fd] = Waiting{Clock::now() + wait, draining};
+        waiting_[fd] = Waiting{Clock::now() + wait, draining, idle};
     }
     // Edge-triggered: peeking leaves the bytes in the socket, so only new bytes wake the watcher again. Adding
     // a socket that already holds bytes reports it at once.
@@ -158,21 +158,21 @@ void ConnectionRoom::Examine(int fd) {
 }
 
 void ConnectionRoom::ExpireWaiting(Clock::time_point now) {
-    std::vector<std::pair<int, bool>> late;  // fd, draining
+    std::vector<std::pair<int, bool>> late;  // fd, closed without a word (draining or idle)
     {
         std::lock_guard lock(mutex_);
         for (auto it = waiting_.begin(); it != waiting_.end();) {
             if (it->second.deadline <= now) {
-                late.emplace_back(it->first, it->second.draining);
+                late.emplace_back(it->first, it->second.draining || it->second.idle);
                 it = waiting_.erase(it);
             } else {
                 ++it;
             }
         }
     }
-    for (const auto& [fd, draining] : late) {
+    for (const auto& [fd, quietly] : late) {
         ::epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
-        if (draining) {
+        if (quietly) {
             Release(fd);
         } else {
             held_.fetch_sub(1);
@@ -204,7 +204,7 @@ void ConnectionRoom::WorkLoop() {
         }
         busy_.fetch_sub(1);
         if (stopping_.load() || after == After::Close) Release(job.fd);
-        else if (after == After::Keep) Watch(job.fd, limits_.idleTime);
+        else if (after == After::Keep) Watch(job.fd, limits_.idleTime, false, true);
         else Watch(job.fd, limits_.drainTime, true);
     }
 }

@@ -71,7 +71,9 @@ private:
         std::string head;
     };
 
-    void Watch(int fd, Clock::duration wait, bool draining = false);  // adds a connection to the waiting ones
+    // Adds a connection to the waiting ones. `idle`: kept alive after a reply, so its time running out closes
+    // it without a word (a 408 there would read as the reply to the client's next request on it).
+    void Watch(int fd, Clock::duration wait, bool draining = false, bool idle = false);
     void WatchLoop();
     void Examine(int fd);  // on the watching thread: peek, and hand over a complete head
     void ExpireWaiting(Clock::time_point now);
@@ -89,6 +91,7 @@ private:
     struct Waiting {
         Clock::time_point deadline;  // when its head must be complete (draining: when it is closed anyway)
         bool draining = false;
+        bool idle = false;  // kept alive between requests
     };
     std::unordered_map<int, Waiting> waiting_;
     std::deque<Ready> ready_;

@@ -235,6 +235,20 @@ TEST_F(HttpTransportTest, HeadsMustArriveInTimeAndTheNumberOfConnectionsIsBounde
     EXPECT_EQ(metrics.find("floebolt_connections_refused_total{reason=\"late\"} 0\n"), std::string::npos);
 }
 
+// A client that keeps a connection for its next request must never read a stale refusal there as that
+// request's reply: an idle kept-alive connection is closed without a word when its time runs out.
+TEST_F(HttpTransportTest, AnIdleKeptAliveConnectionClosesWithoutAReply) {
+    ServerProcess server(With(R"({"http": {"keepAliveSeconds": 1}})"));
+    RawConnection kept(server.port());
+    ASSERT_TRUE(kept.Send("GET /?r=config/check&version=0 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    const auto first = kept.ReadWhole(3s);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_FALSE(first.closed);
+    const auto after = kept.Read(4s);  // past the keep-alive time
+    EXPECT_TRUE(after.closed);
+    EXPECT_EQ(after.bytes, 0u) << after.start;
+}
+
 TEST_F(HttpTransportTest, AStopEndsWithinSecondsWhileAClientTrickles) {
     ServerProcess server;
     RawConnection head(server.port());
