@@ -43,6 +43,12 @@ struct Outcome {
     int done = 0, failed = 0;
 };
 
+// An error reply "-N"; a ciphered reply may begin with "-" too (Base64 with "-" for "+").
+bool Refusal(const std::string& body) {
+    return body.size() > 1 && body.size() < 8 && body[0] == '-' &&
+           body.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
 // `clients` threads send `request(i)` until the count or the time is up.
 Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool keepAlive,
               const std::function<std::string(int)>& request) {
@@ -66,7 +72,7 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool
                 const auto begin = Clock::now();
                 const auto reply = http.Get(query.c_str());
                 const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
-                if (!reply || reply->status != 200 || reply->body.starts_with("-")) {
+                if (!reply || reply->status != 200 || Refusal(reply->body)) {
                     if (failed++ == 0)
                         std::fprintf(stderr, "first failure: %s -> %s\n", query.substr(0, 40).c_str(),
                                      reply ? (std::to_string(reply->status) + " " + reply->body.substr(0, 40)).c_str()
