@@ -106,6 +106,18 @@ engine::Button& Link(World& world, GameObject& parent, const char* name, Vector2
 
 using Type = engine::InputField::ContentType;
 
+// The two rows both e-mail dialogs share: the address with its send button, the mailed code with its OK.
+void EmailAndCode(World& world, GameObject& panel, engine::InputField*& emailField, engine::InputField*& codeField,
+                  std::function<void()> send, std::function<void()> confirm) {
+    emailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
+                        Type::EmailAddress, 254);
+    TextButton(world, panel, "SendCode", "UI/button_blue", kTop, {240, -131}, 220, "Send code", "Account Send Code", send);
+    codeField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail", "Account Code Hint",
+                       Type::IntegerNumber, 6);
+    TextButton(world, panel, "Confirm", "UI/button_green", kTop, {240, -227}, 220, "OK", "Account Confirm", confirm,
+               "UI/Icon/check");
+}
+
 void BuildName(World& world, GameObject& layer, AccountUI& ui) {
     GameObject& panel = Dialog(world, layer, "NameUI", {720, 380}, "YOUR NAME", "Account Name Title", Call(&AccountUI::CloseName));
     ui.nameUI = panel.parent();
@@ -119,14 +131,8 @@ void BuildSetEmail(World& world, GameObject& layer, AccountUI& ui) {
                                Call(&AccountUI::CloseSetEmail));
     ui.setEmailUI = panel.parent();
     Info(world, panel, -84, "First we send a code to your e-mail address.", "Account Set Email Info");
-    ui.setEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
-                               Type::EmailAddress, 254);
-    TextButton(world, panel, "SendCode", "UI/button_blue", kTop, {240, -131}, 220, "Send code", "Account Send Code",
-               Call(&AccountUI::SendSetEmailVerify));
-    ui.setEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
-                                     "Account Code Hint", Type::IntegerNumber, 6);
-    TextButton(world, panel, "Confirm", "UI/button_green", kTop, {240, -227}, 220, "OK", "Account Confirm",
-               Call(&AccountUI::ConfirmSetEmailVerify), "UI/Icon/check");
+    EmailAndCode(world, panel, ui.setEmailField, ui.setEmailVerifyField, Call(&AccountUI::SendSetEmailVerify),
+                 Call(&AccountUI::ConfirmSetEmailVerify));
 }
 
 void BuildPassword(World& world, GameObject& layer, AccountUI& ui) {
@@ -172,14 +178,8 @@ void BuildForget(World& world, GameObject& layer, AccountUI& ui) {
                                Call(&AccountUI::HideFroget));
     ui.forgetUI = panel.parent();
     Info(world, panel, -84, "Enter your account's e-mail address and we send you a code.", "Account Forget Info");
-    ui.forgetEmailField = &Field(world, panel, "EmailField", {-120, -140}, 460, "E-mail address", "Account Email Hint",
-                                  Type::EmailAddress, 254);
-    TextButton(world, panel, "SendCode", "UI/button_blue", kTop, {240, -131}, 220, "Send code", "Account Send Code",
-               Call(&AccountUI::SendForgetEmailVerify));
-    ui.forgetEmailVerifyField = &Field(world, panel, "CodeField", {-120, -236}, 460, "Code from the e-mail",
-                                        "Account Code Hint", Type::IntegerNumber, 6);
-    TextButton(world, panel, "Confirm", "UI/button_green", kTop, {240, -227}, 220, "OK", "Account Confirm",
-               Call(&AccountUI::ConfirmForget), "UI/Icon/check");
+    EmailAndCode(world, panel, ui.forgetEmailField, ui.forgetEmailVerifyField, Call(&AccountUI::SendForgetEmailVerify),
+                 Call(&AccountUI::ConfirmForget));
 }
 
 void BuildForgetChangePassword(World& world, GameObject& layer, AccountUI& ui) {

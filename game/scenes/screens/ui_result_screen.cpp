@@ -28,26 +28,15 @@ void BuildResultScreen(World& world, GameObject& canvas, UIManager& ui) {
     auto& result = canvas.AddComponent<ResultUI>();
     result.root = &root;
 
-    LabelStyle caption;
-    caption.fontSize = 26;
-    caption.color = palette::kInk;
-    caption.shadow = false;
+    const LabelStyle caption = InkStyle(26);
     Label(world, "ScoreCaption", panel, {0.5f, 1}, {0, -74}, {400, 34}, "SCORE", caption, "Score");
-    LabelStyle score;
-    score.fontSize = 80;
-    score.bold = true;
-    score.color = palette::kInk;
-    score.shadow = false;
+    const LabelStyle score = InkStyle(80, engine::TextAnchor::MiddleCenter, true);
     result.scoreLabel = &Label(world, "Score", panel, {0.5f, 1}, {0, -106}, {520, 96}, "0", score);
 
     // The distance: the flag, then the kilometres.
     GameObject& row = Element(world, "DistanceRow", panel, kCentre, {0, -24}, {300, 56});
     Picture(world, "Icon", row, "UI/Hud/distance", kLeft, {0, 0}, {54, 54});
-    LabelStyle distance;
-    distance.fontSize = 40;
-    distance.color = palette::kInk;
-    distance.shadow = false;
-    distance.alignment = engine::TextAnchor::MiddleLeft;
+    const LabelStyle distance = InkStyle(40, engine::TextAnchor::MiddleLeft);
     result.distLabel = &Label(world, "Distance", row, kLeft, {64, 0}, {236, 56}, "0.00 km", distance);
 
     engine::Button& next = Button(world, "NextButton", panel, "UI/button_green", {0.5f, 0}, {0, 34}, {330, 104}, {});
@@ -70,11 +59,7 @@ void BuildStatPanel(World& world, GameObject& canvas) {
     auto& stats = canvas.AddComponent<StatUI>();
     stats.root = &root;
 
-    LabelStyle name;
-    name.fontSize = 26;
-    name.color = palette::kInk;
-    name.shadow = false;
-    name.alignment = engine::TextAnchor::MiddleLeft;
+    const LabelStyle name = InkStyle(26, engine::TextAnchor::MiddleLeft);
     LabelStyle value = name;
     value.bold = true;
     value.alignment = engine::TextAnchor::MiddleRight;
