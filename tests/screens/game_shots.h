@@ -19,6 +19,19 @@ class Prefs;
 
 namespace screens {
 
+// The colours of the game's art and UI.
+constexpr engine::Color kGreenButton = engine::Color::Hex(0x3cc46a);
+constexpr engine::Color kBlueButton = engine::Color::Hex(0x3a9cf0);
+constexpr engine::Color kOrangeButton = engine::Color::Hex(0xff9a2e);
+constexpr engine::Color kGold = engine::Color::Hex(0xffc83d);
+constexpr engine::Color kPanel = engine::Color::Hex(0xeaf4fc);
+constexpr engine::Color kInk = engine::Color::Hex(0x1b2238);
+constexpr engine::Color kHeroBack = engine::Color::Hex(0x2e3d5c);
+constexpr engine::Color kScarf = engine::Color::Hex(0x2d8cf0);
+constexpr engine::Color kFishBlue = engine::Color::Hex(0x3aa0f0);
+constexpr engine::Color kFishTeal = engine::Color::Hex(0x2cc7a8);
+constexpr engine::Color kWhite = engine::Color::White();
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     int brightness() const { return (r + g + b) / 3; }

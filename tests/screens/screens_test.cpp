@@ -17,19 +17,6 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
-// The colours of the game's art and UI.
-constexpr Color kGreenButton = Color::Hex(0x3cc46a);
-constexpr Color kBlueButton = Color::Hex(0x3a9cf0);
-constexpr Color kOrangeButton = Color::Hex(0xff9a2e);
-constexpr Color kGold = Color::Hex(0xffc83d);
-constexpr Color kPanel = Color::Hex(0xeaf4fc);
-constexpr Color kInk = Color::Hex(0x1b2238);
-constexpr Color kHeroBack = Color::Hex(0x2e3d5c);
-constexpr Color kScarf = Color::Hex(0x2d8cf0);
-constexpr Color kFishBlue = Color::Hex(0x3aa0f0);
-constexpr Color kFishTeal = Color::Hex(0x2cc7a8);
-constexpr Color kWhite = Color::White();
-
 // Where things sit on the 1280 × 720 window (from the bottom left).
 constexpr Rect kTitleName{346, 496, 588, 190};
 constexpr Rect kStartButton{440, 270, 400, 120};

@@ -15,11 +15,6 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
-constexpr Color kGreenButton = Color::Hex(0x3cc46a);
-constexpr Color kOrangeButton = Color::Hex(0xff9a2e);
-constexpr Color kGold = Color::Hex(0xffc83d);
-constexpr Color kPanel = Color::Hex(0xeaf4fc);
-
 struct Shape {
     int width, height;
 };
