@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/deep_link.h"
 #include "engine/strings/text_fields.h"
 
 namespace {
@@ -25,7 +26,8 @@ std::optional<long long> CommandLine::FrameLimit(double step) const {
 std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
-           "                [--server URL] [--config FILE] [--locale L] [--theme N] [--character N]\n";
+           "                [--server URL] [--config FILE] [--locale L] [--theme N] [--character N]\n"
+           "                ['floebolt:///?code=CODE']\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -82,6 +84,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             int n = 0;
             if (!value(text) || !ParseNumber(text, n) || n < 0) return fail(arg + " needs a whole number");
             (arg == "--theme" ? line.theme : line.character) = n;
+        } else if (engine::IsGameLink(arg) && line.link.empty()) {
+            line.link = arg;
         } else {
             return fail("unknown option " + arg);
         }
