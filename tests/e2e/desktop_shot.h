@@ -76,6 +76,7 @@ inline constexpr engine::Color kInk = engine::Color::Hex(0x1b2238);
 inline constexpr engine::Color kGreenButton = engine::Color::Hex(0x3cc46a);
 inline constexpr engine::Color kBlueButton = engine::Color::Hex(0x3a9cf0);
 inline constexpr engine::Color kOrangeButton = engine::Color::Hex(0xff9a2e);
+inline constexpr engine::Color kWhite = engine::Color::White();
 
 struct Scene {
     std::filesystem::path dataFolder;

@@ -85,6 +85,7 @@ constexpr engine::Rect kTabs[] = {{90, 560, 210, 56}, {346, 560, 210, 56}, {602,
 constexpr engine::Rect kRows{70, 300, 760, 230};    // the first rows of the list
 constexpr engine::Rect kActionBar{110, 50, 680, 70};
 constexpr engine::Rect kCode{880, 470, 320, 60};    // the player's code
+constexpr engine::Rect kFirstAvatar{92, 452, 56, 56};
 
 TEST_F(FriendsScreens, EachTabShowsItsRowsAndTheLitTab) {
     const struct {
@@ -110,6 +111,8 @@ TEST_F(FriendsScreens, EachTabShowsItsRowsAndTheLitTab) {
             EXPECT_GT(shot.Share(kTabs[i], i == tab.tab ? kBlueButton : kOrangeButton, 45), 0.3) << tab.name << " tab " << i;
         EXPECT_GT(shot.Share(kRows, kInk, 60), 0.015) << tab.name;  // names and codes on the rows
         EXPECT_GT(shot.Share(kCode, kInk, 60), 0.05) << tab.name;
+        EXPECT_LT(shot.Share(kFirstAvatar, desktop_shot::kWhite, 12), 0.3) << tab.name << ": the avatar is drawn";
+        EXPECT_GT(shot.Share(kFirstAvatar, kInk, 70), 0.02) << tab.name << ": the avatar's outline";
         // The action bar of the selected row: blue and orange on the friends and sent tabs, green on received.
         EXPECT_GT(shot.Share(kActionBar, tab.tab == 2 ? kGreenButton : kBlueButton, 45), 0.1) << tab.name;
     }

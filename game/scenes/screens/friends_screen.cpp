@@ -53,7 +53,9 @@ engine::RawImage& Avatar(World& world, GameObject& parent, Vector2 anchor, Vecto
     GameObject& frame = Element(world, "Avatar", parent, anchor, position, {size, size});
     Picture(world, "Default", frame, "UI/Avatar/0", kCentre, {}, {size, size});
     GameObject& photo = Element(world, "Photo", frame, kCentre, {}, {size, size});
-    return photo.AddComponent<engine::RawImage>();
+    auto& image = photo.AddComponent<engine::RawImage>();
+    image.color = engine::Color::Clear();  // without a picture of its own the built-in one shows
+    return image;
 }
 
 // A row of the lists. The friends' rows show the name and the code; the requests' rows add the message,
