@@ -331,7 +331,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
 
 void AutoplayBot::SyncModel() {
     const RunnerManager& runner = RunnerManager::Instance();
-    const float bodyHeight = runner.runnerRoot ? runner.runnerRoot->localPosition.y : 0;
+    const float bodyHeight = runner.runnerRoot ? runner.runnerRoot->localPosition().y : 0;
     const bool runOn = runner.runCollider && runner.runCollider->activeSelf();
     const bool dashOn = runner.dashCollider && runner.dashCollider->activeSelf();
     const bool atRest = bodyHeight == 0 && (runner.runState == RunnerState::Run || runner.runState == RunnerState::Dash);
