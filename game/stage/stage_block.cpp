@@ -20,14 +20,14 @@ engine::Vector3 StageBlock::PickupPosition(int slot, int height) {
 void StageBlock::AddObstacle(engine::GameObject& target) {
     cacheObj.push_back(&target);
     target.SetParent(&gameObject(), false);
-    target.transform().localPosition = {};
+    target.transform().SetLocalPosition({});
 }
 
 void StageBlock::AddFish(engine::GameObject& target, int slot, int height) {
     cacheObj.push_back(&target);
     fishs.push_back(&target);
     target.SetParent(&gameObject(), false);
-    target.transform().localPosition = PickupPosition(slot, height);
+    target.transform().SetLocalPosition(PickupPosition(slot, height));
 }
 
 void StageBlock::Cleanup() {

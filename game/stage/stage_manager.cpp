@@ -80,11 +80,11 @@ void StageManager::Start() {
 
     if (sunlight && dayLight) {
         sunlight->color = dayLight->color;
-        sunlight->transform().localEulerAngles = dayLight->transform().localEulerAngles;
+        sunlight->transform().SetLocalEulerAngles(dayLight->transform().localEulerAngles());
     }
     if (sunlightB && dayLightB) {
         sunlightB->color = dayLightB->color;
-        sunlightB->transform().localEulerAngles = dayLightB->transform().localEulerAngles;
+        sunlightB->transform().SetLocalEulerAngles(dayLightB->transform().localEulerAngles());
     }
 }
 
@@ -114,7 +114,7 @@ void StageManager::GenerateNextBlock() {
     StageBlock& block = CreateBlock(NextBlockInfo());
     blocks.push_back(&block);
     block.gameObject().SetParent(&gameObject(), false);
-    block.transform().localPosition = {SlotX(blockIndex), 0, 0};
+    block.transform().SetLocalPosition({SlotX(blockIndex), 0, 0});
     ++blockIndex;
     // The oldest block leaves the list but stays where it is until its ring reuses it.
     if (static_cast<int>(blocks.size()) > startBlockCount) blocks.erase(blocks.begin());
@@ -268,7 +268,7 @@ void StageManager::BlendLight(engine::Light& light, const engine::Light& model) 
     engine::TweenColor(
         light.gameObject().handle(), [&light] { return light.color; }, [&light](engine::Color c) { light.color = c; },
         model.color, kLightSwitchTime);
-    engine::TweenRotate(light.transform(), model.transform().localEulerAngles, kLightSwitchTime);
+    engine::TweenRotate(light.transform(), model.transform().localEulerAngles(), kLightSwitchTime);
 }
 
 // ---- theme choice

@@ -49,7 +49,7 @@ TEST(RunnerManager, MovesByTheSharedSpeedAndCountsDistanceFromStart) {
     w.flow->StartGame();
     w.Step(60);
     EXPECT_NEAR(w.runner->GetPosForStat(), 5.0f, 1e-3);
-    EXPECT_EQ(w.runner->transform().localPosition.x, w.runner->pos);
+    EXPECT_EQ(w.runner->transform().localPosition().x, w.runner->pos);
 }
 
 TEST(RunnerManager, ATapJumpsToTheTopAndLandsAfterRiseAirAndFall) {
@@ -270,7 +270,7 @@ TEST(RunnerManager, ContactsReachTheNearestDetectorThroughThePhysics) {
     RunWorld w;
     w.StartRun();
     engine::GameObject& rock = w.world->CreateObject("Rock");
-    rock.transform().localPosition = {w.runner->pos - 2 + 1.0f, 0.3f, 0};
+    rock.transform().SetLocalPosition({w.runner->pos - 2 + 1.0f, 0.3f, 0});
     rock.AddComponent<Detect_Die>();
     w.flow->AttachPiece(rock);
     engine::GameObject& shape = w.world->CreateObject("Shape", &rock);

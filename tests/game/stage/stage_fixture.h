@@ -104,7 +104,7 @@ public:
     }
 
     void Step(int frames = 1) { world->Step(frames); }
-    float BlockX(const StageBlock* block) const { return block->transform().localPosition.x; }
+    float BlockX(const StageBlock* block) const { return block->transform().localPosition().x; }
 
     std::filesystem::path folder;
     std::unique_ptr<engine::World> world;
@@ -115,7 +115,7 @@ public:
 private:
     engine::Light& Light(engine::GameObject& parent, const char* name, engine::Color color, float angle) {
         engine::GameObject& o = world->CreateObject(name, &parent);
-        o.transform().localEulerAngles = {angle, 0, 0};
+        o.transform().SetLocalEulerAngles({angle, 0, 0});
         auto& light = o.AddComponent<engine::Light>();
         light.color = color;
         return light;

@@ -115,7 +115,7 @@ TEST(StageManager, DayAndNightBlendTheChangingLightsToTheirModels) {
     StageWorld w(stage_test::AuthoredSetup(0));
     StageManager& s = *w.stage;
     ExpectColor(s.sunlight->color, s.dayLight->color);  // taken at start
-    EXPECT_EQ(s.sunlight->transform().localEulerAngles, s.dayLight->transform().localEulerAngles);
+    EXPECT_EQ(s.sunlight->transform().localEulerAngles(), s.dayLight->transform().localEulerAngles());
 
     s.SwitchLight();
     EXPECT_FALSE(s.isDay);
@@ -125,14 +125,14 @@ TEST(StageManager, DayAndNightBlendTheChangingLightsToTheirModels) {
     w.Step(70);
     ExpectColor(s.sunlight->color, s.nightLight->color);
     ExpectColor(s.sunlightB->color, s.nightLightB->color);
-    EXPECT_NEAR(s.sunlight->transform().localEulerAngles.x, 50, 1e-3f);
-    EXPECT_NEAR(s.sunlightB->transform().localEulerAngles.x, -60, 1e-3f);
+    EXPECT_NEAR(s.sunlight->transform().localEulerAngles().x, 50, 1e-3f);
+    EXPECT_NEAR(s.sunlightB->transform().localEulerAngles().x, -60, 1e-3f);
 
     s.SwitchLight();
     EXPECT_TRUE(s.isDay);
     w.Step(130);
     ExpectColor(s.sunlight->color, s.dayLight->color);
-    EXPECT_NEAR(s.sunlight->transform().localEulerAngles.x, 20, 1e-3f);
+    EXPECT_NEAR(s.sunlight->transform().localEulerAngles().x, 20, 1e-3f);
 }
 
 TEST(StageManager, ASecondSwitchDuringABlendEndsOnItsOwnTarget) {
