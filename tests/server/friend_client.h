@@ -3,6 +3,7 @@
 // server's time, then records of twelve lines; a short remainder is not a record).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdint>
