@@ -78,6 +78,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text) || text.empty()) return fail(arg + (arg == "--server" ? " needs an address" : " needs a file"));
             line.settingsArguments.push_back(arg);
             line.settingsArguments.push_back(text);
+        } else if (arg.rfind("floebolt:", 0) == 0) {
+            line.launchLink = arg;
         } else if (arg == "--camera-picture") {
             if (!value(line.cameraPicture) || line.cameraPicture.empty()) return fail("--camera-picture needs a picture file");
         } else if (arg == "--gallery-picture") {
