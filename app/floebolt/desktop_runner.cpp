@@ -52,6 +52,7 @@ int DesktopRunner::Run() {
     StandardWorldOptions options;
     options.seed = line.seed;
     options.app.dataFolder = line.dataDir;
+    options.app.launchLink = line.launchLink;
     if (auto error = LocateContent(line, options.app.contentFolder)) {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 2;
