@@ -197,7 +197,7 @@ TEST_F(AccountEndToEnd, ANameChangeAndARefusedWord) {
     ui.ShowName(0);
     ui.nameField->SetText("Darnit Pete");
     ui.ConfirmName();
-    EXPECT_EQ(Finish(device_), "Names cannot contain “Darn”. Please choose another name.");
+    EXPECT_EQ(Finish(device_), "“Darn” is not allowed. Please choose other words.");
     ui.CloseConnectPopup(false);
     EXPECT_TRUE(ui.nameUI->activeSelf());  // back to the dialog
     EXPECT_EQ(device_.account().myName, "Tobble 0000001");
