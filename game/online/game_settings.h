@@ -37,8 +37,8 @@ public:
         "test_rewardedIos", "test_rewardedAndroid"};
     static constexpr std::array<std::string_view, 6> kAddressKeys = {
         kRealServerRoot, kDebugServerRoot, kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
-    static constexpr std::array<std::string_view, 10> kServerKeys = {
-        "host", "port", "threads", "dataDir", "tablesDir", "accessLog", "wordFilterFile", "mailOutbox",
+    static constexpr std::array<std::string_view, 11> kServerKeys = {
+        "host", "port", "threads", "dataDir", "tablesDir", "filesDir", "accessLog", "wordFilterFile", "mailOutbox",
         "developerRoutes", "accounts"};
 
     // ---- the values every launch needs (filled by Load…)
