@@ -35,6 +35,7 @@ struct SceneSetUp {
     std::vector<std::pair<std::string, std::string>> tables;  // name, plain text
     std::vector<std::string> pictures;                        // file names put in Temp/Image as JPEG
     int life = 3;
+    std::string serverRoot;  // empty: the settings' own; else the game's server and its file store there
 };
 
 class AdsScene {
@@ -42,6 +43,12 @@ public:
     AdsScene(const std::filesystem::path& folder, const SceneSetUp& setUp) {
         GameFlowManager::isFirstInit = true;
         EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
+        if (!setUp.serverRoot.empty()) {
+            GameSettings::Instance().SetServer(setUp.serverRoot);
+            EXPECT_EQ(GameSettings::Instance().ApplyJson(
+                          "{\"fileStoreRoot\": \"" + setUp.serverRoot + "files/\"}", "test"),
+                      std::nullopt);
+        }
         HeadlessOptions options;
         options.dataFolder = folder.string();
         options.contentFolder = FLOEBOLT_CONTENT_DIR;
