@@ -59,7 +59,8 @@ public:
     std::optional<std::string> ApplyFile(const std::filesystem::path& file);
     // An absolute http or https address with a host and no spaces or control characters.
     static bool IsWebAddress(std::string_view address);
-    // Sets both server roots for this launch; a missing final "/" is added.
+    // Sets both server roots for this launch; a missing final "/" is added. A file store root under the old
+    // real server root moves to the new one.
     void SetServer(std::string_view url);
 
     // The forms both sides rely on: a 16-letter-or-digit passphrase, a two-character ASCII marker, two

@@ -43,12 +43,7 @@ public:
     AdsScene(const std::filesystem::path& folder, const SceneSetUp& setUp) {
         GameFlowManager::isFirstInit = true;
         EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
-        if (!setUp.serverRoot.empty()) {
-            GameSettings::Instance().SetServer(setUp.serverRoot);
-            EXPECT_EQ(GameSettings::Instance().ApplyJson(
-                          "{\"fileStoreRoot\": \"" + setUp.serverRoot + "files/\"}", "test"),
-                      std::nullopt);
-        }
+        if (!setUp.serverRoot.empty()) GameSettings::Instance().SetServer(setUp.serverRoot);  // its file store too
         HeadlessOptions options;
         options.dataFolder = folder.string();
         options.contentFolder = FLOEBOLT_CONTENT_DIR;
