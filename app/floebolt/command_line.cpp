@@ -27,7 +27,8 @@ std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
            "                [--server URL] [--config FILE] [--ads FILE] [--locale L] [--theme N] [--character N]\n"
-           "                ['floebolt:///?code=CODE']\n";
+           "                [--camera-picture FILE] [--gallery-picture FILE] ['floebolt:///?code=CODE']
+";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -79,6 +80,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text) || text.empty()) return fail(arg + (arg == "--server" ? " needs an address" : " needs a file"));
             line.settingsArguments.push_back(arg);
             line.settingsArguments.push_back(text);
+        } else if (arg == "--camera-picture") {
+            if (!value(line.cameraPicture) || line.cameraPicture.empty()) return fail("--camera-picture needs a picture file");
+        } else if (arg == "--gallery-picture") {
+            if (!value(line.galleryPicture) || line.galleryPicture.empty()) return fail("--gallery-picture needs a picture file");
         } else if (arg == "--locale") {
             if (!value(text) || text.empty()) return fail("--locale needs a locale (en, zh-Hans, zh-Hant)");
             line.locale = text;

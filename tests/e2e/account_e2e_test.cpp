@@ -302,8 +302,8 @@ TEST_F(AccountEndToEnd, ANewFriendCodeAndAPictureUpload) {
     EXPECT_NE(device_.account().friendCode, old);
     EXPECT_EQ(codes, std::vector<std::string>{device_.account().friendCode});
 
-    device_.save().SaveAvatar("me", test_pictures::kTinyJpegBase64);
-    device_.account().UploadPic(std::string(test_pictures::kTinyJpegBase64));
+    device_.save().SaveAvatar("me", test_pictures::kAvatarJpegBase64);
+    device_.account().UploadPic(std::string(test_pictures::kAvatarJpegBase64));
     Finish(device_);
     EXPECT_FALSE(device_.PopupOpen());
     EXPECT_EQ(device_.account().avatar, -1);
