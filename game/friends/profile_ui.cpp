@@ -14,6 +14,7 @@
 #include "engine/net/http_request.h"
 #include "engine/platform/gallery.h"
 #include "engine/render/runtime_textures.h"
+#include "game/friends/friend_ui.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/qr_encode.h"
 #include "game/online/account_manager.h"
@@ -29,7 +30,6 @@ using TarnCore::Account::AccountManager;
 
 namespace {
 
-constexpr std::string_view kFriendLinkPrefix = "floebolt:///?code=";
 constexpr int kMaxEditSide = 2048;  // a larger photo is scaled down before editing
 
 std::string FriendKey(int playerIdx, int avatar) { return "friend_" + std::to_string(playerIdx) + std::to_string(avatar); }
@@ -168,7 +168,7 @@ void ProfileUI::Show() {
         // Rebuilt on every opening, so a new friend code shows at once.
         if (auto* textures = world().FindService<engine::RuntimeTextures>()) {
             textures->Release(qrTexture_);
-            qrTexture_ = QREncode::Encode(*textures, std::string(kFriendLinkPrefix) + account.friendCode);
+            qrTexture_ = QREncode::Encode(*textures, std::string(TarnCore::Friend::FriendUI::CustomSchemePrefix) + account.friendCode);
             qrImage->texture = qrTexture_;
         }
     }

@@ -44,7 +44,7 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     for (int i = 0; i < kBuiltInAvatars; ++i) profile.avatarSprites.push_back("UI/Avatar/" + std::to_string(i));
 
     // The title's way in: the player's avatar on a round button.
-    engine::Button& open = IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/friends", kTopLeft,
+    engine::Button& open = IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/user", kTopLeft,
                                       {titleButtonX, -18}, titleButtonSize, [] { ProfileUI::Instance().Show(); });
     (void)open;
 
