@@ -82,6 +82,7 @@ engine::Routine FriendUI::RefreshRoutine() {
     for (;;) {
         co_await engine::WaitUntil([this] { return isShown(); });
         Friends().GetFriend(false, false);
+        waitTime = 0;  // this fetch is the opening's: a Show from now on asks for the next one
         for (;;) {
             const int t = waitTime++;
             if (t >= TarnSetting::Instance().Get("Friend_Update_Duration", 15)) break;
@@ -101,6 +102,7 @@ void FriendUI::Show() {
     waitTime = 9999;  // the refresh fetches the list at once
     Open(uiRoot);
     Open(optionUI);
+    if (shareNotice) Close(&shareNotice->gameObject());
     UpdateFC();
     ShowList();
     Close(changeUI);
