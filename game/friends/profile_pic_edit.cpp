@@ -53,7 +53,7 @@ void ProfilePicEdit::Update() {
         engine::Transform& zoom = container->transform();
         const float d = (twoTouchDistance - lastDistance) / 100;
         zoom.SetLocalScale({std::clamp(zoom.localScale().x + d, kMinScale, kMaxScale),
-                            std::clamp(zoom.localScale().y + d, kMinScale, kMaxScale), 1});
+                           std::clamp(zoom.localScale().y + d, kMinScale, kMaxScale), 1});
         lastDistance = twoTouchDistance;
         return;
     }
