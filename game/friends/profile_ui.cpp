@@ -36,9 +36,8 @@ constexpr int kMaxEditSide = 2048;  // a larger photo is scaled down before edit
 std::string FriendKey(std::string_view playerIdx, int avatar) { return "friend_" + std::string(playerIdx) + std::to_string(avatar); }
 
 bool HideFriendPhotos() {
-    std::string text = TarnCore::Common::TarnSetting::Instance().Get(ProfileUI::kHideFriendPhotoSetting, "false");
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text == "true";
+    // "true" in any letter case.
+    return TarnCore::Common::TarnSetting::Instance().Get(ProfileUI::kHideFriendPhotoSetting, false);
 }
 
 void SetShown(engine::GameObject* object, bool shown) {
@@ -115,6 +114,7 @@ void Put(ProfileUI& profile, engine::RawImage& target, const std::string& sprite
 
 ProfileUI::AvatarLook ProfileUI::MyLook() {
     auto& account = AccountManager::Instance();
+    if (account.avatar < 0 && !world().FindService<engine::RuntimeTextures>()) return {DefaultAvatar(0), 0};  // nothing to show it with
     if (account.avatar < 0) {
         // The player's file changes with every upload: read it afresh.
         if (const auto old = photos_.find("me"); old != photos_.end()) {
