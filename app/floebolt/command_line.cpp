@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/deep_link.h"
 #include "engine/strings/text_fields.h"
 
 namespace {
@@ -26,7 +27,8 @@ std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
            "                [--server URL] [--config FILE] [--ads FILE] [--locale L] [--theme N] [--character N]\n"
-           "                [--camera-picture FILE] [--gallery-picture FILE]\n";
+           "                [--camera-picture FILE] [--gallery-picture FILE] ['floebolt:///?code=CODE']
+";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -78,8 +80,6 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text) || text.empty()) return fail(arg + (arg == "--server" ? " needs an address" : " needs a file"));
             line.settingsArguments.push_back(arg);
             line.settingsArguments.push_back(text);
-        } else if (arg.rfind("floebolt:", 0) == 0) {
-            line.launchLink = arg;
         } else if (arg == "--camera-picture") {
             if (!value(line.cameraPicture) || line.cameraPicture.empty()) return fail("--camera-picture needs a picture file");
         } else if (arg == "--gallery-picture") {
@@ -91,6 +91,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             int n = 0;
             if (!value(text) || !ParseNumber(text, n) || n < 0) return fail(arg + " needs a whole number");
             (arg == "--theme" ? line.theme : line.character) = n;
+        } else if (engine::IsGameLink(arg) && line.link.empty()) {
+            line.link = arg;
         } else {
             return fail("unknown option " + arg);
         }

@@ -44,7 +44,7 @@ namespace {
 std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& line) {
     if (!line.theme && !line.character) return std::nullopt;
     const auto& resources = world.Get<engine::ResourceRegistry>();
-    engine::Prefs& prefs = world.Get<engine::Prefs>();
+    engine::Prefs& prefs = engine::PlayerPrefs();
     if (line.theme) {
         if (!resources.HasPrefab(StageTheme::ResourceName(*line.theme, "Stage")))
             return "there is no stage theme " + std::to_string(*line.theme) + " in content/themes";

@@ -9,6 +9,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/screens/account_dialogs.h"
+#include "game/scenes/screens/friends_screen.h"
 #include "game/scenes/screens/leaderboard_screens.h"
 #include "game/scenes/screens/reward_screens.h"
 #include "game/scenes/screens/ui_screen_parts.h"
@@ -45,6 +46,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildLoadingOverlay(world);
     BuildAdScreens(world, *ui.titleUI);
     heartsObject.SetActive(true);
+    FriendsScreen::Build(world, ui.titleUI);  // after the hearts: the friend bonus joins their refills
     uiObject.SetActive(true);
 
     screens.themeButton = title.themeButton;
