@@ -50,18 +50,19 @@ void BuildNetworkAds(World& world, GameObject& canvas) {
     GameObject& holder = Element(world, "AdOverlay", canvas, kCentre, {}, {0, 0});
     auto& overlay = holder.AddComponent<AdOverlay>();
 
-    GameObject& banner = Element(world, "Banner", canvas, kBottom, {0, 0}, {728, 90});
+    // The standard banner (320 × 50 points) on a phone of this canvas's height: 640 × 100 units.
+    GameObject& banner = Element(world, "Banner", canvas, kBottom, {0, 0}, {640, 100});
     overlay.bannerBack = &banner.AddComponent<engine::Image>();
     LabelStyle bannerTitle;
     bannerTitle.fontSize = 30;
     bannerTitle.bold = true;
     bannerTitle.alignment = engine::TextAnchor::MiddleLeft;
-    overlay.bannerTitle = &Label(world, "Title", banner, kLeft, {96, 14}, {600, 40}, "", bannerTitle);
+    overlay.bannerTitle = &Label(world, "Title", banner, kLeft, {96, 16}, {530, 42}, "", bannerTitle);
     LabelStyle small;
     small.fontSize = 20;
     small.alignment = engine::TextAnchor::MiddleLeft;
     small.shadow = false;
-    overlay.bannerLine = &Label(world, "Line", banner, kLeft, {96, -20}, {600, 28}, "", small);
+    overlay.bannerLine = &Label(world, "Line", banner, kLeft, {96, -22}, {530, 30}, "", small);
     Picture(world, "Tag", banner, "UI/Hud/pill_gold", kLeft, {12, 0}, {72, 40});
     LabelStyle tag = InkStyle(22, engine::TextAnchor::MiddleCenter, true);
     Label(world, "TagText", banner, kLeft, {12, 0}, {72, 40}, "Ad", tag);
@@ -99,6 +100,8 @@ void BuildAdScreens(World& world, GameObject& title) {
 
     using TarnCore::Promote::PromoteManager;
     GameObject& icon = Element(world, "PromoteIcon", title, kLeft, {40, -40}, {180, 180});
+    Picture(world, "Shade", icon, "UI/panel", kCentre, {0, -6}, {200, 200}, {0, 0, 0, 0.25f});
+    Picture(world, "Frame", icon, "UI/panel", kCentre, {}, {200, 200});
     auto& promotes = world.CreateObject("PromoteManager").AddComponent<PromoteManager>();
     promotes.iconUI = &icon;
     promotes.iconImage = &PressablePicture(world, icon, "Picture", {160, 160}, [] {
