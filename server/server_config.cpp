@@ -71,9 +71,9 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
     const FriendConfig& fr = c.friends;
-    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 1000 || fr.limits.maxPendingSent < 1 ||
+    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 250 || fr.limits.maxPendingSent < 1 ||
         fr.limits.maxPendingReceived < 1 || fr.requestsPerDay < 1)
-        return "friends values must be 1 or more (maxFriends at most 1000)";
+        return "friends values must be 1 or more (maxFriends at most 250, so a list of 300 always holds them)";
     for (const std::string& range : c.operations.allowFrom)
         if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
     const OperationsConfig& o = c.operations;

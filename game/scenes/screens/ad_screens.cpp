@@ -50,19 +50,19 @@ void BuildNetworkAds(World& world, GameObject& canvas) {
     GameObject& holder = Element(world, "AdOverlay", canvas, kCentre, {}, {0, 0});
     auto& overlay = holder.AddComponent<AdOverlay>();
 
-    // The standard banner (320 × 50 points) on a phone of this canvas's height: 640 × 100 units.
+    // The standard phone banner (320 × 50) at twice its size: it fits between the result's two side panels.
     GameObject& banner = Element(world, "Banner", canvas, kBottom, {0, 0}, {640, 100});
     overlay.bannerBack = &banner.AddComponent<engine::Image>();
     LabelStyle bannerTitle;
     bannerTitle.fontSize = 30;
     bannerTitle.bold = true;
     bannerTitle.alignment = engine::TextAnchor::MiddleLeft;
-    overlay.bannerTitle = &Label(world, "Title", banner, kLeft, {96, 16}, {530, 42}, "", bannerTitle);
+    overlay.bannerTitle = &Label(world, "Title", banner, kLeft, {96, 16}, {530, 40}, "", bannerTitle);
     LabelStyle small;
     small.fontSize = 20;
     small.alignment = engine::TextAnchor::MiddleLeft;
     small.shadow = false;
-    overlay.bannerLine = &Label(world, "Line", banner, kLeft, {96, -22}, {530, 30}, "", small);
+    overlay.bannerLine = &Label(world, "Line", banner, kLeft, {96, -22}, {530, 28}, "", small);
     Picture(world, "Tag", banner, "UI/Hud/pill_gold", kLeft, {12, 0}, {72, 40});
     LabelStyle tag = InkStyle(22, engine::TextAnchor::MiddleCenter, true);
     Label(world, "TagText", banner, kLeft, {12, 0}, {72, 40}, "Ad", tag);
