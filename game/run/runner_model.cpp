@@ -249,9 +249,11 @@ RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     // meets it anew.
     std::uint64_t touchingRun = 0;
     std::uint64_t touchingDash = 0;
+    const float behind = std::min(run.x, dash.x);  // a box ending here or before meets neither shape
     for (std::size_t i = hazardFrom_; i < hazards.size(); ++i) {
         const ModelHazard& h = hazards[i];
         if (h.box.x > x + reach) break;
+        if (h.box.xMax() <= behind) continue;
         const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
         bool entered = false;
         if (runShape && run.Overlaps(h.box)) {
