@@ -77,6 +77,7 @@ struct ServerConfig {
     int port = 8080;                     // 0: a free port, told on the first output line
     std::filesystem::path dataDir;       // holds the SQLite file and, by default, the access log and tables
     std::filesystem::path tablesDir;     // published table versions: <tablesDir>/<version>/<Name>.csv
+    std::filesystem::path filesDir;      // the remote file store (promotion pictures): <filesDir>/v<N>/<name>
     std::filesystem::path accessLog;     // empty: <dataDir>/access.log; "-": standard error
     std::filesystem::path configFile;    // the file the values came from
     int threads = 8;                     // request worker threads

@@ -181,6 +181,7 @@ void FriendUI::UpdateFriendList() {
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*listRoot);
         listRoot->anchoredPosition = {0, 0};
     }
+    for (std::size_t i = 0; i < tabOn.size(); ++i) engine::SetActive(tabOn[i], static_cast<int>(i) == CurrentTab());
     SetTabCount(0, FriendManager::newFriendCount);
     SetTabCount(1, sent);
     SetTabCount(2, received);

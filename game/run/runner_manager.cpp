@@ -24,7 +24,7 @@ RunnerTimings RunnerManager::timings() const { return RunnerTimings{GameFlowMana
 
 void RunnerManager::Awake() {
     engine::World& w = world();
-    if (const auto* prefs = w.FindService<engine::Prefs>()) character_ = prefs->GetInt(kCharacterKey, kStartingCharacter);
+    if (const auto* prefs = engine::FindPlayerPrefs()) character_ = prefs->GetInt(kCharacterKey, kStartingCharacter);
     const std::string model = "Character/" + std::to_string(character_) + "/Character";
     engine::GameObject* made = nullptr;
     if (auto* resources = w.FindService<engine::ResourceRegistry>(); resources && runnerRoot)

@@ -82,6 +82,7 @@ void BuildGameScene(World& world) {
     GameObject& body = world.CreateObject("RunnerRoot", &runnerObject);
     body.transform().SetLocalPosition({RunnerMoves::kBodyOffsetX, 0, 0});
     runner.runnerRoot = &body.transform();
+    flow.runner = &runner;
     const RunnerModel::Shapes shapes;
     GameObject& runShape = world.CreateObject("RunCollider", &body);
     runShape.AddComponent<engine::BoxCollider>(shapes.run.size, shapes.run.center);
@@ -115,12 +116,14 @@ void BuildGameScene(World& world) {
     // The stage lives beneath the flow manager, so the bonus-time message reaches it and its pickups.
     GameObject& generatorObject = world.CreateObject("StageGenerator", &flowObject);
     auto& generator = generatorObject.AddComponent<StageGenerator>();
+    generator.run = &flow;
     generator.pattern = std::move(content.pattern);
     generator.fishSet = std::move(content.fishSet);
     GameObject& lights = world.CreateObject("Lights", &flowObject);
     GameObject& stageObject = world.CreateObject("StageManager", &flowObject);
     stageObject.SetActive(false);
     auto& stage = stageObject.AddComponent<StageManager>();
+    stage.run = &flow;
     stage.sunlight = &MakeLight(world, "Sunlight", lights, engine::Color::White(), 20, true);
     stage.sunlightB = &MakeLight(world, "SunlightB", lights, engine::Color::White(), -30, true);
     stage.dayLight = &MakeLight(world, "DayLight", lights, engine::Color::Hex(0xfff6e0), 20, false);

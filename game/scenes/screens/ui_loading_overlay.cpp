@@ -103,7 +103,7 @@ LoadingManager& BuildLoadingOverlay(World& world) {
     engine::Image& figure = Picture(world, "Runner", track, "", {0.5f, 0.5f}, {}, {1.7f, 1.7f});
     figure.gameObject().transform().SetLocalPosition({kRunnerRest, 0, 0});
     auto& frames = figure.gameObject().AddComponent<SpriteFrames>();
-    const auto* prefs = world.FindService<engine::Prefs>();
+    const auto* prefs = engine::FindPlayerPrefs();
     const int character = prefs ? prefs->GetInt(RunnerManager::kCharacterKey, RunnerManager::kStartingCharacter)
                                 : RunnerManager::kStartingCharacter;
     for (int i = 0; i < 4; ++i) frames.frames.push_back(CharacterFrame(character, i));

@@ -67,6 +67,7 @@ public:
         engine::GameObject& body = world->CreateObject("RunnerRoot", &runnerObject);
         body.transform().SetLocalPosition({RunnerMoves::kBodyOffsetX, 0, 0});
         runner->runnerRoot = &body.transform();
+        flow->runner = runner;
         const RunnerModel::Shapes shapes;
         runner->runCollider = &world->CreateObject("RunCollider", &body);
         runner->runCollider->AddComponent<engine::BoxCollider>(shapes.run.size, shapes.run.center);

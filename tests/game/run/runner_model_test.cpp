@@ -31,6 +31,7 @@ TEST(RunnerModel, FollowsTheRunnerFrameForFrameUnderRandomTouches) {
             engine::GameObject& zone = w.world->CreateObject("RollZone");
             zone.transform().SetLocalPosition({x, 0.15f, 0});
             zone.AddComponent<Detect_Roll>();
+            w.flow->AttachPiece(zone);
             auto& box = zone.AddComponent<engine::BoxCollider>(engine::Vector2{0.8f, 0.3f});
             zones.push_back({ModelHazard::Kind::Roll, box.worldBounds()});
         }
