@@ -12,7 +12,6 @@
 #include "engine/ui/text.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/profile_ui.h"
-#include "game/online/account_ui.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 
@@ -134,9 +133,4 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     WideButton(world, editor, "Cancel", "UI/button_blue", "UI/Icon/close", {140, 26}, "CANCEL", "Cancel",
                [] { ProfileUI::Instance().CloseEditor(); });
     profile.editUI->SetActive(false);
-
-    // The account closes both once the photo is accepted.
-    auto& account = TarnCore::Account::AccountUI::Instance();
-    account.profilePicUI = profile.uiRoot;
-    account.profilePicEditUI = profile.editUI;
 }
