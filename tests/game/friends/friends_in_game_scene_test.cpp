@@ -3,6 +3,8 @@
 // friend link, and the scanner turns a friend's code in the camera's picture into the add dialog.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -29,7 +31,7 @@ namespace {
 using TarnCore::LifeConsume::LifeManager;
 
 TEST(FriendsInTheGameScene, StoredFriendsAddTheirBonusToTheRefills) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "floebolt-friends-scene-test";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("floebolt-friends-scene-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     HeadlessOptions options;
     options.contentFolder = FLOEBOLT_CONTENT_DIR;
@@ -62,7 +64,7 @@ TEST(FriendsInTheGameScene, StoredFriendsAddTheirBonusToTheRefills) {
 
 class FriendsQR : public ::testing::Test {
 protected:
-    FriendsQR() : folder_(std::filesystem::temp_directory_path() / "floebolt-friends-qr-test") {
+    FriendsQR() : folder_(std::filesystem::temp_directory_path() / ("floebolt-friends-qr-test-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         HeadlessOptions options;
