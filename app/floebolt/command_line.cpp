@@ -27,8 +27,7 @@ std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
            "                [--server URL] [--config FILE] [--ads FILE] [--locale L] [--theme N] [--character N]\n"
-           "                [--camera-picture FILE] [--gallery-picture FILE] ['floebolt:///?code=CODE']
-";
+           "                [--camera-picture FILE] [--gallery-picture FILE] ['floebolt:///?code=CODE']\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {

@@ -43,7 +43,7 @@ bool CustomInterstitialManager::Show() {
     if (iconImage) {
         ShowPicture(*iconImage, *shownPicture_, texture_);
         engine::Transform& place = iconImage->gameObject().transform();
-        place.localPosition = {0, kSlideFrom, 0};
+        place.SetLocalPosition({0, kSlideFrom, 0});
         engine::TweenLocalMoveY(place, 0, kSlideSeconds);
     }
     currentURL = entry.Link(engine::App().isAndroid());

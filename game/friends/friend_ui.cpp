@@ -164,7 +164,7 @@ void FriendUI::UpdateFriendList() {
         if (!make || !list) continue;
         engine::GameObject& row = make(w, list);
         row.SetActive(true);
-        row.transform().localScale = engine::Vector3::One();
+        row.transform().SetLocalScale(engine::Vector3::One());
         FriendItem* item = row.GetComponent<FriendItem>();
         if (!item) continue;
         item->Setup(record);
@@ -174,7 +174,7 @@ void FriendUI::UpdateFriendList() {
     }
     if (bonusItem && list) {
         bonusItem->SetParent(list, false);  // the last row
-        bonusItem->transform().localScale = engine::Vector3::One();
+        bonusItem->transform().SetLocalScale(engine::Vector3::One());
         bonusItem->SetActive(lastStatus == 1 && Friends().IsShowBonusHints());
     }
     if (listRoot) {

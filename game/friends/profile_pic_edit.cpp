@@ -21,9 +21,10 @@ void ProfilePicEdit::FoldZoom() {
     engine::Transform& zoom = container->transform();
     engine::Transform& photo = gameObject().transform();
     auto& rect = engine::RectTransform::Of(gameObject());
-    rect.anchoredPosition = {rect.anchoredPosition.x * zoom.localScale.x, rect.anchoredPosition.y * zoom.localScale.y};
-    photo.localScale = {photo.localScale.x * zoom.localScale.x, photo.localScale.y * zoom.localScale.y, 1};
-    zoom.localScale = {1, 1, 1};
+    const engine::Vector3 folded = zoom.localScale();
+    rect.anchoredPosition = {rect.anchoredPosition.x * folded.x, rect.anchoredPosition.y * folded.y};
+    photo.SetLocalScale({photo.localScale().x * folded.x, photo.localScale().y * folded.y, 1});
+    zoom.SetLocalScale({1, 1, 1});
 }
 
 void ProfilePicEdit::Update() {
@@ -52,8 +53,8 @@ void ProfilePicEdit::Update() {
         twoTouchDistance = Distance(a, b);
         engine::Transform& zoom = container->transform();
         const float d = (twoTouchDistance - lastDistance) / 100;
-        zoom.localScale = {std::clamp(zoom.localScale.x + d, kMinScale, kMaxScale),
-                           std::clamp(zoom.localScale.y + d, kMinScale, kMaxScale), 1};
+        zoom.SetLocalScale({std::clamp(zoom.localScale().x + d, kMinScale, kMaxScale),
+                            std::clamp(zoom.localScale().y + d, kMinScale, kMaxScale), 1});
         lastDistance = twoTouchDistance;
         return;
     }
@@ -63,7 +64,7 @@ void ProfilePicEdit::Update() {
     }
     // One finger: the photo follows it, in the container's units.
     const engine::Vector2 delta = input->GetTouch(0).deltaPosition;
-    const engine::Vector3 zoom = container ? container->transform().localScale : engine::Vector3{1, 1, 1};
+    const engine::Vector3 zoom = container ? container->transform().localScale() : engine::Vector3{1, 1, 1};
     auto& rect = engine::RectTransform::Of(gameObject());
     rect.anchoredPosition = {rect.anchoredPosition.x + delta.x / perUnit / zoom.x,
                              rect.anchoredPosition.y + delta.y / perUnit / zoom.y};

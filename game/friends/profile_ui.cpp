@@ -309,14 +309,14 @@ bool ProfileUI::EditPhoto(const std::string& path) {
         auto& rect = engine::RectTransform::Of(editImage->gameObject());
         rect.sizeDelta = {static_cast<float>(photoTex.width), static_cast<float>(photoTex.height)};
         rect.anchoredPosition = {};
-        editImage->gameObject().transform().localScale = {1, 1, 1};
-        if (engine::GameObject* container = editImage->gameObject().parent()) container->transform().localScale = {1, 1, 1};
+        editImage->gameObject().transform().SetLocalScale({1, 1, 1});
+        if (engine::GameObject* container = editImage->gameObject().parent()) container->transform().SetLocalScale({1, 1, 1});
         // The photo starts just covering the crop frame, whatever its size (a phone photo at its native
         // size would show only a corner of itself).
         if (captureRect) {
             const float cover = std::max(captureRect->sizeDelta.x / static_cast<float>(photoTex.width),
                                          captureRect->sizeDelta.y / static_cast<float>(photoTex.height));
-            editImage->gameObject().transform().localScale = {cover, cover, 1};
+            editImage->gameObject().transform().SetLocalScale({cover, cover, 1});
         }
     }
     SetShown(uiRoot, false);
@@ -328,8 +328,8 @@ std::vector<std::uint8_t> ProfileUI::CroppedPhoto() {
     if (!editImage || !captureRect || photoTex.width <= 0 || photoTex.height <= 0) return {};
     // The crop frame and the zoom container share their centre; the photo sits in the container.
     engine::GameObject* container = editImage->gameObject().parent();
-    const engine::Vector3 zoom = container ? container->transform().localScale : engine::Vector3{1, 1, 1};
-    const engine::Vector3 scale = editImage->gameObject().transform().localScale;
+    const engine::Vector3 zoom = container ? container->transform().localScale() : engine::Vector3{1, 1, 1};
+    const engine::Vector3 scale = editImage->gameObject().transform().localScale();
     const auto& photoRect = engine::RectTransform::Of(editImage->gameObject());
     const engine::Vector2 frame = captureRect->anchoredPosition;
     const engine::Vector2 half{captureRect->sizeDelta.x / 2, captureRect->sizeDelta.y / 2};
@@ -372,9 +372,9 @@ void ProfileUI::Zoom(float factor) {
     engine::GameObject* container = editImage ? editImage->gameObject().parent() : nullptr;
     if (!container) return;
     engine::Transform& zoom = container->transform();
-    const float x = std::clamp(zoom.localScale.x * factor, ProfilePicEdit::kMinScale, ProfilePicEdit::kMaxScale);
-    const float y = std::clamp(zoom.localScale.y * factor, ProfilePicEdit::kMinScale, ProfilePicEdit::kMaxScale);
-    zoom.localScale = {x, y, 1};
+    const float x = std::clamp(zoom.localScale().x * factor, ProfilePicEdit::kMinScale, ProfilePicEdit::kMaxScale);
+    const float y = std::clamp(zoom.localScale().y * factor, ProfilePicEdit::kMinScale, ProfilePicEdit::kMaxScale);
+    zoom.SetLocalScale({x, y, 1});
 }
 
 void ProfileUI::CloseEditor() {

@@ -8,7 +8,7 @@ void QRDecode::Active(engine::CameraTexture& tex, std::function<void(const std::
     cameraTexture = &tex;
     if (callback) callbackToken_ = receiveQR.Subscribe(std::move(callback));
     isActive = true;
-    if (imageTransform) baseRotation = imageTransform->gameObject().transform().localEulerAngles;
+    if (imageTransform) baseRotation = imageTransform->gameObject().transform().localEulerAngles();
     camHeight = tex.height();
     FitPreview();
 }
@@ -43,7 +43,7 @@ void QRDecode::Update() {
         }
     }
     if (imageTransform)
-        imageTransform->gameObject().transform().localEulerAngles = {0, 0, static_cast<float>(cameraTexture->videoRotationAngle())};
+        imageTransform->gameObject().transform().SetLocalEulerAngles({0, 0, static_cast<float>(cameraTexture->videoRotationAngle())});
     if (cameraTexture->height() != camHeight) {
         camHeight = cameraTexture->height();
         FitPreview();

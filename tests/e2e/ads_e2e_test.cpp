@@ -126,7 +126,7 @@ TEST(AdsEndToEnd, WithNothingFilledTheServersOwnPictureTakesTheVideosPlace) {
     EXPECT_EQ(custom.currentURL, "https://floebolt.example/fish") << "the expired entry is never shown";
     EXPECT_EQ(custom.shownPicture()->width, 320);
     device.world().Step(40);  // it has slid in from below
-    EXPECT_NEAR(custom.iconImage->gameObject().transform().localPosition.y, 0, 0.01);
+    EXPECT_NEAR(custom.iconImage->gameObject().transform().localPosition().y, 0, 0.01);
     EXPECT_FALSE(anyResult);
     EXPECT_EQ(hearts.life, 0) << "the game's own picture gives no reward";
     AdsManagerCore::VideoResult.Unsubscribe(listen);

@@ -38,8 +38,8 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildPausePanel(world, canvas, flow, ui);
     BuildResultScreen(world, canvas, ui);
     BuildStatPanel(world, canvas);
-    // The fifth of the title's round buttons (84 units) along its top-left edge.
-    BuildProfileScreen(world, canvas, *ui.titleUI, 18 + 4 * (84 + 14), 84);
+    // The sixth of the title's round buttons (84 units) along its top-left edge, after the friends button.
+    BuildProfileScreen(world, canvas, *ui.titleUI, 18 + 5 * (84 + 14), 84);
     LeaderboardScreens::Build(world, canvas, ui);  // the boards of the result, the full board screen
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
