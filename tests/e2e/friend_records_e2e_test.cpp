@@ -24,7 +24,7 @@ std::vector<std::string> RecordTexts(const std::string& reply) {
     return records;
 }
 
-TEST(FriendsEndToEnd, TheGameReadsTheServersRecordsAndWritesThemBackUnchanged) {
+TEST(FriendRecordsEndToEnd, TheGameReadsTheServersRecordsAndWritesThemBackUnchanged) {
     test_support::ServerProcess server(friend_client::Options());
     friend_client::Client client(server);
     const auto a = client.NewPlayer(), b = client.NewPlayer(), c = client.NewPlayer();
