@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "app/floebolt/headless_game.h"
+#include "bench/figures.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
@@ -63,6 +64,10 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
                     "frames that allocated: %lld\n",
                     summary.Line().c_str(), simulated / seconds, static_cast<double>(allocations) / frames,
                     allocatingFrames);
+        bench::Figure("headless bot run, times real time", ">= 2000x",
+                      bench::Format("%.0fx (%.2f of the goal)", simulated / seconds, simulated / seconds / 2000.0));
+        bench::Figure("headless allocations per steady frame", "0",
+                      bench::Format("%.4f (%lld frames allocated)", static_cast<double>(allocations) / frames, allocatingFrames));
     }
 }
 BENCHMARK(BM_BotRunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
