@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/figures.h"
 #include "server/store/sqlite_database.h"
 #include "tests/server/board_client.h"
 #include "tests/support/server_process.h"
@@ -223,6 +224,14 @@ int main(int argc, char** argv) {
         Print("player/result", mode, result, echo.perSecond);
         Print("player/high-rank", mode, high, echo.perSecond);
         Print("player/total-rank", mode, total, echo.perSecond);
+        if (keepAlive) {
+            const std::string board = std::to_string(s.accounts + s.seeded) + " accounts";
+            for (const auto& [route, outcome] : {std::pair{"player/result", &result}, std::pair{"player/high-rank", &high},
+                                                 std::pair{"player/total-rank", &total}})
+                bench::Figure(std::string("server ") + route + ", " + board + ", 16 clients kept alive", "-",
+                              bench::Format("%.0f req/s (%.3f of dev/echo), p99 %.1f ms", outcome->perSecond,
+                                            echo.perSecond > 0 ? outcome->perSecond / echo.perSecond : 0.0, outcome->p99));
+        }
         failed += echo.failed + result.failed + high.failed + total.failed;
     }
     return failed == 0 ? 0 : 1;
