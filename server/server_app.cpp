@@ -16,7 +16,7 @@
 #include "server/routes/route_table.h"
 #include "server/services/hash_gate.h"
 #include "server/server_log.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace server {
 namespace {
@@ -55,8 +55,8 @@ void Send(httplib::Response& response, const RouteReply& reply) {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
-    KeepPrivate(config_.databasePath());
-    store_ = std::make_unique<SqliteStore>(config_.databasePath());
+    if (!config_.usesPostgres()) KeepPrivate(config_.databasePath());
+    store_ = OpenStore(config_);
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
     // Tables that cannot be served stop the start rather than reach every game as no tables.
     configService_->CheckPublished();
