@@ -216,9 +216,10 @@ constexpr std::string_view kPostgresPruneStamps =
     "CREATE INDEX email_codes_by_expiry ON email_codes (expires_at);"
     "CREATE INDEX sessions_by_use ON sessions (last_used_at);";
 
-// The same count trees as SQLite's migration 8: board_rank_count adds (+1) or removes (-1) one player's
-// score, and each scored table has a trigger function calling it. Two transactions changing counts of one
-// node wait for each other on its row; one that deadlocks is run again by the store.
+// The same count trees as SQLite's migration 8. board_rank_move moves one player's score on a board (none
+// for a new or a deleted row) in one statement per tree: nodes whose count does not change (those the old
+// and the new score share) are not touched, and the others are locked in key order, so two transactions
+// never wait for each other in a circle; each scored table has a trigger function calling it.
 #define PG_RANK_FILL(board, table, score, player)                                                              \
     "INSERT INTO board_rank_counts (board, level, bucket, players) "                                           \
     "SELECT " board ", l.level, t." score " >> (4 * l.level), COUNT(*) FROM " table " t, board_rank_levels l " \
@@ -231,10 +232,10 @@ constexpr std::string_view kPostgresPruneStamps =
 
 #define PG_RANK_TRIGGERS(table, board, score, player)                                                          \
     "CREATE FUNCTION " table "_rank() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "                           \
-    "  IF TG_OP IN ('UPDATE', 'DELETE') THEN PERFORM board_rank_count(" board ", OLD." score ", OLD." player   \
-    ", -1); END IF;"                                                                                           \
-    "  IF TG_OP IN ('UPDATE', 'INSERT') THEN PERFORM board_rank_count(" board ", NEW." score ", NEW." player   \
-    ", 1); END IF;"                                                                                            \
+    "  IF TG_OP = 'INSERT' THEN PERFORM board_rank_move(" board ", NULL, NULL, NEW." score ", NEW." player ");" \
+    "  ELSIF TG_OP = 'DELETE' THEN PERFORM board_rank_move(" board ", OLD." score ", OLD." player ", NULL, NULL);" \
+    "  ELSE PERFORM board_rank_move(" board ", OLD." score ", OLD." player ", NEW." score ", NEW." player ");"   \
+    "  END IF;"                                                                                                \
     "  RETURN NULL;"                                                                                           \
     "END $$;"                                                                                                  \
     "CREATE TRIGGER " table "_rank_change AFTER INSERT OR DELETE ON " table " "                                \
@@ -255,17 +256,21 @@ constexpr std::string_view kPostgresRankCounts =
     "  players BIGINT NOT NULL,"
     "  PRIMARY KEY (board, score, level, bucket)"
     ");"
-    "CREATE FUNCTION board_rank_count(p_board INTEGER, p_score BIGINT, p_player BIGINT, p_sign BIGINT) "
-    "RETURNS void LANGUAGE sql AS $$"
+    "CREATE FUNCTION board_rank_move(p_board INTEGER, p_old BIGINT, p_old_player BIGINT, p_new BIGINT, "
+    "                                p_new_player BIGINT) RETURNS void LANGUAGE sql AS $$"
     "  INSERT INTO board_rank_counts AS c (board, level, bucket, players) "
-    "  SELECT p_board, level, p_score >> (4 * level), p_sign FROM board_rank_levels "
-    "  WHERE level < 16 AND p_score > 0 AND ((p_score >> (4 * level)) & 15) <> 0 "
-    "  ORDER BY level "
+    "  SELECT p_board, l.level, s.score >> (4 * l.level), SUM(s.sign) "
+    "  FROM board_rank_levels l, (VALUES (p_old, -1::bigint), (p_new, 1::bigint)) AS s (score, sign) "
+    "  WHERE l.level < 16 AND s.score > 0 AND ((s.score >> (4 * l.level)) & 15) <> 0 "
+    "  GROUP BY 2, 3 HAVING SUM(s.sign) <> 0 ORDER BY 2, 3 "
     "  ON CONFLICT (board, level, bucket) DO UPDATE SET players = c.players + excluded.players;"
     "  INSERT INTO board_rank_ties AS t (board, score, level, bucket, players) "
-    "  SELECT p_board, p_score, level, CASE WHEN level = 16 THEN 0 ELSE p_player >> (4 * level) END, p_sign "
-    "  FROM board_rank_levels WHERE p_score > 0 AND (level = 16 OR ((p_player >> (4 * level)) & 15) <> 0) "
-    "  ORDER BY level "
+    "  SELECT p_board, s.score, l.level, CASE WHEN l.level = 16 THEN 0 ELSE s.player >> (4 * l.level) END, "
+    "         SUM(s.sign) "
+    "  FROM board_rank_levels l, "
+    "       (VALUES (p_old, p_old_player, -1::bigint), (p_new, p_new_player, 1::bigint)) AS s (score, player, sign) "
+    "  WHERE s.score > 0 AND (l.level = 16 OR ((s.player >> (4 * l.level)) & 15) <> 0) "
+    "  GROUP BY 2, 3, 4 HAVING SUM(s.sign) <> 0 ORDER BY 2, 3, 4 "
     "  ON CONFLICT (board, score, level, bucket) DO UPDATE SET players = t.players + excluded.players;"
     "$$;"
     PG_RANK_FILL("0", "board_best", "score", "player_id")
