@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "server/http/guarded_server.h"
+#include "server/routes/friend_routes.h"
 #include "server/routes/route_table.h"
 #include "server/services/hash_gate.h"
 #include "server/server_log.h"
@@ -64,8 +65,9 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
     floods_ = std::make_unique<FloodGuard>(config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
+    friends_ = std::make_unique<FriendService>(config_, *store_, *accounts_, *floods_);
     services_ = std::make_unique<Services>(
-        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_, *friends_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     pruner_ = std::make_unique<Pruner>(config_, *store_);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
@@ -94,6 +96,19 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     };
     http_->Get("/", dispatch);
     http_->Post("/", dispatch);
+    // The page a shared friend code links to: it shows the code and opens the game with it.
+    http_->Get("/friend.php", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto start = std::chrono::steady_clock::now();
+        const RouteReply reply = FriendRoutes::SharePage(RouteRequest(request, config_.trustedProxy), *services_);
+        metrics_.Record("friend.php", reply.status, reply.status >= 400,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        response.status = reply.status;
+        // Nothing on the page runs or loads: no script, no outside resource, no framing.
+        response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_header("Referrer-Policy", "no-referrer");
+        response.set_content(reply.body, "text/html; charset=utf-8");
+    });
     AddOperatorRoutes();
 
     http_->set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr ep) {

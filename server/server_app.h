@@ -51,6 +51,7 @@ private:
     std::unique_ptr<BoardService> boards_;
     std::unique_ptr<FloodGuard> floods_;
     std::unique_ptr<ProgressService> progress_;
+    std::unique_ptr<FriendService> friends_;
     std::unique_ptr<Pruner> pruner_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;

@@ -74,12 +74,16 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     const FloodLimits& f = c.floods;
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
+    const FriendConfig& fr = c.friends;
+    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 1000 || fr.limits.maxPendingSent < 1 ||
+        fr.limits.maxPendingReceived < 1 || fr.requestsPerDay < 1)
+        return "friends values must be 1 or more (maxFriends at most 1000)";
     for (const std::string& range : c.operations.allowFrom)
         if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
     const OperationsConfig& o = c.operations;
     if (o.pruneEverySeconds < 1 || o.emailCodeDays < 1 || o.loginFailureDays < 1 || o.uploadDigestDays < 1 ||
-        o.runTextDays < 1 || o.unplayedAccountDays < 1)
-        return "operations: pruneEverySeconds and the ages must be 1 or more";
+        o.runTextDays < 1 || o.unplayedAccountDays < 1 || o.friendRequestDays < 8)
+        return "operations: pruneEverySeconds and the ages must be 1 or more (friendRequestDays 8 or more)";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
@@ -117,7 +121,7 @@ std::string HelpText() {
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
            "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
            "                     database, databaseConnections,\n"
-           "                     accounts, http, floods, operations\n"
+           "                     accounts, http, floods, friends, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -152,7 +156,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
-        for (const char* key : {"accounts", "floods", "operations", "http"})
+        for (const char* key : {"accounts", "floods", "friends", "operations", "http"})
             if (parsed.contains(key) && !parsed.at(key).is_object()) return where + ": " + key + " must be an object";
         const nlohmann::json none = nlohmann::json::object();
         const auto section = [&](const char* key) -> const nlohmann::json& { return parsed.contains(key) ? parsed.at(key) : none; };
@@ -173,7 +177,12 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
         ReadNumbers(operations, {{"pruneEverySeconds", &o.pruneEverySeconds}, {"emailCodeDays", &o.emailCodeDays},
                                  {"loginFailureDays", &o.loginFailureDays}, {"uploadDigestDays", &o.uploadDigestDays},
-                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays}});
+                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays},
+                                 {"friendRequestDays", &o.friendRequestDays}});
+        FriendConfig& fr = config.friends;
+        ReadNumbers(section("friends"), {{"maxFriends", &fr.limits.maxFriends}, {"maxPendingSent", &fr.limits.maxPendingSent},
+                                         {"maxPendingReceived", &fr.limits.maxPendingReceived},
+                                         {"requestsPerDay", &fr.requestsPerDay}});
         HttpLimits& h = config.http;
         const nlohmann::json& http = section("http");
         ReadNumbers(http, {{"maxConnections", &h.maxConnections}, {"headerSeconds", &h.headerSeconds},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/crypto/payload_cipher.h"
+#include "server/store/friend_records.h"
 
 namespace server {
 
@@ -40,6 +41,13 @@ struct FloodLimits {
     int mailsPerTarget = 4;              // verification mails to one e-mail address
 };
 
+// The friend routes' limits ("friends" object): the relations a player may hold, and the requests (new and
+// resent) one player may send in a day, counted in memory.
+struct FriendConfig {
+    FriendLimits limits;
+    int requestsPerDay = 30;
+};
+
 // How the server holds connections ("http" object of the config).
 struct HttpLimits {
     int maxConnections = 256;        // connections held at once (waiting, queued, served); more get 503
@@ -61,6 +69,7 @@ struct OperationsConfig {
     int uploadDigestDays = 90;           // digests of result uploads already counted
     int runTextDays = 400;               // run texts already counted (a replay older than this is not known)
     int unplayedAccountDays = 30;        // accounts never played, never named, without password or score
+    int friendRequestDays = 30;          // friend requests unanswered since sent (they expire after 7 days)
 };
 
 struct ServerConfig {
@@ -89,6 +98,7 @@ struct ServerConfig {
     AccountLimits accounts;
     HttpLimits http;
     FloodLimits floods;
+    FriendConfig friends;
     OperationsConfig operations;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }

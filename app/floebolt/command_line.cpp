@@ -25,7 +25,7 @@ std::optional<long long> CommandLine::FrameLimit(double step) const {
 std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
-           "                [--server URL] [--config FILE] [--locale L] [--theme N] [--character N]\n";
+           "                [--server URL] [--config FILE] [--ads FILE] [--locale L] [--theme N] [--character N]\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -63,6 +63,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(line.dataDir) || line.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (arg == "--ads") {
+            if (!value(line.adsFile) || line.adsFile.empty()) return fail("--ads needs a file");
         } else if (arg == "--content") {
             if (!value(line.contentDir) || line.contentDir.empty()) return fail("--content needs a folder");
         } else if (arg == "--input") {

@@ -15,6 +15,7 @@ struct CommandLine {
     bool seedGiven = false;
     std::string dataDir;                // --data-dir PATH (empty: the platform's default folder)
     std::string contentDir;             // --content DIR (empty: looked for, see ContentLookup)
+    std::string adsFile;                // --ads FILE: how the local ad network behaves (default <content>/ads.json)
     std::string inputFile;              // --input FILE: scripted touches
     bool autoplay = false;              // --autoplay: the bot plays
     std::string recordFile;             // --record FILE: write the seed and touches of the run

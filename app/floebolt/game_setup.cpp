@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/tables/builtin_tables.h"
+#include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
@@ -58,6 +59,27 @@ std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& l
 
 }  // namespace
 
+namespace {
+
+// The desktop's ad network, behaving as --ads FILE or <content>/ads.json says (no file there: no ads).
+std::optional<std::string> AddLocalAdNetwork(engine::World& world, const CommandLine& line) {
+    if (world.FindService<engine::AdNetwork>()) return std::nullopt;  // a test put its own in place
+    std::filesystem::path file = line.adsFile;
+    if (file.empty()) {
+        file = engine::App().contentFolder() / "ads.json";
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    }
+    std::string error;
+    auto settings = engine::LocalAdSettings::Load(file, error);
+    if (!settings) return error;
+    std::unique_ptr<engine::AdNetwork> network = std::make_unique<engine::LocalAdNetwork>(world, std::move(*settings));
+    world.AddService(std::move(network));
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& line) {
     // Broken content stops the launch with every problem named, before anything is built from it.
     const std::vector<std::string> problems = ContentCheck::Run(world, engine::App().contentFolder());
@@ -71,6 +93,7 @@ std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& li
     if (auto error = GameSettings::Instance().LoadForLaunch(engine::App().contentFolder(), settings)) return error;
     engine::App().SetServerRoot(GameSettings::Instance().realServerRoot);
     RegisterBuiltinTables(world.Get<engine::ResourceRegistry>());
+    if (auto error = AddLocalAdNetwork(world, line)) return error;
     if (line.locale) {
         auto* texts = world.FindService<engine::LocalizationService>();
         if (!texts || !texts->database().SelectLocale(*line.locale)) return "no texts for the locale " + *line.locale;

@@ -9,6 +9,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
+#include "game/ads/ads_manager_core.h"
 #include "game/online/version_controller.h"
 
 namespace {
@@ -147,6 +148,13 @@ void AudioManager::Init() {
     seSwitch_ = !prefs || prefs->GetInt(kSEPref, 1) == 1;
     // Every key's clips are looked up now, so playing a sound mid-run allocates nothing.
     for (const auto& [key, file] : infos) ClipsOf(key);
+    adsAudio_ = TarnCore::Advertisement::AdsManagerCore::OnAudioShouldUpdate.Subscribe(
+        [this](bool isOn) { AudioUpdateForAds(isOn); });
+}
+
+void AudioManager::OnDestroy() {
+    if (adsAudio_) TarnCore::Advertisement::AdsManagerCore::OnAudioShouldUpdate.Unsubscribe(adsAudio_);
+    adsAudio_ = 0;
 }
 
 void AudioManager::Update() {

@@ -28,9 +28,13 @@ public:
     static constexpr std::string_view kFileName = "settings.json";
     // Every key the game reads (each a text); any other key in a settings file is refused by name, but for
     // the server's own keys, which a file shared by both may hold.
-    static constexpr std::array<std::string_view, 10> kKnownKeys = {
+    static constexpr std::array<std::string_view, 22> kKnownKeys = {
         kCipherPassphrase, kCipherMarker, kSaveDataKey, kFlagDataKey, kRealServerRoot, kDebugServerRoot,
-        kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
+        kFileStoreRoot, "website", "applinkIos", "applinkAndroid",
+        // the ad units of the build, real and test, per platform
+        "bannerIos", "bannerAndroid", "interstitialIos", "interstitialAndroid", "rewardedIos", "rewardedAndroid",
+        "test_bannerIos", "test_bannerAndroid", "test_interstitialIos", "test_interstitialAndroid",
+        "test_rewardedIos", "test_rewardedAndroid"};
     static constexpr std::array<std::string_view, 6> kAddressKeys = {
         kRealServerRoot, kDebugServerRoot, kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
     static constexpr std::array<std::string_view, 10> kServerKeys = {

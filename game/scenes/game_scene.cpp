@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "game/ads/ads_manager.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
 #include "game/run/game_flow_manager.h"
@@ -59,6 +60,10 @@ void BuildGameScene(World& world) {
     } catch (const ContentError& e) {
         engine::Log::Error(e.what());
     }
+
+    // The ad manager before anyone asks for it (the hearts do as they wake); a copy from an earlier scene
+    // that still lives takes its place.
+    world.CreateObject("AdsManager").AddComponent<TarnCore::Advertisement::AdsManager>();
 
     // The unlock flags and the release table, before the runner and the stage ask for their next items.
     world.CreateObject("FlagManager").AddComponent<FlagManager>();

@@ -21,18 +21,18 @@ std::string LowerAscii(std::string_view text) {
 FloodGuard::FloodGuard(const FloodLimits& limits, Clock clock)
     : limits_(limits), clock_(clock ? std::move(clock) : Clock(&SystemSeconds)) {}
 
-FloodGuard::Window* FloodGuard::Current(const std::string& key, std::int64_t now) {
+FloodGuard::Window* FloodGuard::Current(const std::string& key, std::int64_t now, std::int64_t seconds) {
     auto it = counts_.find(key);
     if (it == counts_.end()) {
         if (counts_.size() >= kMaxKeys) {
-            std::erase_if(counts_, [&](const auto& entry) { return now - entry.second.start >= limits_.windowSeconds; });
+            std::erase_if(counts_, [&](const auto& entry) { return now - entry.second.start >= entry.second.seconds; });
             if (counts_.size() >= kMaxKeys) return nullptr;
         }
-        it = counts_.emplace(key, Window{now, 0}).first;
+        it = counts_.emplace(key, Window{now, 0, seconds}).first;
     }
     Window& window = it->second;
     // A clock moved back starts a new window too, rather than freezing the old one.
-    if (now - window.start >= limits_.windowSeconds || now < window.start) window = Window{now, 0};
+    if (now - window.start >= seconds || now < window.start) window = Window{now, 0, seconds};
     return &window;
 }
 
@@ -52,6 +52,14 @@ bool FloodGuard::AllowMail(std::string_view address, std::string_view target) {
     if (!from || !to || from->count >= limits_.mailsPerAddress || to->count >= limits_.mailsPerTarget) return false;
     ++from->count;
     ++to->count;
+    return true;
+}
+
+bool FloodGuard::AllowFriendRequest(std::int64_t playerId, int perDay) {
+    std::lock_guard lock(mutex_);
+    Window* window = Current("friend-request:" + std::to_string(playerId), clock_(), 86400);
+    if (!window || window->count >= perDay) return false;
+    ++window->count;
     return true;
 }
 

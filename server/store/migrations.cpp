@@ -281,6 +281,25 @@ constexpr std::string_view kPostgresRankCounts =
 #undef PG_RANK_FILL
 #undef PG_RANK_TRIGGERS
 
+constexpr std::string_view kPostgresFriends =
+    "CREATE TABLE friend_relations ("
+    "  low_id BIGINT NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+    "  high_id BIGINT NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+    "  from_id BIGINT NOT NULL,"
+    "  status BIGINT NOT NULL,"
+    "  comment TEXT NOT NULL,"
+    "  sent_at BIGINT NOT NULL,"
+    "  accepted_at BIGINT,"
+    "  low_nickname TEXT NOT NULL,"
+    "  high_nickname TEXT NOT NULL,"
+    "  PRIMARY KEY (low_id, high_id),"
+    "  CHECK (low_id < high_id),"
+    "  CHECK (from_id = low_id OR from_id = high_id),"
+    "  CHECK (status IN (0, 1))"
+    ");"
+    "CREATE INDEX friend_relations_by_high ON friend_relations (high_id);"
+    "CREATE INDEX friend_relations_by_sent ON friend_relations (status, sent_at);";
+
 constexpr Migration kMigrations[] = {
     {1,
      "CREATE TABLE server_info ("
@@ -408,6 +427,27 @@ constexpr Migration kMigrations[] = {
     // read and not kept) and, per score, the same tree over player numbers with the players at that score
     // (level 16), for the order of ties. Triggers keep them in the transaction that changes a score.
     {8, kRankCountsMigration, kPostgresRankCounts},
+    // Friends: one row per pair of players (the lower number first, so a pair has one relation whoever
+    // asked), pending (0) until accepted (1); each side's private nickname for the other.
+    {9,
+     "CREATE TABLE friend_relations ("
+     "  low_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  high_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  from_id INTEGER NOT NULL,"
+     "  status INTEGER NOT NULL,"
+     "  comment TEXT NOT NULL,"
+     "  sent_at INTEGER NOT NULL,"
+     "  accepted_at INTEGER,"
+     "  low_nickname TEXT NOT NULL,"
+     "  high_nickname TEXT NOT NULL,"
+     "  PRIMARY KEY (low_id, high_id),"
+     "  CHECK (low_id < high_id),"
+     "  CHECK (from_id = low_id OR from_id = high_id),"
+     "  CHECK (status IN (0, 1))"
+     ");"
+     "CREATE INDEX friend_relations_by_high ON friend_relations (high_id);"
+     "CREATE INDEX friend_relations_by_sent ON friend_relations (status, sent_at);",
+     kPostgresFriends},
 };
 
 // The refusal to run on a database that a newer server has migrated.

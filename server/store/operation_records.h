@@ -14,6 +14,7 @@ struct PruneCutoffs {
     std::int64_t runTextsBefore = 0;
     std::int64_t sessionsUnusedBefore = 0;
     std::int64_t unplayedAccountsBefore = 0;  // made before this, never played, named, scored or given a password
+    std::int64_t friendRequestsSentBefore = 0;  // pending requests sent (last) before this, long expired
 };
 
 struct PruneCounts {
@@ -23,6 +24,7 @@ struct PruneCounts {
     int runTexts = 0;
     int sessions = 0;
     int accounts = 0;
+    int friendRequests = 0;
 };
 
 }  // namespace server

@@ -69,6 +69,10 @@ std::optional<PlayerRecord> PostgresStore::PlayerByEmail(const std::string& emai
     return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE lower(email) = lower($1)", email);
 }
 
+std::optional<PlayerRecord> PostgresStore::PlayerByFriendCode(const std::string& code) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE friend_code = $1", code);
+}
+
 bool PostgresStore::RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) {
     try {
         return pool_.Use([&](PostgresConnection& db) {

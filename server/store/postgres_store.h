@@ -30,6 +30,7 @@ public:
     std::optional<PlayerRecord> PlayerById(std::int64_t id) override;
     std::optional<PlayerRecord> PlayerByName(const std::string& nameKey) override;
     std::optional<PlayerRecord> PlayerByEmail(const std::string& email) override;
+    std::optional<PlayerRecord> PlayerByFriendCode(const std::string& code) override;
     bool RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) override;
     bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
                      std::int64_t now) override;
@@ -67,6 +68,16 @@ public:
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
     PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;
     std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) override;
+
+    // Friends (postgres_store_friends.cpp).
+    std::vector<FriendRelation> FriendRelations(std::int64_t playerId, int limit) override;
+    FriendChange RequestFriend(const FriendRequest& request) override;
+    FriendChange AcceptFriend(std::int64_t playerId, std::int64_t otherId, std::int64_t pendingSince, int maxFriends,
+                              std::int64_t now) override;
+    FriendChange ResendFriendRequest(std::int64_t playerId, std::int64_t otherId, const std::string& comment,
+                                     std::int64_t now, std::int64_t pendingSince, int maxPendingSent) override;
+    bool EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) override;
+    bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) override;
 
     // The operator's tools (postgres_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;

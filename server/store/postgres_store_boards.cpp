@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "server/store/postgres_board_reads.h"
 #include "server/store/postgres_store.h"
 
 namespace server {
@@ -62,7 +63,9 @@ std::vector<BoardRow> ReadTop(PostgresConnection& db, BoardKind kind, int count)
     return top;
 }
 
-BoardRow ReadMine(PostgresConnection& db, BoardKind kind, std::int64_t playerId) {
+}  // namespace
+
+BoardRow ReadPlayerRow(PostgresConnection& db, BoardKind kind, std::int64_t playerId) {
     BoardRow mine;
     mine.playerId = playerId;
     const auto name = db.Query("SELECT " PG_BOARD_NAME("players") " FROM players WHERE id = $1",
@@ -77,8 +80,10 @@ BoardRow ReadMine(PostgresConnection& db, BoardKind kind, std::int64_t playerId)
     return mine;
 }
 
+namespace {
+
 PlayerBoard ReadPlayerBoard(PostgresConnection& db, BoardKind kind, std::int64_t playerId, int topCount) {
-    return {ReadTop(db, kind, topCount), ReadMine(db, kind, playerId)};
+    return {ReadTop(db, kind, topCount), ReadPlayerRow(db, kind, playerId)};
 }
 
 void ApplyBest(PostgresConnection& db, const ResultUpload& upload, ResultOutcome& outcome) {

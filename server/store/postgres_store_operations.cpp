@@ -25,7 +25,8 @@ bool PostgresStore::DeletePlayer(std::int64_t id) {
             db.Run("DELETE FROM email_codes WHERE lower(email) = lower($1)", PostgresParams().Add(email));
         db.Run("DELETE FROM login_failures WHERE subject IN ($1, $2)",
                PostgresParams().Add("name:" + nameKey).Add("player:" + std::to_string(id)));
-        // Sessions, flags, the picture and the board rows go with the player (ON DELETE CASCADE).
+        // Sessions, flags, the picture, the board rows and the friend relations go with the player (ON DELETE
+        // CASCADE).
         db.Run("DELETE FROM players WHERE id = $1", PostgresParams().Add(id));
         return true;
     });
@@ -58,8 +59,12 @@ PruneCounts PostgresStore::Prune(const PruneCutoffs& c) {
             "DELETE FROM players WHERE created_at < $1 AND play_count = 0 AND total_score = 0 AND best_score = 0"
             "  AND password_hash IS NULL AND email IS NULL AND name = 'Tobble ' || " PG_SEVEN_DIGITS("id")
             "  AND NOT EXISTS (SELECT 1 FROM board_best b WHERE b.player_id = players.id)"
-            "  AND NOT EXISTS (SELECT 1 FROM sessions s WHERE s.player_id = players.id AND s.last_used_at >= $1)",
+            "  AND NOT EXISTS (SELECT 1 FROM sessions s WHERE s.player_id = players.id AND s.last_used_at >= $1)"
+            "  AND NOT EXISTS (SELECT 1 FROM friend_relations r WHERE r.low_id = players.id OR r.high_id = players.id)",
             c.unplayedAccountsBefore);
+        // Accepted friendships stay; a request nobody answered goes some time after it expired.
+        counts.friendRequests =
+            run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < $1", c.friendRequestsSentBefore);
         return counts;
     });
 }

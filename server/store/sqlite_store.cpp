@@ -74,6 +74,10 @@ std::optional<PlayerRecord> SqliteStore::PlayerByEmail(const std::string& email)
     return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE email = ?1", email);
 }
 
+std::optional<PlayerRecord> SqliteStore::PlayerByFriendCode(const std::string& code) {
+    return FindPlayer("SELECT " PLAYER_COLUMNS " FROM players WHERE friend_code = ?1", code);
+}
+
 bool SqliteStore::RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) {
     std::lock_guard lock(mutex_);
     try {

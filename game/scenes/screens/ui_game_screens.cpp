@@ -41,6 +41,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
     BuildLoadingOverlay(world);
+    BuildAdScreens(world, *ui.titleUI);
     heartsObject.SetActive(true);
     uiObject.SetActive(true);
 

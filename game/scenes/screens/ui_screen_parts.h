@@ -53,5 +53,8 @@ void BuildStatPanel(engine::World& world, engine::GameObject& canvas);
 LoadingManager& BuildLoadingOverlay(engine::World& world);
 // The loading scene's picture: the leaving overlay's look, at rest.
 void BuildLoadingPicture(engine::World& world, engine::GameObject& canvas);
+// The ads and promotions: the game's own full-screen picture and the desktop ad network's ads on a canvas
+// above everything, the promotion icon on `title`, and the two promotion managers.
+void BuildAdScreens(engine::World& world, engine::GameObject& title);
 // The UI canvas every screen sits on (reference 1280 × 720, scaled with the screen's height).
 engine::GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder);
