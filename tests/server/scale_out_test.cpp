@@ -54,6 +54,17 @@ protected:
         return server.Get(query);
     }
 
+    // "good-password" through both processes: the code is asked for on `one`, confirmed and used on `two`.
+    void GivePassword(const Account& a, const std::string& email, const ServerProcess& one, const ServerProcess& two) {
+        ASSERT_EQ(Call(one, "player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", a.sekey}}).body,
+                  "0");
+        const std::string code = test_support::MailedCode(one.dataDir() / "outbox", email, 1);
+        ASSERT_EQ(Call(two, "player/email-verify-confirm", {{"email", email}, {"password", code}}).body, "0");
+        ASSERT_EQ(Call(two, "player/set-password",
+                       {{"email", email}, {"password", "good-password"}, {"verify", code}, {"sekey", a.sekey}}).body,
+                  "0");
+    }
+
     std::string database_;
     board_client::Shared shared_;
     board_client::Client client_;
@@ -66,13 +77,7 @@ TEST_F(ScaleOutTest, TwoProcessesOnOneDatabaseAnswerAsOne) {
     // An account made on one process, given a password through both, logs in on the other.
     const auto account = board_client::ReadAccount(one.Get(client_.CreateQuery("device-1")).body);
     ASSERT_TRUE(account);
-    const std::string email = "ann@example.org";
-    ASSERT_EQ(Call(one, "player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", account->sekey}}).body, "0");
-    const std::string code = test_support::MailedCode(one.dataDir() / "outbox", email, 1);
-    ASSERT_EQ(Call(two, "player/email-verify-confirm", {{"email", email}, {"password", code}}).body, "0");
-    ASSERT_EQ(Call(one, "player/set-password",
-                   {{"email", email}, {"password", "good-password"}, {"verify", code}, {"sekey", account->sekey}}).body,
-              "0");
+    GivePassword(*account, "ann@example.org", one, two);
     const auto login = [&](const ServerProcess& server, const char* password) {
         return Call(server, "player/login", {{"name", account->name}, {"password", password}, {"udid", "device-2"}}).body;
     };
@@ -111,13 +116,7 @@ TEST_F(ScaleOutTest, GuessesSentToBothProcessesAtOnceCountEveryOne) {
     const ServerProcess two(On(database_));
     const auto account = board_client::ReadAccount(one.Get(client_.CreateQuery("device-1")).body);
     ASSERT_TRUE(account);
-    const std::string email = "bob@example.org";
-    ASSERT_EQ(Call(one, "player/email-verify", {{"email", email}, {"ischi", "0"}, {"isSet", "1"}, {"sekey", account->sekey}}).body, "0");
-    const std::string code = test_support::MailedCode(one.dataDir() / "outbox", email, 1);
-    ASSERT_EQ(Call(two, "player/email-verify-confirm", {{"email", email}, {"password", code}}).body, "0");
-    ASSERT_EQ(Call(two, "player/set-password",
-                   {{"email", email}, {"password", "good-password"}, {"verify", code}, {"sekey", account->sekey}}).body,
-              "0");
+    GivePassword(*account, "bob@example.org", one, two);
 
     // Twelve wrong guesses at once, half to each process: with a limit of 3 only three are answered as
     // wrong, the rest as paused, however they interleave.
