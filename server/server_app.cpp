@@ -63,7 +63,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
-    floods_ = std::make_unique<FloodGuard>(config_.floods);
+    floods_ = std::make_unique<FloodGuard>(*store_, config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
     friends_ = std::make_unique<FriendService>(config_, *store_, *accounts_, *floods_);
     services_ = std::make_unique<Services>(

@@ -448,6 +448,23 @@ constexpr Migration kMigrations[] = {
      "CREATE INDEX friend_relations_by_high ON friend_relations (high_id);"
      "CREATE INDEX friend_relations_by_sent ON friend_relations (status, sent_at);",
      kPostgresFriends},
+    // The flood limits' counts (new accounts and mails per address, friend requests per player), kept here
+    // so every server process on one database counts against the same limit.
+    {10,
+     "CREATE TABLE flood_counts ("
+     "  key TEXT PRIMARY KEY,"
+     "  window_start INTEGER NOT NULL,"
+     "  window_end INTEGER NOT NULL,"
+     "  count INTEGER NOT NULL"
+     ") WITHOUT ROWID;"
+     "CREATE INDEX flood_counts_by_end ON flood_counts (window_end);",
+     "CREATE TABLE flood_counts ("
+     "  key TEXT PRIMARY KEY,"
+     "  window_start BIGINT NOT NULL,"
+     "  window_end BIGINT NOT NULL,"
+     "  count BIGINT NOT NULL"
+     ");"
+     "CREATE INDEX flood_counts_by_end ON flood_counts (window_end);"},
 };
 
 // The refusal to run on a database that a newer server has migrated.

@@ -1,5 +1,7 @@
 #include "server/store/postgres_store.h"
 
+#include <algorithm>
+
 #include "server/store/migrations.h"
 #include "server/store/player_columns.h"
 
@@ -335,6 +337,32 @@ bool PostgresStore::CountLoginAttempt(const std::string& subject, std::int64_t n
         LoginFailureRecord r{static_cast<int>(rows.Int(0, 0)), static_cast<int>(rows.Int(0, 1)), rows.Int(0, 2)};
         if (!change(r)) return false;
         db.Run(kPutLoginFailure, LoginFailureParams(subject, r, now));
+        return true;
+    });
+}
+
+// ---- flood counts
+
+bool PostgresStore::CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) {
+    // The keys are locked in one order, so two counts of overlapping keys wait rather than deadlock.
+    std::vector<const FloodCount*> sorted;
+    for (const FloodCount& c : counts) sorted.push_back(&c);
+    std::sort(sorted.begin(), sorted.end(), [](const FloodCount* a, const FloodCount* b) { return a->key < b->key; });
+    return pool_.Transaction([&](PostgresConnection& db) {
+        std::vector<FloodWindow> windows;
+        for (const FloodCount* c : sorted) {
+            db.Run("INSERT INTO flood_counts (key, window_start, window_end, count) VALUES ($1, $2, $2, 0) "
+                   "ON CONFLICT (key) DO NOTHING",
+                   PostgresParams().Add(c->key).Add(now));
+            const auto rows = db.Query("SELECT window_start, window_end, count FROM flood_counts WHERE key = $1 FOR UPDATE",
+                                       PostgresParams().Add(c->key));
+            windows.push_back(CurrentFloodWindow(FloodWindow{rows.Int(0, 0), rows.Int(0, 1), rows.Int(0, 2)}, now,
+                                                 c->windowSeconds));
+            if (windows.back().count >= c->limit) return false;  // nothing counted; a row made above is an ended window
+        }
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+            db.Run("UPDATE flood_counts SET window_start = $2, window_end = $3, count = $4 WHERE key = $1",
+                   PostgresParams().Add(sorted[i]->key).Add(windows[i].start).Add(windows[i].end).Add(windows[i].count + 1));
         return true;
     });
 }

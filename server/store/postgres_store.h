@@ -64,6 +64,8 @@ public:
     bool CountLoginAttempt(const std::string& subject, std::int64_t now,
                            const std::function<bool(LoginFailureRecord&)>& change) override;
 
+    bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) override;
+
     // World boards (postgres_store_boards.cpp).
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
     PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;

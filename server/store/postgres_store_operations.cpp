@@ -65,6 +65,7 @@ PruneCounts PostgresStore::Prune(const PruneCutoffs& c) {
         // Accepted friendships stay; a request nobody answered goes some time after it expired.
         counts.friendRequests =
             run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < $1", c.friendRequestsSentBefore);
+        counts.floodWindows = run("DELETE FROM flood_counts WHERE window_end <= $1", c.now);
         return counts;
     });
 }

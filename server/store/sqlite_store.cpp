@@ -367,6 +367,39 @@ bool SqliteStore::CountLoginAttempt(const std::string& subject, std::int64_t now
     }
 }
 
+// ---- flood counts
+
+bool SqliteStore::CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        std::vector<FloodWindow> windows;
+        for (const FloodCount& c : counts) {
+            auto query = db_.Prepare("SELECT window_start, window_end, count FROM flood_counts WHERE key = ?1");
+            query.Bind(1, c.key);
+            std::optional<FloodWindow> stored;
+            if (query.Step()) stored = FloodWindow{query.Int(0), query.Int(1), query.Int(2)};
+            windows.push_back(CurrentFloodWindow(stored, now, c.windowSeconds));
+            if (windows.back().count >= c.limit) {
+                query.Reset();
+                db_.Exec("ROLLBACK");
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            db_.Prepare("INSERT INTO flood_counts (key, window_start, window_end, count) VALUES (?1, ?2, ?3, ?4) "
+                        "ON CONFLICT (key) DO UPDATE SET window_start = excluded.window_start, "
+                        "window_end = excluded.window_end, count = excluded.count")
+                .Bind(1, counts[i].key).Bind(2, windows[i].start).Bind(3, windows[i].end).Bind(4, windows[i].count + 1)
+                .Run();
+        db_.Exec("COMMIT");
+        return true;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_.handle())) db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
 void SqliteStore::ClearLoginFailure(const std::string& subject) {
     std::lock_guard lock(mutex_);
     db_.Prepare("DELETE FROM login_failures WHERE subject = ?1").Bind(1, subject).Run();

@@ -97,6 +97,12 @@ public:
     virtual bool CountLoginAttempt(const std::string& subject, std::int64_t now,
                                    const std::function<bool(LoginFailureRecord&)>& change) = 0;
 
+    // ---- flood counts: per key, a count in a fixed window that its first count starts
+    // Counts one for every key, in one transaction; false, and nothing counted, when any key has reached
+    // its limit in its current window. A window ends `windowSeconds` after it began, or when the clock is
+    // back before its start.
+    virtual bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) = 0;
+
     // ---- world boards
     // Applies a checked result upload in one transaction, with the player's boards (`topCount` top rows)
     // before and after it; a run text counted before, or a running total not beyond the device's last

@@ -32,9 +32,9 @@ constexpr const char* kSettings =
                      "passwordHashesWaiting": 16},
         "floods": {"accountsPerAddress": 1000}})";
 
-ServerProcess::Options On(const std::string& database, int stopSignal = SIGTERM) {
+ServerProcess::Options On(const std::string& database, int stopSignal = SIGTERM, const char* settings = kSettings) {
     ServerProcess::Options options;
-    options.settingsPatch = kSettings;
+    options.settingsPatch = settings;
     options.database = database;
     options.stopSignal = stopSignal;
     return options;
@@ -132,6 +132,21 @@ TEST_F(ScaleOutTest, GuessesSentToBothProcessesAtOnceCountEveryOne) {
     for (auto& t : guesses) t.join();
     EXPECT_EQ(wrong.load(), 3);
     EXPECT_EQ(paused.load(), 9);
+}
+
+TEST_F(ScaleOutTest, TheFloodLimitsCountAcrossProcesses) {
+    constexpr const char* kThreeAccounts = R"({"floods": {"accountsPerAddress": 3}})";
+    const ServerProcess one(On(database_, SIGTERM, kThreeAccounts));
+    const ServerProcess two(On(database_, SIGTERM, kThreeAccounts));
+    const auto made = [&](const ServerProcess& server, int device) {
+        return board_client::ReadAccount(server.Get(client_.CreateQuery("device-" + std::to_string(device))).body)
+            .has_value();
+    };
+    EXPECT_TRUE(made(one, 1));
+    EXPECT_TRUE(made(two, 2));
+    EXPECT_TRUE(made(one, 3));
+    EXPECT_FALSE(made(two, 4));  // the fourth from this address, wherever it goes
+    EXPECT_FALSE(made(one, 5));
 }
 
 // Clients upload totals, alternating between the two processes; one is killed with SIGKILL mid-way and the
