@@ -110,6 +110,7 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         response.set_content(reply.body, "text/html; charset=utf-8");
     });
     AddOperatorRoutes();
+    AddFileRoutes();
 
     http_->set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr ep) {
         std::string what = "unknown exception";
@@ -179,6 +180,18 @@ void ServerApp::AddOperatorRoutes() {
         gauges.refusedTooLong = refused.tooLong;
         response.status = 200;
         response.set_content(metrics_.Text(gauges), "text/plain; version=0.0.4; charset=utf-8");
+    });
+}
+
+// The remote file store: GET /files/v<N>/<name> answers the published file, anything else the game's 404.
+void ServerApp::AddFileRoutes() {
+    files_ = std::make_unique<FileStore>(config_.filesDir);
+    http_->Get(R"(/files/([^/]+)/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto file = files_->Read(request.matches[1].str(), request.matches[2].str());
+        metrics_.Record("files", file ? 200 : 404, !file, 0);
+        if (!file) return Send(response, RouteReply::NotFound());
+        response.status = 200;
+        response.set_content(file->bytes, file->contentType);
     });
 }
 

@@ -75,9 +75,9 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
     const FriendConfig& fr = c.friends;
-    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 1000 || fr.limits.maxPendingSent < 1 ||
+    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 250 || fr.limits.maxPendingSent < 1 ||
         fr.limits.maxPendingReceived < 1 || fr.requestsPerDay < 1)
-        return "friends values must be 1 or more (maxFriends at most 1000)";
+        return "friends values must be 1 or more (maxFriends at most 250, so a list of 300 always holds them)";
     for (const std::string& range : c.operations.allowFrom)
         if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
     const OperationsConfig& o = c.operations;
@@ -115,13 +115,15 @@ std::string HelpText() {
            "  --data-dir DIR     folder of the database and the access log\n"
            "                     (default $XDG_DATA_HOME/floebolt-server)\n"
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
+           "  --files-dir DIR    the remote file store (promotion pictures), DIR/vN/NAME, served at\n"
+           "                     /files/vN/NAME (default DATA-DIR/files)\n"
            "  --database URI     a PostgreSQL database, postgresql://..., that several server processes\n"
            "                     may share (default: the SQLite file DATA-DIR/floebolt.sqlite3)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
-           "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
-           "                     database, databaseConnections,\n"
-           "                     accounts, http, floods, friends, operations\n"
+           "                     flagDataKey, and optionally host, port, dataDir, tablesDir, filesDir,\n"
+           "                     accessLog, threads, developerRoutes, trustedProxy, wordFilterFile,\n"
+           "                     mailOutbox, database, databaseConnections, accounts, http, floods,\n"
+           "                     friends, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -150,6 +152,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (parsed.contains("databaseConnections")) config.databaseConnections = parsed.at("databaseConnections").get<int>();
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
+        path("filesDir", config.filesDir);
         path("accessLog", config.accessLog);
         path("wordFilterFile", config.wordFilterFile);
         path("mailOutbox", config.mailOutbox);
@@ -206,7 +209,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     };
 
     struct Given {
-        std::optional<std::string> host, port, dataDir, tablesDir, database, config;
+        std::optional<std::string> host, port, dataDir, tablesDir, filesDir, database, config;
     } given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -227,6 +230,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         else if (name == "--data-dir") slot = &given.dataDir;
         else if (name == "--tables-dir") slot = &given.tablesDir;
         else if (name == "--database") slot = &given.database;
+        else if (name == "--files-dir") slot = &given.filesDir;
         else if (name == "--config") slot = &given.config;
         else return fail("unknown option: " + std::string(arg) + " (see --help)");
         if (!value) {
@@ -256,8 +260,10 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     if (given.dataDir) config.dataDir = *given.dataDir;
     if (given.tablesDir) config.tablesDir = *given.tablesDir;
     if (given.database) config.database = *given.database;
+    if (given.filesDir) config.filesDir = *given.filesDir;
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
     if (config.tablesDir.empty()) config.tablesDir = config.dataDir / "tables";
+    if (config.filesDir.empty()) config.filesDir = config.dataDir / "files";
     if (config.accessLog.empty()) config.accessLog = config.dataDir / "access.log";
     if (config.wordFilterFile.empty()) config.wordFilterFile = config.dataDir / "word-filter.txt";
     if (config.mailOutbox.empty()) config.mailOutbox = config.dataDir / "outbox";

@@ -81,6 +81,7 @@ struct ServerConfig {
     std::string database;
     int databaseConnections = 4;         // PostgreSQL connections this process keeps at most
     std::filesystem::path tablesDir;     // published table versions: <tablesDir>/<version>/<Name>.csv
+    std::filesystem::path filesDir;      // the remote file store (promotion pictures): <filesDir>/v<N>/<name>
     std::filesystem::path accessLog;     // empty: <dataDir>/access.log; "-": standard error
     std::filesystem::path configFile;    // the file the values came from
     int threads = 8;                     // request worker threads

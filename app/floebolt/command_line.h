@@ -24,6 +24,9 @@ struct CommandLine {
     std::optional<std::string> locale;  // --locale L: en, zh-Hans, zh-Hant
     std::optional<int> theme;           // --theme N: the stage theme chosen for this and later launches
     std::optional<int> character;       // --character N: the character chosen likewise
+    std::string cameraPicture;          // --camera-picture FILE: what the camera shows without a video device
+    std::string galleryPicture;         // --gallery-picture FILE: the photo a gallery pick answers with
+    std::string link;                   // a "floebolt:" link the game is opened with (a friend's code; Exec=floebolt %u)
 
     // Frames to run at the given step: --frames wins over --seconds; unset means "until the run ends".
     std::optional<long long> FrameLimit(double step) const;

@@ -8,8 +8,10 @@
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/platform/cameras.h"
 #include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/gallery.h"
 #include "engine/prefs/prefs.h"
 #include "engine/res/resource_registry.h"
 #include "engine/strings/localization_service.h"
@@ -42,7 +44,7 @@ namespace {
 std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& line) {
     if (!line.theme && !line.character) return std::nullopt;
     const auto& resources = world.Get<engine::ResourceRegistry>();
-    engine::Prefs& prefs = world.Get<engine::Prefs>();
+    engine::Prefs& prefs = engine::PlayerPrefs();
     if (line.theme) {
         if (!resources.HasPrefab(StageTheme::ResourceName(*line.theme, "Stage")))
             return "there is no stage theme " + std::to_string(*line.theme) + " in content/themes";
@@ -93,6 +95,10 @@ std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& li
     if (auto error = GameSettings::Instance().LoadForLaunch(engine::App().contentFolder(), settings)) return error;
     engine::App().SetServerRoot(GameSettings::Instance().realServerRoot);
     RegisterBuiltinTables(world.Get<engine::ResourceRegistry>());
+    if (!line.cameraPicture.empty())
+        if (auto* cameras = world.FindService<engine::Cameras>()) cameras->SetStillPicture(line.cameraPicture);
+    if (!line.galleryPicture.empty())
+        if (auto* gallery = world.FindService<engine::Gallery>()) gallery->SetPresetPicture(line.galleryPicture);
     if (auto error = AddLocalAdNetwork(world, line)) return error;
     if (line.locale) {
         auto* texts = world.FindService<engine::LocalizationService>();

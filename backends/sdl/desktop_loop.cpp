@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "backends/sdl/png_file.h"
 #include "engine/log/log.h"
@@ -26,6 +27,7 @@ DesktopLoop::DesktopLoop(engine::World& world, SdlDesktop& desktop, DesktopOptio
       accumulator_(world.time().fixedStep),
       render_(world.FindService<engine::RenderSystem>()),
       vsyncWaits_(desktop.vsync()) {
+    if (options_.frameStatsWarmUp) stats_.emplace(*options_.frameStatsWarmUp);
     desktop_.Attach(world_);
 }
 
@@ -56,6 +58,7 @@ bool DesktopLoop::StepAllowed() const {
 
 bool DesktopLoop::RunFrame() {
     if (done_) return false;
+    if (stats_) stats_->BeginFrame();
     world_.MakeCurrent();  // focus changes reach components before any step makes the world current
     input_.Poll();
     const auto* app = world_.FindService<engine::Application>();
@@ -88,6 +91,7 @@ bool DesktopLoop::RunFrame() {
         return false;
     }
     Draw();
+    if (stats_) stats_->EndFrame();
     Pace();
 
     if ((options_.logicFrameLimit && world_.time().frameCount >= *options_.logicFrameLimit) ||
@@ -164,6 +168,10 @@ int DesktopLoop::Run() {
                            " logic frames, before frame " + std::to_string(options_.screenshotAfterFrames) +
                            "; nothing was written to " + options_.screenshotFile);
         exitCode_ = 1;
+    }
+    if (stats_) {
+        std::printf("%s; renderer %s\n", stats_->Line().c_str(), desktop_.rendererName().c_str());
+        std::fflush(stdout);
     }
     return exitCode_;
 }

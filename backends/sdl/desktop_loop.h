@@ -17,6 +17,7 @@
 
 #include "backends/sdl/desktop_options.h"
 #include "backends/sdl/frame_accumulator.h"
+#include "backends/sdl/frame_stats.h"
 #include "backends/sdl/sdl_desktop.h"
 #include "backends/sdl/sdl_input.h"
 #include "engine/core/world.h"
@@ -44,6 +45,7 @@ public:
     int lastSteps() const { return lastSteps_; }  // logic steps of the last displayed frame
     const FrameAccumulator& accumulator() const { return accumulator_; }
     SdlInput& input() { return input_; }
+    const FrameStats* frameStats() const { return stats_ ? &*stats_ : nullptr; }  // with --frame-stats
     int exitCode() const { return exitCode_; }
 
 private:
@@ -59,6 +61,7 @@ private:
     SdlInput input_;
     FrameAccumulator accumulator_;
     engine::RenderSystem* render_;
+    std::optional<FrameStats> stats_;
     std::uint64_t lastCounter_ = 0;  // performance counter at the last displayed frame
     std::uint64_t nextDeadline_ = 0; // when the next displayed frame is due, with a chosen rate
     std::uint64_t lastPresent_ = 0;  // performance counter after the last frame's pacing

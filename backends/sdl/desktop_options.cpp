@@ -55,6 +55,11 @@ DesktopArguments TakeDesktopArguments(const std::vector<std::string>& arguments)
             if (auto v = value(a); v && !ParseNumber<std::int64_t>(*v, o.screenshotAfterFrames, 0, INT64_MAX))
                 result.error = "--after-frames wants a frame count, not \"" + std::string(*v) + "\"";
             afterFramesGiven = true;
+        } else if (a == "--frame-stats") {
+            std::int64_t warmUp = 0;
+            if (auto v = value(a); v && !ParseNumber<std::int64_t>(*v, warmUp, 0, INT64_MAX))
+                result.error = "--frame-stats wants a count of warm-up frames, not \"" + std::string(*v) + "\"";
+            o.frameStatsWarmUp = warmUp;
         } else if (a == "--hidden") {
             o.hidden = true;
         } else {
@@ -72,7 +77,8 @@ std::string DesktopUsage() {
            "  --virtual-display     simulate the display clock (deterministic, for tests)\n"
            "  --screenshot FILE     write a PNG of the window after --after-frames N logic frames, then quit\n"
            "  --after-frames N      logic frames before the screenshot (default 1)\n"
-           "  --hidden              run without showing the window\n";
+           "  --hidden              run without showing the window\n"
+           "  --frame-stats N       after N warm-up frames, time the frames and print their p50, p99 and worst\n";
 }
 
 }  // namespace backends::sdl

@@ -9,6 +9,8 @@
 //   --screenshot FILE      write a PNG of the window after --after-frames logic frames, then quit
 //   --after-frames N       (default 1)
 //   --hidden               no visible window (tests)
+//   --frame-stats N        after N displayed frames of warm-up, time each frame's work and print p50, p99,
+//                          the worst frame and the process's CPU share when the program ends (benchmarks)
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ struct DesktopOptions {
     bool hidden = false;
     std::optional<std::int64_t> logicFrameLimit;    // quit after this many logic frames (e.g. --frames of main)
     std::optional<std::int64_t> displayFrameLimit;  // quit after this many displayed frames
+    std::optional<std::int64_t> frameStatsWarmUp;   // time frames after this many displayed frames
 
     // The rate displayed frames are simulated at in virtual display mode.
     int virtualRate() const { return displayFps > 0 ? displayFps : 60; }

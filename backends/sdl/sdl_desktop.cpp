@@ -50,6 +50,10 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
 
     // A click that brings the window to the front is also a touch, as a tap on a phone would be.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // The software renderer shows its frames through the window system's own image (shared memory on X11),
+    // not through a texture of a second, OpenGL renderer: where OpenGL itself runs on the CPU that doubles
+    // the cost of every frame. The environment may still ask otherwise (SDL_FRAMEBUFFER_ACCELERATION).
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     desktop->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         options.windowWidth, options.windowHeight, flags);

@@ -46,6 +46,9 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(SDL_Renderer* rendere
 
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
     : renderer_(renderer), fonts_(std::move(fonts)), sprites_(renderer), texts_(fonts_, renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+        copies_ = std::make_unique<DrawnSizeCopies>(renderer_);
     vertices_.reserve(512);
     indices_.reserve(1536);
     outline_.reserve(128);
@@ -89,6 +92,7 @@ void SdlRenderBackend::BeginFrame(const engine::FrameSettings& settings) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sprites_.BeginFrame();
     texts_.BeginFrame();
+    if (copies_) copies_->BeginFrame();
 }
 
 void SdlRenderBackend::Clear(Color color) {
@@ -140,8 +144,19 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     if (box.w <= 0 || box.h <= 0) return;
     const SDL_FPoint centre{fromPivot.x, fromPivot.y};
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
-    Modulate(texture->texture, quad.color);
-    SDL_RenderCopyExF(renderer_, texture->texture, &source, &box, -quad.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+    SDL_Texture* picture = texture->texture;
+    SDL_Rect part = source;
+    const int width = static_cast<int>(box.w), height = static_cast<int>(box.h);
+    if (copies_ && texture->art && quad.rotation == 0 && (source.w != width || source.h != height)) {
+        if (SDL_Texture* copy = copies_->Find(quad.sprite, texture->texture, texture->width, texture->height, source, width, height)) {
+            picture = copy;
+            part = {0, 0, width, height};
+        }
+    }
+    Modulate(picture, quad.color);
+    // An opaque picture drawn in full alpha covers what is beneath: copying beats blending.
+    SDL_SetTextureBlendMode(picture, texture->opaque && Channel(quad.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer_, picture, &part, &box, -quad.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/sdl/drawn_size_copies.h"
 #include "backends/sdl/font_set.h"
 #include "backends/sdl/sprite_textures.h"
 #include "backends/sdl/text_cache.h"
@@ -54,6 +55,7 @@ public:
 
     const SpriteTextures& sprites() const { return sprites_; }
     const TextCache& texts() const { return texts_; }
+    const DrawnSizeCopies* drawnSizeCopies() const { return copies_.get(); }  // software renderer only
     FontSet& fonts() { return fonts_; }
     std::int64_t framesShown() const { return framesShown_; }
 
@@ -69,6 +71,7 @@ private:
     FontSet fonts_;
     SpriteTextures sprites_;
     TextCache texts_;
+    std::unique_ptr<DrawnSizeCopies> copies_;  // null where the renderer scales in hardware
     SDL_Texture* target_ = nullptr;  // null when the renderer has no render targets: drawing goes to the window
     int outputWidth_ = 0;
     int outputHeight_ = 0;

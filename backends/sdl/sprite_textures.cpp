@@ -80,8 +80,9 @@ const SpriteTextures::Texture* SpriteTextures::Rasterize(engine::SpriteId sprite
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     ++rasterisations_;
     bytes_ += static_cast<std::size_t>(width) * height * 4;
+    const bool opaque = std::all_of(pixels_.begin(), pixels_.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     Raster& raster = rasters_[RasterKey(sprite, width, height)];
-    raster = {{texture, width, height}, frame_};
+    raster = {{texture, width, height, true, opaque}, frame_};
     Evict();
     return &raster.texture;
 }

@@ -32,6 +32,8 @@ public:
         SDL_Texture* texture = nullptr;
         int width = 0;
         int height = 0;
+        bool art = false;     // rasterised from the sprite's art, never changed afterwards (not a picture)
+        bool opaque = false;  // every pixel fully opaque: drawn untinted in alpha it needs no blending
     };
 
     SpriteTextures(SDL_Renderer* renderer, std::size_t byteBudget = 256u << 20);

@@ -15,6 +15,8 @@ namespace {
 
 // Above this many new colliders in one frame a full sort beats inserting them one by one.
 constexpr std::size_t kBulkAdd = 64;
+// A stamp no transform shows: bounds not taken yet, or to be taken again.
+constexpr std::uint64_t kUnseen = std::numeric_limits<std::uint64_t>::max();
 
 std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collider* b) {
     return std::less<const Collider*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
@@ -46,7 +48,7 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.physics_ = this;
     collider.physicsIndex_ = entries_.size();
     const float far = std::numeric_limits<float>::infinity();
-    entries_.push_back({&collider, body, nextSerial_++, far, far, far, far});
+    entries_.push_back({&collider, body, nextSerial_++, kUnseen, far, far, far, far, 0});
     ++addedSinceStep_;
 }
 
@@ -67,6 +69,7 @@ void PhysicsWorld::Remove(Collider& collider) {
 }
 
 void PhysicsWorld::RigidbodiesChanged() {
+    bodiesChanged_ = true;
     for (auto& e : entries_) {
         if (!e.collider) continue;
         e.body = e.collider->FindRigidbody();
@@ -105,6 +108,7 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
 }
 
 void PhysicsWorld::Refresh() {
+    bool reordered = removed_ > 0 || addedSinceStep_ > 0;
     if (removed_ > 0) {
         std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
         removed_ = 0;
@@ -116,17 +120,27 @@ void PhysicsWorld::Refresh() {
         // is freed. So is a broken transform, which must not break the ordering.
         if (!e.collider->gameObject().alive()) {
             e.minX = e.maxX = e.minY = e.maxY = far;
+            e.width = 0;
+            e.stamp = kUnseen;
             continue;
         }
+        const std::uint64_t stamp = e.collider->transform().worldStamp();
+        if (stamp == e.stamp) {
+            widest_ = std::max(widest_, e.width);
+            continue;
+        }
+        e.stamp = stamp;
         const Rect b = e.collider->worldBounds();
         if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.width) || std::isnan(b.height)) {
             e.minX = e.maxX = e.minY = e.maxY = far;
+            e.width = 0;
             continue;
         }
         e.minX = b.x;
         e.maxX = b.xMax();
         e.minY = b.y;
         e.maxY = b.yMax();
+        e.width = b.width;
         widest_ = std::max(widest_, b.width);
     }
     const auto before = [](const Entry& a, const Entry& b) {
@@ -138,6 +152,7 @@ void PhysicsWorld::Refresh() {
         // Nearly sorted from the last frame: only the few that moved past a neighbour travel.
         for (std::size_t i = 1; i < entries_.size(); ++i) {
             if (!before(entries_[i], entries_[i - 1])) continue;
+            reordered = true;
             const Entry moving = entries_[i];
             std::size_t j = i;
             for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
@@ -145,6 +160,8 @@ void PhysicsWorld::Refresh() {
         }
     }
     addedSinceStep_ = 0;
+    if (!reordered && !bodiesChanged_) return;  // every index and the movers are as they were
+    bodiesChanged_ = false;
     movers_.clear();
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         entries_[i].collider->physicsIndex_ = i;

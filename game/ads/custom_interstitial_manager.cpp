@@ -15,6 +15,8 @@ std::int64_t CustomInterstitialManager::CurrentTimestamp() { return engine::Worl
 
 void CustomInterstitialManager::Awake() { LoadData(); }
 
+void CustomInterstitialManager::OnDestroy() { ReleasePicture(texture_); }
+
 void CustomInterstitialManager::Start() { msgIndex = engine::PlayerPrefs().GetInt(kMsgIndexKey, -1); }
 
 void CustomInterstitialManager::LoadData() { LoadPromotionTable(kTableName, infos, *this); }
@@ -39,9 +41,9 @@ bool CustomInterstitialManager::Show() {
     }
     engine::SetActive(iconUI, true);
     if (iconImage) {
-        ShowPicture(*iconImage, *shownPicture_);
+        ShowPicture(*iconImage, *shownPicture_, texture_);
         engine::Transform& place = iconImage->gameObject().transform();
-        place.localPosition = {0, kSlideFrom, 0};
+        place.SetLocalPosition({0, kSlideFrom, 0});
         engine::TweenLocalMoveY(place, 0, kSlideSeconds);
     }
     currentURL = entry.Link(engine::App().isAndroid());

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/image/jpeg_image.h"
+#include "engine/ui/raw_image.h"
 #include "game/ads/promote_entry.h"
 #include "game/common/tarn_singleton_behaviour.h"
 
@@ -54,9 +55,11 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     std::optional<engine::DecodedImage> shownPicture_;
+    engine::TextureId texture_ = 0;  // the picture on screen, made at run time
 };
 
 }  // namespace TarnCore::Promote

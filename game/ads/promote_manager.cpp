@@ -11,6 +11,8 @@ namespace TarnCore::Promote {
 
 void PromoteManager::Awake() { LoadData(); }
 
+void PromoteManager::OnDestroy() { ReleasePicture(texture_); }
+
 void PromoteManager::Start() { StartRoutine(TitleLoop()); }
 
 void PromoteManager::LoadData() { LoadPromotionTable(kTableName, promotes, *this); }
@@ -25,7 +27,7 @@ bool PromoteManager::ShowNext() {
             continue;
         }
         shownPicture_ = std::move(picture);
-        if (iconImage) ShowPicture(*iconImage, *shownPicture_);
+        if (iconImage) ShowPicture(*iconImage, *shownPicture_, texture_);
         engine::SetActive(iconUI, true);
         currentURL = entry.Link(isAndroid);
         rolling = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/image/jpeg_image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/routine/routine.h"
 #include "game/ads/promote_entry.h"
 #include "game/common/tarn_singleton_behaviour.h"
@@ -47,6 +48,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
 
 private:
     engine::Routine TitleLoop();
@@ -55,6 +57,7 @@ private:
     bool ShowNext();
 
     std::optional<engine::DecodedImage> shownPicture_;
+    engine::TextureId texture_ = 0;  // the picture on screen, made at run time
 };
 
 }  // namespace TarnCore::Promote

@@ -1,14 +1,13 @@
-// Puts a promotion picture on a UI raw image at its native size.
+// Puts a promotion picture on a UI raw image at its native size, through a run-time texture the caller owns
+// (made on the first showing, replaced by later ones, released with ReleasePicture).
 #pragma once
 
 #include "engine/image/jpeg_image.h"
-
-namespace engine {
-class RawImage;
-}
+#include "engine/ui/raw_image.h"
 
 namespace TarnCore::Promote {
 
-void ShowPicture(engine::RawImage& image, const engine::DecodedImage& picture);
+void ShowPicture(engine::RawImage& image, const engine::DecodedImage& picture, engine::TextureId& texture);
+void ReleasePicture(engine::TextureId& texture);
 
 }  // namespace TarnCore::Promote

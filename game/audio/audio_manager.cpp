@@ -143,7 +143,7 @@ void AudioManager::Awake() { SurviveSceneLoads(); }
 void AudioManager::Init() {
     loopKey.assign(seSource.size(), std::string());
     TarnCore::Common::VersionController::LoadSetting(kTableName, [this](const std::string& row) { CreateInfo(row); });
-    const engine::Prefs* prefs = world().FindService<engine::Prefs>();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     bgmSwitch_ = !prefs || prefs->GetInt(kBGMPref, 1) == 1;
     seSwitch_ = !prefs || prefs->GetInt(kSEPref, 1) == 1;
     // Every key's clips are looked up now, so playing a sound mid-run allocates nothing.
@@ -295,7 +295,7 @@ void AudioManager::SetSoundSwitch(bool on) {
 }
 
 void AudioManager::Store(std::string_view pref, bool on) {
-    engine::Prefs* prefs = world().FindService<engine::Prefs>();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (!prefs) return;
     prefs->SetInt(pref, on ? 1 : 0);
     prefs->Save();

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "engine/log/log.h"
-#include "engine/prefs/prefs.h"
 #include "engine/strings/text_fields.h"
 
 namespace TarnCore::Friend {
@@ -55,14 +53,6 @@ bool FriendInfo::Setup(int newIndex, std::string_view data) {
     return true;
 }
 
-std::optional<FriendInfo> FriendInfo::Load(int index) {
-    const engine::Prefs& prefs = engine::PlayerPrefs();
-    const std::string key = DataKey(index);
-    std::optional<FriendInfo> info = Parse(index, prefs.GetString(key));
-    if (!info) engine::Log::Warning("friends: the stored record " + key + (prefs.HasKey(key) ? " is unreadable" : " is missing"));
-    return info;
-}
-
 std::string FriendInfo::ToText() const {
     std::string text;
     AppendField(text, playerIdx);
@@ -90,8 +80,6 @@ std::string FriendInfo::ToText() const {
     text += std::to_string(senddate);
     return text;
 }
-
-void FriendInfo::Save() const { engine::PlayerPrefs().SetString(DataKey(index), ToText()); }
 
 std::string FriendInfo::ShowName() const { return nickname.empty() ? name : name + " (" + nickname + ")"; }
 

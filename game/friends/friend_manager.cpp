@@ -7,6 +7,7 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/strings/text_fields.h"
+#include "game/friends/friend_list_text.h"
 #include "game/friends/friend_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/server_request.h"
@@ -246,35 +247,14 @@ void FriendManager::AfterChange() {
 // ---- list replies
 
 bool FriendManager::ProcessData(std::string_view downloaded, bool isSkipNotification) {
-    const std::vector<std::string_view> lines = engine::Split(downloaded, '\n');
-    const std::optional<int> serverTime = engine::ParseWhole<int>(lines[0]);
-    if (!serverTime) {
-        engine::Log::Warning("friend/list: the reply's first line is not a timestamp; the list stays as it was");
+    std::string reason;
+    std::optional<FriendListText> list = FriendListText::Parse(downloaded, &reason);
+    if (!list) {
+        engine::Log::Warning("friend/list: the reply cannot be read (" + reason + "); the list stays as it was");
         return false;
     }
-    const std::size_t records = (lines.size() - 1) / FriendInfo::kLineCount;
-    if (records > kMaxRecords) {
-        engine::Log::Warning("friend/list: the reply holds " + std::to_string(records) + " records, more than " +
-                             std::to_string(kMaxRecords) + "; the list stays as it was");
-        return false;
-    }
-    std::vector<FriendInfo> tempList;
-    tempList.reserve(records);
-    for (std::size_t k = 0; k < records; ++k) {
-        const std::size_t first = 1 + k * FriendInfo::kLineCount;
-        const std::size_t begin = static_cast<std::size_t>(lines[first].data() - downloaded.data());
-        const std::string_view& last = lines[first + FriendInfo::kLineCount - 1];
-        const std::size_t end = static_cast<std::size_t>(last.data() - downloaded.data()) + last.size();
-        std::optional<FriendInfo> info = FriendInfo::Parse(static_cast<int>(k), downloaded.substr(begin, end - begin));
-        if (!info) {
-            engine::Log::Warning("friend/list: record " + std::to_string(k + 1) +
-                                 " is not well formed; the list stays as it was");
-            return false;
-        }
-        tempList.push_back(*std::move(info));
-    }
-
-    timestamp = *serverTime;
+    std::vector<FriendInfo>& tempList = list->records;
+    timestamp = list->timestamp;
     if (isSkipNotification)
         ResetChangeCount();
     else

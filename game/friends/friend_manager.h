@@ -31,8 +31,6 @@ public:
     static constexpr std::string_view kBadWordKey = "badword";
     // Shown when a list reply cannot be read; the stored list stays as it was.
     static constexpr std::string_view kUnreadableListKey = "friend/list unreadable";
-    // A list reply with more records than this is refused whole (the server never sends one).
-    static constexpr std::size_t kMaxRecords = 1000;
     static constexpr std::size_t kMaxCodeLength = 64;
 
     // ---- shared by every instance (they survive scene loads)
@@ -84,8 +82,8 @@ public:
 
     // A friend list reply: the server's timestamp line, then records of twelve lines each (a shorter
     // remainder is ignored). Replaces the list, sorts and stores it and refreshes the screen. False when
-    // the reply cannot be read (the timestamp or a record is not well formed, or there are more than
-    // kMaxRecords records): then the list stays as it was and the reason is logged.
+    // the reply cannot be read (FriendListText::Parse): then the list stays as it was and the reason is
+    // logged.
     bool ProcessData(std::string_view downloaded, bool isSkipNotification);
     // New friends and new requests of a list about to replace `friends`, for the friends button's badge.
     void CheckChange(const std::vector<FriendInfo>& tempList);

@@ -164,7 +164,7 @@ void FriendUI::UpdateFriendList() {
         if (!make || !list) continue;
         engine::GameObject& row = make(w, list);
         row.SetActive(true);
-        row.transform().localScale = engine::Vector3::One();
+        row.transform().SetLocalScale(engine::Vector3::One());
         FriendItem* item = row.GetComponent<FriendItem>();
         if (!item) continue;
         item->Setup(record);
@@ -174,13 +174,14 @@ void FriendUI::UpdateFriendList() {
     }
     if (bonusItem && list) {
         bonusItem->SetParent(list, false);  // the last row
-        bonusItem->transform().localScale = engine::Vector3::One();
+        bonusItem->transform().SetLocalScale(engine::Vector3::One());
         bonusItem->SetActive(lastStatus == 1 && Friends().IsShowBonusHints());
     }
     if (listRoot) {
         engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*listRoot);
         listRoot->anchoredPosition = {0, 0};
     }
+    for (std::size_t i = 0; i < tabOn.size(); ++i) engine::SetActive(tabOn[i], static_cast<int>(i) == CurrentTab());
     SetTabCount(0, FriendManager::newFriendCount);
     SetTabCount(1, sent);
     SetTabCount(2, received);

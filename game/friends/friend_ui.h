@@ -52,6 +52,7 @@ public:
     engine::GameObject* listEditUI = nullptr;
     engine::GameObject* listRequestUI = nullptr;
     engine::GameObject* listWaitUI = nullptr;
+    std::vector<engine::GameObject*> tabOn;      // per tab: its lit look, shown while the tab is open
     std::vector<engine::Text*> tabCountLabels;   // one per tab; the object two levels up is its badge
     std::vector<engine::Text*> tabCountLabelsB;
     // Row makers: each makes one row under the given parent, its root carrying a FriendItem.
@@ -118,6 +119,8 @@ public:
     void SetTabCount(int index, int count);
     void SelectList(FriendItem* target);
     bool isShown() const;
+    // 0 friends, 1 sent requests, 2 received requests.
+    int CurrentTab() const { return lastStatus == 1 ? 0 : lastIsFromMe ? 1 : 2; }
 
     // ---- dialogs
     void ShowAdd(std::string code);

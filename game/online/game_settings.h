@@ -37,8 +37,8 @@ public:
         "test_rewardedIos", "test_rewardedAndroid"};
     static constexpr std::array<std::string_view, 6> kAddressKeys = {
         kRealServerRoot, kDebugServerRoot, kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
-    static constexpr std::array<std::string_view, 10> kServerKeys = {
-        "host", "port", "threads", "dataDir", "tablesDir", "accessLog", "wordFilterFile", "mailOutbox",
+    static constexpr std::array<std::string_view, 11> kServerKeys = {
+        "host", "port", "threads", "dataDir", "tablesDir", "filesDir", "accessLog", "wordFilterFile", "mailOutbox",
         "developerRoutes", "accounts"};
 
     // ---- the values every launch needs (filled by Load…)
@@ -59,7 +59,8 @@ public:
     std::optional<std::string> ApplyFile(const std::filesystem::path& file);
     // An absolute http or https address with a host and no spaces or control characters.
     static bool IsWebAddress(std::string_view address);
-    // Sets both server roots for this launch; a missing final "/" is added.
+    // Sets both server roots for this launch; a missing final "/" is added. A file store root under the old
+    // real server root moves to the new one.
     void SetServer(std::string_view url);
 
     // The forms both sides rely on: a 16-letter-or-digit passphrase, a two-character ASCII marker, two

@@ -15,6 +15,7 @@
 #include "game/ads/ads_manager_core.h"
 #include "game/ads/promote_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/common/bonus_time_receiver.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -23,7 +24,6 @@
 #include "game/progression/life_manager.h"
 #include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
-#include "game/run/bonus_time_receiver.h"
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
 #include "game/run/detect_snow.h"
@@ -223,6 +223,13 @@ int GameFlowManager::GetPatternSetIndex() {
         currentLevel_ = &levels[0];
     }
     return currentLevel_->RandomSetIndex(world().random());
+}
+
+const engine::Transform* GameFlowManager::HeroBody() const { return runner ? runner->runnerRoot : nullptr; }
+
+void GameFlowManager::AttachPiece(engine::GameObject& piece) {
+    // Pieces are made while the rings fill, before the run starts; nothing here runs once the stage is built.
+    for (Detect* detect : piece.GetComponentsInChildren<Detect>(true)) detect->JoinRun(*this, runner);
 }
 
 EatenEffect* GameFlowManager::GetEffectFromPool(int index) {

@@ -28,6 +28,12 @@ RouteReply Ending(const RouteRequest& request, Services& services, FriendEnding 
     return RouteReply::Text(services.friends.End(change->sekey, change->target, ending));
 }
 
+RouteReply Board(const RouteRequest& request, Services& services, BoardKind kind) {
+    const auto sekey = request.Param("sekey");
+    if (!sekey) return RouteReply::BadRequest();
+    return RouteReply::Text(services.friends.Board(kind, *sekey));
+}
+
 }  // namespace
 
 RouteReply FriendRoutes::List(const RouteRequest& request, Services& services) {
@@ -88,15 +94,11 @@ RouteReply FriendRoutes::Avatar(const RouteRequest& request, Services& services)
 }
 
 RouteReply FriendRoutes::BoardHigh(const RouteRequest& request, Services& services) {
-    const auto sekey = request.Param("sekey");
-    if (!sekey) return RouteReply::BadRequest();
-    return RouteReply::Text(services.friends.Board(BoardKind::Best, *sekey));
+    return Board(request, services, BoardKind::Best);
 }
 
 RouteReply FriendRoutes::BoardTotal(const RouteRequest& request, Services& services) {
-    const auto sekey = request.Param("sekey");
-    if (!sekey) return RouteReply::BadRequest();
-    return RouteReply::Text(services.friends.Board(BoardKind::Total, *sekey));
+    return Board(request, services, BoardKind::Total);
 }
 
 RouteReply FriendRoutes::SharePage(const RouteRequest& request, Services& services) {

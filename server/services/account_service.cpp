@@ -327,7 +327,10 @@ std::string AccountService::SetPicture(std::string_view sekey, std::string_view 
     if (size.width == 0) return Error(kPictureInvalid);
     if (size.width > config_.accounts.pictureMaxSide || size.height > config_.accounts.pictureMaxSide)
         return Error(kPictureTooLarge);
-    return std::to_string(store_.SetAvatarPicture(player->id, *bytes, Now()));
+    // The game sends its photo at kPictureSide × kPictureSide; other players get only its pixels.
+    const auto clean = ReencodeJpeg(*bytes, kPictureSide, kPictureSide);
+    if (!clean) return Error(kPictureInvalid);
+    return std::to_string(store_.SetAvatarPicture(player->id, *clean, Now()));
 }
 
 std::string AccountService::Save(std::string_view sekey, std::string_view savedata) {

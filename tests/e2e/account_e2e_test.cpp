@@ -206,7 +206,7 @@ TEST_F(AccountEndToEnd, ANameChangeAndARefusedWord) {
     ui.ShowName(0);
     ui.nameField->SetText("Darnit Pete");
     ui.ConfirmName();
-    EXPECT_EQ(Finish(device_), "Names cannot contain “Darn”. Please choose another name.");
+    EXPECT_EQ(Finish(device_), "“Darn” is not allowed. Please choose other words.");
     ui.CloseConnectPopup(false);
     EXPECT_TRUE(ui.nameUI->activeSelf());  // back to the dialog
     EXPECT_EQ(device_.account().myName, "Tobble 0000001");
@@ -311,8 +311,8 @@ TEST_F(AccountEndToEnd, ANewFriendCodeAndAPictureUpload) {
     EXPECT_NE(device_.account().friendCode, old);
     EXPECT_EQ(codes, std::vector<std::string>{device_.account().friendCode});
 
-    device_.save().SaveAvatar("me", test_pictures::kTinyJpegBase64);
-    device_.account().UploadPic(std::string(test_pictures::kTinyJpegBase64));
+    device_.save().SaveAvatar("me", test_pictures::kAvatarJpegBase64);
+    device_.account().UploadPic(std::string(test_pictures::kAvatarJpegBase64));
     Finish(device_);
     EXPECT_FALSE(device_.PopupOpen());
     EXPECT_EQ(device_.account().avatar, -1);

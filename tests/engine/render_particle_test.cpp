@@ -149,8 +149,16 @@ TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterAndFade) {
     local.Play();
 
     world.Step(30);
-    ps.transform().localPosition.x = 2;
-    local.transform().localPosition.x = 2;
+    {
+        engine::Vector3 v = ps.transform().localPosition();
+        v.x = 2;
+        ps.transform().SetLocalPosition(v);
+    }
+    {
+        engine::Vector3 v = local.transform().localPosition();
+        v.x = 2;
+        local.transform().SetLocalPosition(v);
+    }
     EXPECT_FLOAT_EQ(ps.WorldPosition(ps.particles()[0]).x, 0);
     EXPECT_FLOAT_EQ(local.WorldPosition(local.particles()[0]).x, 2);
 

@@ -183,10 +183,15 @@ TEST_F(FriendStoreTest, DeletingAPlayerOrPruningTakesItsRelations) {
     ASSERT_EQ(Request(b, c, kNow - 40 * 86400), FriendChange::Done);
     ASSERT_EQ(Accept(c, b, kNow - 40 * 86400), FriendChange::Done);
 
+    const auto lonely = NewPlayer();
     server::PruneCutoffs cutoffs;
     cutoffs.now = kNow;
     cutoffs.friendRequestsSentBefore = kNow - 30 * 86400;
-    EXPECT_EQ(store_->Prune(cutoffs).friendRequests, 1);  // the old request; the old friendship stays
+    cutoffs.unplayedAccountsBefore = kNow;  // none of them ever played
+    const server::PruneCounts pruned = store_->Prune(cutoffs);
+    EXPECT_EQ(pruned.friendRequests, 1);  // the old request; the old friendship stays
+    EXPECT_EQ(pruned.accounts, 1);        // an account with friends or requests is in use
+    EXPECT_FALSE(store_->PlayerById(lonely));
     EXPECT_EQ(Relations(a).size(), 1u);
     EXPECT_EQ(Relations(c).size(), 1u);
 

@@ -1,5 +1,7 @@
 // The server's command line and configuration, and the store's migrations.
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include <array>
@@ -47,7 +49,17 @@ TEST(ServerCommandLine, BadOptionsAndConfigsAreClearErrors) {
     const std::string typed = write("typed.json", R"({"port": "eighty"})");
     const std::string same = write("same.json", R"({"cipherPassphrase": "Test1234Abcd5678", "cipherMarker": "Qz", "saveDataKey": "abcd", "flagDataKey": "abcd"})");
     const std::string good = test_support::ServerProcess::DefaultConfig().string();
+    // The shared settings with one limit out of range.
+    const auto withLimit = [&](std::string_view name, const char* section, const char* key, int value) {
+        nlohmann::json json = nlohmann::json::parse(std::ifstream(good));
+        json[section][key] = value;
+        return write(name, json.dump());
+    };
+    const std::string noFriends = withLimit("no-friends.json", "friends", "maxFriends", 0);
+    const std::string tooManyFriends = withLimit("many-friends.json", "friends", "maxFriends", 251);
+    const std::string shortRequests = withLimit("short-requests.json", "operations", "friendRequestDays", 7);
     const std::vector<std::vector<std::string_view>> cases = {
+        {"--config", noFriends}, {"--config", tooManyFriends}, {"--config", shortRequests},
         {"--bogus"}, {"--port"}, {"--port", "x", "--config", good}, {"--port", "70000", "--config", good},
         {"--port=-1", "--config", good}, {"--config", "/no/such/file.json"}, {"--config", weak}, {"--config", typed},
         {"--config", same}, {"--host="}, {"positional"}, {"--database", "/var/lib/floebolt.db", "--config", good},

@@ -44,6 +44,11 @@ void BuildHeartScreens(engine::World& world, engine::GameObject& canvas, engine:
 void BuildEquipmentScreen(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
                           engine::Transform& body);
 
+// The profile menu, the avatar picker, the gallery prompt and the photo editor (ProfileUI, all hidden),
+// and the title's round button at titleButtonX (from the top-left) that opens the menu.
+void BuildProfileScreen(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
+                        float titleButtonX, float titleButtonSize);
+
 // The result panel (ResultUI, hidden) and the statistics panel (StatUI, hidden).
 void BuildResultScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui);
 void BuildStatPanel(engine::World& world, engine::GameObject& canvas);

@@ -126,6 +126,38 @@ TEST_F(DesktopLoopTest, VirtualDisplaysOf30And60And144HzRunSixtyStepsASecond) {
     }
 }
 
+TEST(FrameStatsTest, PercentilesAreNearestRankOfTheTimes) {
+    using backends::sdl::FrameStats;
+    struct Case {
+        std::vector<float> ms;
+        double percent;
+        double expected;
+    };
+    std::vector<float> hundred;
+    for (int i = 100; i >= 1; --i) hundred.push_back(static_cast<float>(i));
+    for (const Case& c : {Case{{}, 50, 0}, Case{{7}, 99, 7}, Case{{3, 1, 2}, 50, 2}, Case{{3, 1, 2}, 0, 1},
+                          Case{{3, 1, 2}, 100, 3}, Case{hundred, 99, 99}, Case{hundred, 50, 50}, Case{hundred, 99.5, 100}})
+        EXPECT_EQ(FrameStats::Percentile(c.ms, c.percent), c.expected) << c.ms.size() << " times, " << c.percent << "%";
+}
+
+TEST_F(DesktopLoopTest, FrameStatsTimeTheFramesAfterTheWarmUp) {
+    engine::World world;
+    AddServices(world);
+    backends::sdl::DesktopOptions o = Virtual(60);
+    o.displayFrameLimit = 30;
+    o.frameStatsWarmUp = 10;
+    DesktopLoop loop(world, *desktop, o);
+    EXPECT_EQ(loop.Run(), 0);
+    ASSERT_NE(loop.frameStats(), nullptr);
+    const backends::sdl::FrameTimes times = loop.frameStats()->Summary();
+    EXPECT_EQ(times.frames, 20);
+    EXPECT_GT(times.p50Ms, 0);
+    EXPECT_LE(times.p50Ms, times.p99Ms);
+    EXPECT_LE(times.p99Ms, times.worstMs);
+    EXPECT_GT(times.wallSeconds, 0);
+    EXPECT_NE(loop.frameStats()->Line().find("20 frames after 10 warm-up"), std::string::npos) << loop.frameStats()->Line();
+}
+
 TEST_F(DesktopLoopTest, TheSameRecordedInputGivesTheSameRunAtEveryDisplayRate) {
     const auto script = engine::InputScript::Parse(
         "5 0 100 200 began\n"
@@ -283,7 +315,7 @@ TEST(SdlDesktopTest, WithoutADisplayOpeningFailsAndSaysToPlayHeadless) {
 TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     const auto a = backends::sdl::TakeDesktopArguments({"--seed", "4", "--window", "800x600", "--display-fps", "144",
                                                         "--virtual-display", "--screenshot", "out.png", "--after-frames",
-                                                        "30", "floebolt:///?code=X"});
+                                                        "30", "--frame-stats", "600", "floebolt:///?code=X"});
     ASSERT_EQ(a.error, "");
     EXPECT_EQ(a.options.windowWidth, 800);
     EXPECT_EQ(a.options.windowHeight, 600);
@@ -291,6 +323,7 @@ TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     EXPECT_TRUE(a.options.virtualDisplay);
     EXPECT_EQ(a.options.screenshotFile, "out.png");
     EXPECT_EQ(a.options.screenshotAfterFrames, 30);
+    EXPECT_EQ(a.options.frameStatsWarmUp, 600);
     EXPECT_EQ(a.rest, (std::vector<std::string>{"--seed", "4", "floebolt:///?code=X"}));
 
     const auto defaults = backends::sdl::TakeDesktopArguments({});
@@ -309,7 +342,8 @@ TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithTheirName) {
                           Case{{"--window", "800x600px"}, "--window"}, Case{{"--display-fps", "0"}, "--display-fps"},
                           Case{{"--display-fps", "fast"}, "--display-fps"}, Case{{"--display-fps"}, "needs a value"},
                           Case{{"--after-frames", "-1", "--screenshot", "a.png"}, "--after-frames"},
-                          Case{{"--after-frames", "3"}, "--screenshot"}, Case{{"--screenshot", ""}, "--screenshot"}}) {
+                          Case{{"--after-frames", "3"}, "--screenshot"}, Case{{"--screenshot", ""}, "--screenshot"},
+                          Case{{"--frame-stats", "-3"}, "--frame-stats"}, Case{{"--frame-stats"}, "needs a value"}}) {
         const auto a = backends::sdl::TakeDesktopArguments(c.arguments);
         EXPECT_NE(a.error.find(c.mentions), std::string::npos) << c.arguments.front() << ": " << a.error;
     }

@@ -1,6 +1,6 @@
-// The SDL renderer's drawing: SVG art rasterised once per size bucket, pictures from pixels, turning,
-// flipping and uv parts, run-time textures made, replaced and released, clipping, alpha, and a missing
-// sprite drawn as its tinted box.
+// The SDL renderer's drawing: SVG art rasterised once per size bucket and copied at a steady drawn size,
+// pictures from pixels, turning, flipping and uv parts, run-time textures made, replaced and released,
+// clipping, alpha, and a missing sprite drawn as its tinted box.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -44,8 +44,12 @@ protected:
         std::ofstream(artFile) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)"
                                << R"(<rect x="0" y="4" width="20" height="16" fill="#ff0000"/>)"
                                << R"(<rect x="20" y="4" width="20" height="16" fill="#0000ff"/></svg>)";
+        opaqueFile = folder / "opaque.svg";
+        std::ofstream(opaqueFile) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                                  << R"(<rect width="16" height="16" fill="#ff0000"/></svg>)";
         render().SetSpriteFileLookup([this](std::string_view name) -> std::filesystem::path {
             if (name == "Test/Art") return artFile;
+            if (name == "Test/Opaque") return opaqueFile;
             if (name == "Test/Broken") return "/nonexistent/broken.svg";
             return {};
         });
@@ -53,6 +57,13 @@ protected:
     backends::sdl::SdlRenderBackend& render() { return desktop->render(); }
 
     std::filesystem::path artFile;
+    std::filesystem::path opaqueFile;
+
+    engine::PixelBuffer Pixels() {
+        engine::PixelBuffer pixels;
+        EXPECT_TRUE(render().ReadPixels(pixels));
+        return pixels;
+    }
 
     // One frame on black of a 1280 × 720 screen.
     template <class F>
@@ -223,6 +234,49 @@ TEST_F(SdlRenderBackendTest, AlphaBlendsOverWhatIsBeneath) {
     }
     EXPECT_NEAR(frame.At(225, 75).r, 128, 2);  // the picture's red quarter at half alpha
     EXPECT_NEAR(frame.At(225, 75).g, 0, 2);
+}
+
+TEST_F(SdlRenderBackendTest, ArtDrawnAtASteadySizeIsCopiedAtThatSizeAndLooksAsWhenStretched) {
+    const auto* copies = render().drawnSizeCopies();
+    ASSERT_NE(copies, nullptr) << "the tests draw in software";
+    const SpriteId art = SpriteId::Of("Test/Art");
+    // Tinted and translucent over green, 100 x 50 from the 128 x 64 raster, the right half clipped away;
+    // what is drawn after the art keeps to the clip.
+    const auto scene = [&](float width) {
+        return [&, width] {
+            render().DrawQuad(Quad({}, {0, 0}, {1280, 720}, Color::Hex(0x20c040)));
+            render().SetClip({{0, 0, 640, 720}});
+            render().DrawQuad(Quad(art, {590, 100}, {width, 50}, {1, 0.5f, 1, 0.75f}));
+            render().DrawQuad(Quad({}, {600, 300}, {400, 100}, Color::White()));
+            render().SetClip({{0, 0, 0, 0}});
+        };
+    };
+    Draw(scene(100));
+    const engine::PixelBuffer stretched = Pixels();
+    EXPECT_EQ(copies->made(), 0) << "no copy for a size drawn once";
+    const Frame copied = Draw(scene(100));
+    EXPECT_EQ(copies->made(), 1) << "the second frame running at the size makes its copy";
+    EXPECT_TRUE(Pixels().rgba == stretched.rgba) << "the copy draws the very pixels the stretch drew";
+    EXPECT_EQ(copied.Count({600, 300, 40, 100}, Color::White(), 0), 40 * 100);
+    EXPECT_EQ(copied.Count({640, 0, 640, 720}, Color::Hex(0x20c040), 0), 640 * 720) << "the clip outlives the copy";
+    Draw(scene(100));
+    EXPECT_TRUE(Pixels().rgba == stretched.rgba);
+    for (int i = 1; i <= 10; ++i) Draw(scene(100 + 3.0f * i));  // a size that changes every frame
+    EXPECT_EQ(copies->made(), 1);
+    EXPECT_EQ(copies->size(), 1u);
+}
+
+TEST_F(SdlRenderBackendTest, OpaqueArtCoversInFullAlphaAndStillBlendsWhenTranslucent) {
+    const SpriteId opaque = SpriteId::Of("Test/Opaque");
+    const Frame frame = Draw([&] {
+        render().DrawQuad(Quad({}, {0, 0}, {400, 100}, Color::White()));
+        render().DrawQuad(Quad(opaque, {0, 0}, {100, 100}));
+        render().DrawQuad(Quad(opaque, {200, 0}, {100, 100}, {1, 1, 1, 0.5f}));
+        render().DrawQuad(Quad(opaque, {0, 200}, {100, 100}, {0.5f, 1, 1, 1}));
+    });
+    EXPECT_EQ(frame.Count({0, 0, 100, 100}, Color::Hex(0xff0000), 1), 100 * 100);
+    EXPECT_EQ(frame.Count({200, 0, 100, 100}, Color::Hex(0xff8080), 2), 100 * 100);
+    EXPECT_EQ(frame.Count({0, 200, 100, 100}, Color::Hex(0x800000), 2), 100 * 100) << "the tint still applies";
 }
 
 TEST_F(SdlRenderBackendTest, ReadPixelsHasNothingBeforeTheFirstFrame) {

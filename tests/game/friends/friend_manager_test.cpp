@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/application.h"
+#include "game/friends/friend_list_text.h"
 #include "game/online/server_reply.h"
 #include "tests/game/friends/friends_world.h"
 
@@ -15,6 +16,7 @@ namespace friends_test {
 namespace {
 
 using Action = FriendManager::Action;
+using TarnCore::Friend::FriendListText;
 using Pending = FriendManager::PendingRequest;
 
 class FriendManagerTest : public ::testing::Test {
@@ -74,7 +76,7 @@ TEST_F(FriendManagerTest, UnreadableListRepliesLeaveTheListAndTheStoreAsTheyWere
     List(ListReply({Record("a", 1, 300), Record("b", 111, 200)}, 50));
     const std::string stored = game.prefs().GetString("Friend.Data0");
     std::string huge = "1";
-    for (std::size_t i = 0; i <= FriendManager::kMaxRecords; ++i) huge += "\n" + Record("x" + std::to_string(i), 1, i);
+    for (std::size_t i = 0; i <= FriendListText::kMaxRecords; ++i) huge += "\n" + Record("x" + std::to_string(i), 1, i);
     std::string badScore = Record("c", 1, 5);
     badScore.replace(badScore.find("\n5\n"), 3, "\nfive\n");
     std::string badRank = Record("d", 1, 5);

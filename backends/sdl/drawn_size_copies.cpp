@@ -1,0 +1,125 @@
+#include "backends/sdl/drawn_size_copies.h"
+
+#include <algorithm>
+
+#include "engine/log/log.h"
+
+namespace backends::sdl {
+namespace {
+
+// Sides past this are drawn scaled: a copy would cost more memory than the stretch costs time.
+constexpr int kLargestSide = 4096;
+
+}  // namespace
+
+std::size_t DrawnSizeCopies::KeyHash::operator()(const Key& k) const {
+    std::uint64_t h = k.sprite * 0x9E3779B97F4A7C15ull;
+    for (const std::uint16_t v : {k.rasterWidth, k.rasterHeight, k.x, k.y, k.sourceWidth, k.sourceHeight, k.width, k.height})
+        h = (h ^ v) * 0x100000001B3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+DrawnSizeCopies::DrawnSizeCopies(SDL_Renderer* renderer, Limits limits) : renderer_(renderer), limits_(limits) {
+    copies_.reserve(512);
+}
+
+DrawnSizeCopies::~DrawnSizeCopies() { Clear(); }
+
+void DrawnSizeCopies::Clear() {
+    for (auto& [key, copy] : copies_) SDL_DestroyTexture(copy.texture);
+    copies_.clear();
+    sightings_.fill({});
+    bytes_ = 0;
+}
+
+SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight,
+                                   const SDL_Rect& source, int width, int height) {
+    if (!raster || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
+    if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || rasterWidth > kLargestSide ||
+        rasterHeight > kLargestSide || source.x + source.w > rasterWidth || source.y + source.h > rasterHeight)
+        return nullptr;
+    const auto side = [](int v) { return static_cast<std::uint16_t>(v); };
+    const Key key{sprite.value,    side(rasterWidth), side(rasterHeight), side(source.x), side(source.y),
+                  side(source.w),  side(source.h),    side(width),        side(height)};
+    if (auto found = copies_.find(key); found != copies_.end()) {
+        found->second.lastFrame = frame_;
+        return found->second.texture;
+    }
+    Sighting& seen = sightings_[KeyHash{}(key) % kSightings];
+    if (seen.key == key && seen.frame + 1 == frame_) return Make(key, raster, source);
+    // First seen, seen again this frame (a tile drawn twice), or seen long ago: count this frame.
+    if (!(seen.key == key && seen.frame == frame_)) seen = {key, frame_};
+    return nullptr;
+}
+
+SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source) {
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
+    if (!copy) {
+        engine::Log::Warning(std::string("sprite copy at its drawn size: ") + SDL_GetError());
+        return nullptr;
+    }
+    // The frame being drawn goes on after the copy: keep its target, clip and the raster's draw state.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureBlendMode(raster, &blend);
+    SDL_GetTextureColorMod(raster, &r, &g, &b);
+    SDL_GetTextureAlphaMod(raster, &a);
+
+    // Copied as it is (no blending, no tint) and stretched with the raster's own filter.
+    SDL_SetTextureBlendMode(raster, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(raster, 255, 255, 255);
+    SDL_SetTextureAlphaMod(raster, 255);
+    const bool drawn = SDL_SetRenderTarget(renderer_, copy) == 0 && SDL_RenderCopy(renderer_, raster, &source, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetTextureBlendMode(raster, blend);
+    SDL_SetTextureColorMod(raster, r, g, b);
+    SDL_SetTextureAlphaMod(raster, a);
+    if (!drawn) {
+        engine::Log::Warning(std::string("sprite copy at its drawn size: ") + SDL_GetError());
+        SDL_DestroyTexture(copy);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+
+    const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
+    copies_[key] = {copy, bytes, frame_};
+    bytes_ += bytes;
+    ++made_;
+    Trim();
+    return copy;
+}
+
+void DrawnSizeCopies::BeginFrame() {
+    ++frame_;
+    // Idle copies are looked for about twice a second; the budget is kept as copies are made.
+    if (frame_ % 32 != 0) return;
+    for (auto it = copies_.begin(); it != copies_.end();) {
+        if (it->second.lastFrame + limits_.idleFrames < frame_) {
+            bytes_ -= it->second.bytes;
+            SDL_DestroyTexture(it->second.texture);
+            it = copies_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void DrawnSizeCopies::Trim() {
+    while (bytes_ > limits_.bytes) {
+        auto oldest = copies_.end();
+        for (auto it = copies_.begin(); it != copies_.end(); ++it)
+            if (it->second.lastFrame != frame_ && (oldest == copies_.end() || it->second.lastFrame < oldest->second.lastFrame))
+                oldest = it;
+        if (oldest == copies_.end()) return;  // every copy is in this frame
+        bytes_ -= oldest->second.bytes;
+        SDL_DestroyTexture(oldest->second.texture);
+        copies_.erase(oldest);
+    }
+}
+
+}  // namespace backends::sdl

@@ -1,0 +1,84 @@
+// Copies of sprite rasters at exactly the size they are drawn, for SDL's software renderer. There a scaled
+// draw that is tinted or blended first stretches the picture into a new surface (two allocations and a pass
+// over every pixel, every time) and only then blends it; a copy at the drawn size is blended straight away.
+// A copy is what that stretch makes (the renderer's own linear filter, once), so the picture looks the same.
+//
+// A size gets its copy once it is drawn in two frames running: sizes that a tween changes every frame keep
+// being drawn scaled, and cost no copies. Copies not drawn for a while go, and past the memory budget the
+// least recently drawn go first; copies drawn in the current frame always stay.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+#include "engine/render/sprite_id.h"
+
+namespace backends::sdl {
+
+class DrawnSizeCopies {
+public:
+    struct Limits {
+        std::size_t bytes = 96u << 20;
+        std::uint64_t idleFrames = 120;  // a copy not drawn in this many frames goes
+    };
+
+    DrawnSizeCopies(SDL_Renderer* renderer, Limits limits);
+    explicit DrawnSizeCopies(SDL_Renderer* renderer) : DrawnSizeCopies(renderer, Limits{}) {}
+    ~DrawnSizeCopies();
+    DrawnSizeCopies(const DrawnSizeCopies&) = delete;
+    DrawnSizeCopies& operator=(const DrawnSizeCopies&) = delete;
+
+    // The copy of the source part of a sprite's raster (rasterWidth × rasterHeight, never changed once
+    // made) at width × height pixels; null while there is none. Making one draws with the renderer: the
+    // render target and its clip are put back as they were.
+    SDL_Texture* Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight, const SDL_Rect& source,
+                      int width, int height);
+    // A new frame: copies drawn from now on are this frame's; idle ones go.
+    void BeginFrame();
+    void Clear();
+
+    std::size_t size() const { return copies_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    std::int64_t made() const { return made_; }  // copies made since construction
+
+private:
+    struct Key {
+        std::uint32_t sprite = 0;
+        std::uint16_t rasterWidth = 0, rasterHeight = 0;
+        std::uint16_t x = 0, y = 0, sourceWidth = 0, sourceHeight = 0;
+        std::uint16_t width = 0, height = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    struct Copy {
+        SDL_Texture* texture = nullptr;
+        std::size_t bytes = 0;
+        std::uint64_t lastFrame = 0;
+    };
+    // Sizes drawn recently without a copy, in a fixed table (a clash forgets the older size): asking for a
+    // size that changes every frame allocates nothing.
+    struct Sighting {
+        Key key;
+        std::uint64_t frame = 0;
+    };
+    static constexpr std::size_t kSightings = 1024;
+
+    SDL_Texture* Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source);
+    void Trim();
+
+    SDL_Renderer* renderer_;
+    Limits limits_;
+    std::unordered_map<Key, Copy, KeyHash> copies_;
+    std::array<Sighting, kSightings> sightings_{};
+    std::size_t bytes_ = 0;
+    std::uint64_t frame_ = 1;
+    std::int64_t made_ = 0;
+};
+
+}  // namespace backends::sdl

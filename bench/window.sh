@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# The game's own window under a private X server at 1280x720. A bot run (seed 7) on a simulated display, so
+# no pacing or vsync waits: the frame times the program measures after a warm-up are p50, p99 and the worst
+# frame, on SDL's software renderer and on the accelerated one when the machine has one. Then the title
+# screen, paced as a player sees it, for about ten seconds: the process's CPU time as a share of one core.
+#
+#   bench/window.sh            WINDOW_BENCH_FRAMES (600) measured frames after WINDOW_BENCH_WARMUP (600)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+app=build/app/floebolt
+warmUp=${WINDOW_BENCH_WARMUP:-600}
+frames=${WINDOW_BENCH_FRAMES:-600}
+[ -x "$app" ] || { echo "window.sh: $app is not built" >&2; exit 1; }
+command -v Xvfb >/dev/null || { echo "window.sh: Xvfb is not installed" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb=
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# Xvfb names its display once it takes connections.
+Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset >"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "window.sh: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+
+# "frame times: … p50 X ms, p99 Y ms, worst Z ms; CPU … (S% of a core); renderer R" → "X Y Z S R"
+figures() { sed -n 's/.*p50 \([0-9.]*\) ms, p99 \([0-9.]*\) ms, worst \([0-9.]*\) ms;.*(\([0-9.]*\)% of a core); renderer \(.*\)$/\1 \2 \3 \4 \5/p'; }
+
+# One bot run: the renderer's name as SDL gives it, or empty for SDL's own choice.
+run_bot() {
+  SDL_RENDER_DRIVER=$1 "$app" --autoplay --seed 7 --virtual-display --frames $((warmUp + frames)) \
+    --frame-stats "$warmUp" --data-dir "$work/data-$2" 2>"$work/$2.log" | tee "$work/$2.out" | grep '^frame times' || {
+    echo "window.sh: the $2 run failed:" >&2
+    tail -n 5 "$work/$2.log" >&2
+    return 1
+  }
+}
+
+echo "bot run, seed 7, 1280x720, no pacing: $frames frames after $warmUp"
+run_bot software software
+read -r p50 p99 worst _ _ < <(figures <"$work/software.out")
+echo "figure|window p50 frame, software renderer|—|$p50 ms"
+echo "figure|window p99 frame, software renderer|< 16.7 ms|$p99 ms ($(awk "BEGIN{printf \"%.2f\", 16.7/$p99}")x the budget)"
+echo "figure|window worst frame, software renderer|—|$worst ms"
+
+# SDL's first choice is the accelerated renderer when there is one (under Xvfb: OpenGL on Mesa's CPU
+# rasteriser); it falling back to software means there is none.
+run_bot "" accelerated
+read -r p50 p99 worst _ renderer < <(figures <"$work/accelerated.out")
+if [ "$renderer" = software ]; then
+  echo "figure|window frames, accelerated renderer|—|none"
+else
+  echo "figure|window p50 / p99 / worst frame, $renderer renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms"
+fi
+
+# The title: the logo takes about four seconds, then the title screen for ten, drawn at the display rate.
+echo "title screen idle, software renderer, paced: 600 frames after 300"
+SDL_RENDER_DRIVER=software "$app" --seconds 15 --frame-stats 300 --data-dir "$work/data-title" 2>"$work/title.log" |
+  tee "$work/title.out" | grep '^frame times' || { echo "window.sh: the title run failed" >&2; tail -n 5 "$work/title.log" >&2; exit 1; }
+read -r _ _ _ share _ < <(figures <"$work/title.out")
+echo "figure|title screen idle, share of one core|< 10%|$share%"
