@@ -85,6 +85,15 @@ private:
     pg_result* result_;
 };
 
+// One row of a reply, read by column number alone (for readers both stores share).
+struct PostgresRow {
+    const PostgresRows& rows;
+    int row;
+    std::int64_t Int(int column) const { return rows.Int(row, column); }
+    std::string Text(int column) const { return rows.Text(row, column); }
+    double Double(int column) const { return rows.Double(row, column); }
+};
+
 class PostgresConnection {
 public:
     // Connects (a URI "postgresql://…" or "key=value" words); throws PostgresError with the reason.

@@ -6,18 +6,6 @@
 #include "server/store/player_columns.h"
 
 namespace server {
-namespace {
-
-// One row of a reply, read by column as ReadPlayerColumns reads it.
-struct RowOf {
-    const PostgresRows& rows;
-    int row;
-    std::int64_t Int(int column) const { return rows.Int(row, column); }
-    std::string Text(int column) const { return rows.Text(row, column); }
-    double Double(int column) const { return rows.Double(row, column); }
-};
-
-}  // namespace
 
 PostgresStore::PostgresStore(const std::string& conninfo, int connections) : pool_(conninfo, connections) {
     schemaVersion_ = pool_.Use([](PostgresConnection& db) { return ApplyMigrations(db, SchemaMigrations()); });
@@ -55,7 +43,7 @@ std::optional<PlayerRecord> PostgresStore::FindPlayer(std::string_view sql, cons
     return pool_.Use([&](PostgresConnection& db) -> std::optional<PlayerRecord> {
         const auto rows = db.Query(sql, PostgresParams().Add(key));
         if (rows.empty()) return std::nullopt;
-        return ReadPlayerColumns(RowOf{rows, 0});
+        return ReadPlayerColumns(PostgresRow{rows, 0});
     });
 }
 

@@ -4,59 +4,73 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/store/friend_rules.h"
 #include "server/store/postgres_board_reads.h"
 #include "server/store/postgres_store.h"
 
 namespace server {
 namespace {
 
-std::pair<std::int64_t, std::int64_t> Pair(std::int64_t a, std::int64_t b) { return {std::min(a, b), std::max(a, b)}; }
+std::pair<std::int64_t, std::int64_t> Ordered(std::int64_t a, std::int64_t b) { return {std::min(a, b), std::max(a, b)}; }
 
 void LockPlayers(PostgresConnection& db, std::int64_t a, std::int64_t b) {
-    const auto [low, high] = Pair(a, b);
+    const auto [low, high] = Ordered(a, b);
     db.Query("SELECT id FROM players WHERE id IN ($1, $2) ORDER BY id FOR UPDATE", PostgresParams().Add(low).Add(high));
 }
 
-// The relation of a pair, when there is one.
-struct PairRow {
-    std::int64_t fromId = 0;
-    int status = 0;
-    std::int64_t sentAt = 0;
+// The decisions' view of the PostgreSQL transaction (friend_rules.h), once both players' rows are locked.
+struct PostgresFriends {
+    PostgresConnection& db;
+
+    std::optional<FriendPair> Pair(std::int64_t a, std::int64_t b) {
+        const auto [low, high] = Ordered(a, b);
+        const auto rows = db.Query("SELECT from_id, status, sent_at FROM friend_relations WHERE low_id = $1 AND high_id = $2",
+                                   PostgresParams().Add(low).Add(high));
+        if (rows.empty()) return std::nullopt;
+        return FriendPair{rows.Int(0, 0), static_cast<int>(rows.Int(0, 1)), rows.Int(0, 2)};
+    }
+
+    std::int64_t Friends(std::int64_t player) {
+        return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND status = 1",
+                        PostgresParams().Add(player))
+            .Int(0, 0);
+    }
+
+    std::int64_t PendingSent(std::int64_t player, std::int64_t since) {
+        return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND from_id = $1 "
+                        "AND status = 0 AND sent_at >= $2",
+                        PostgresParams().Add(player).Add(since))
+            .Int(0, 0);
+    }
+
+    std::int64_t PendingReceived(std::int64_t player, std::int64_t since) {
+        return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND from_id <> $1 "
+                        "AND status = 0 AND sent_at >= $2",
+                        PostgresParams().Add(player).Add(since))
+            .Int(0, 0);
+    }
+
+    void MakeFriends(std::int64_t a, std::int64_t b, std::int64_t now) {
+        const auto [low, high] = Ordered(a, b);
+        db.Run("UPDATE friend_relations SET status = 1, accepted_at = $3 WHERE low_id = $1 AND high_id = $2",
+               PostgresParams().Add(low).Add(high).Add(now));
+    }
+
+    void PutRequest(const FriendRequest& q) {
+        const auto [low, high] = Ordered(q.from, q.to);
+        db.Run("INSERT INTO friend_relations (low_id, high_id, from_id, status, comment, sent_at, low_nickname, "
+               "high_nickname) VALUES ($1, $2, $3, 0, $4, $5, '', '') "
+               "ON CONFLICT (low_id, high_id) DO UPDATE SET from_id = excluded.from_id, status = 0, "
+               "comment = excluded.comment, sent_at = excluded.sent_at",
+               PostgresParams().Add(low).Add(high).Add(q.from).Add(q.comment).Add(q.now));
+    }
+
+    void Resend(std::int64_t playerId, std::int64_t otherId, const std::string& comment, std::int64_t now) {
+        const auto [low, high] = Ordered(playerId, otherId);
+        db.Run("UPDATE friend_relations SET comment = $3, sent_at = $4 WHERE low_id = $1 AND high_id = $2",
+               PostgresParams().Add(low).Add(high).Add(comment).Add(now));
+    }
 };
-
-std::optional<PairRow> ReadPair(PostgresConnection& db, std::int64_t a, std::int64_t b) {
-    const auto [low, high] = Pair(a, b);
-    const auto rows = db.Query("SELECT from_id, status, sent_at FROM friend_relations WHERE low_id = $1 AND high_id = $2",
-                               PostgresParams().Add(low).Add(high));
-    if (rows.empty()) return std::nullopt;
-    return PairRow{rows.Int(0, 0), static_cast<int>(rows.Int(0, 1)), rows.Int(0, 2)};
-}
-
-std::int64_t Friends(PostgresConnection& db, std::int64_t player) {
-    return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND status = 1",
-                    PostgresParams().Add(player))
-        .Int(0, 0);
-}
-
-std::int64_t PendingSent(PostgresConnection& db, std::int64_t player, std::int64_t since) {
-    return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND from_id = $1 "
-                    "AND status = 0 AND sent_at >= $2",
-                    PostgresParams().Add(player).Add(since))
-        .Int(0, 0);
-}
-
-std::int64_t PendingReceived(PostgresConnection& db, std::int64_t player, std::int64_t since) {
-    return db.Query("SELECT COUNT(*) FROM friend_relations WHERE (low_id = $1 OR high_id = $1) AND from_id <> $1 "
-                    "AND status = 0 AND sent_at >= $2",
-                    PostgresParams().Add(player).Add(since))
-        .Int(0, 0);
-}
-
-void MakeFriends(PostgresConnection& db, std::int64_t a, std::int64_t b, std::int64_t now) {
-    const auto [low, high] = Pair(a, b);
-    db.Run("UPDATE friend_relations SET status = 1, accepted_at = $3 WHERE low_id = $1 AND high_id = $2",
-           PostgresParams().Add(low).Add(high).Add(now));
-}
 
 constexpr std::string_view kSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
 
@@ -74,29 +88,10 @@ std::vector<FriendRelation> PostgresStore::FriendRelations(std::int64_t playerId
                 "ORDER BY r.status DESC, r.sent_at DESC, other LIMIT $2",
                 PostgresParams().Add(playerId).Add(limit));
             std::vector<FriendRelation> relations;
-            for (int i = 0; i < rows.size(); ++i) {
-                FriendRelation r;
-                r.otherId = rows.Int(i, 0);
-                r.fromMe = rows.Int(i, 1) == playerId;
-                r.status = static_cast<int>(rows.Int(i, 2));
-                r.nickname = rows.Text(i, 3);
-                r.comment = rows.Text(i, 4);
-                r.sentAt = rows.Int(i, 5);
-                r.friendCode = rows.Text(i, 6);
-                const int avatar = static_cast<int>(rows.Int(i, 7));
-                r.avatar = avatar >= 0 ? avatar : -std::max(1, static_cast<int>(rows.Int(i, 8)));
-                relations.push_back(std::move(r));
-            }
+            for (int i = 0; i < rows.size(); ++i) relations.push_back(ReadFriendColumns(PostgresRow{rows, i}, playerId));
             // The same snapshot gives each friend's scores and world ranks.
-            for (FriendRelation& r : relations) {
-                const BoardRow best = ReadPlayerRow(db, BoardKind::Best, r.otherId);
-                const BoardRow total = ReadPlayerRow(db, BoardKind::Total, r.otherId);
-                r.name = best.name;
-                r.bestScore = best.score;
-                r.highRank = best.rank;
-                r.totalScore = total.score;
-                r.totalRank = total.rank;
-            }
+            for (FriendRelation& r : relations)
+                AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, kind, id); });
             return relations;
         },
         kSnapshot);
@@ -106,30 +101,8 @@ FriendChange PostgresStore::RequestFriend(const FriendRequest& q) {
     if (q.from == q.to) return FriendChange::NotFound;
     return pool_.Transaction([&](PostgresConnection& db) {
         LockPlayers(db, q.from, q.to);
-        if (const auto existing = ReadPair(db, q.from, q.to)) {
-            if (existing->status == 1) return FriendChange::AlreadyFriends;
-            if (existing->fromId == q.from) return FriendChange::AlreadySent;
-            if (existing->sentAt >= q.pendingSince) {
-                // Both asked: the waiting request is accepted.
-                if (Friends(db, q.from) >= q.limits.maxFriends) return FriendChange::TooManyFriends;
-                if (Friends(db, q.to) >= q.limits.maxFriends) return FriendChange::TargetFull;
-                MakeFriends(db, q.from, q.to, q.now);
-                return FriendChange::BecameFriends;
-            }
-        }
-        if (Friends(db, q.from) >= q.limits.maxFriends) return FriendChange::TooManyFriends;
-        if (PendingSent(db, q.from, q.pendingSince) >= q.limits.maxPendingSent) return FriendChange::TooManySent;
-        if (Friends(db, q.to) >= q.limits.maxFriends ||
-            PendingReceived(db, q.to, q.pendingSince) >= q.limits.maxPendingReceived)
-            return FriendChange::TargetFull;
-        // A new request, or this one in place of the other player's expired one (the nicknames stay).
-        const auto [low, high] = Pair(q.from, q.to);
-        db.Run("INSERT INTO friend_relations (low_id, high_id, from_id, status, comment, sent_at, low_nickname, "
-               "high_nickname) VALUES ($1, $2, $3, 0, $4, $5, '', '') "
-               "ON CONFLICT (low_id, high_id) DO UPDATE SET from_id = excluded.from_id, status = 0, "
-               "comment = excluded.comment, sent_at = excluded.sent_at",
-               PostgresParams().Add(low).Add(high).Add(q.from).Add(q.comment).Add(q.now));
-        return FriendChange::Done;
+        PostgresFriends friends{db};
+        return DecideFriendRequest(friends, q);
     });
 }
 
@@ -137,13 +110,8 @@ FriendChange PostgresStore::AcceptFriend(std::int64_t playerId, std::int64_t oth
                                          int maxFriends, std::int64_t now) {
     return pool_.Transaction([&](PostgresConnection& db) {
         LockPlayers(db, playerId, otherId);
-        const auto existing = ReadPair(db, playerId, otherId);
-        if (!existing || existing->status != 0 || existing->fromId != otherId) return FriendChange::NotFound;
-        if (existing->sentAt < pendingSince) return FriendChange::Expired;
-        if (Friends(db, playerId) >= maxFriends) return FriendChange::TooManyFriends;
-        if (Friends(db, otherId) >= maxFriends) return FriendChange::TargetFull;
-        MakeFriends(db, playerId, otherId, now);
-        return FriendChange::Done;
+        PostgresFriends friends{db};
+        return DecideFriendAccept(friends, playerId, otherId, pendingSince, maxFriends, now);
     });
 }
 
@@ -151,20 +119,13 @@ FriendChange PostgresStore::ResendFriendRequest(std::int64_t playerId, std::int6
                                                 std::int64_t now, std::int64_t pendingSince, int maxPendingSent) {
     return pool_.Transaction([&](PostgresConnection& db) {
         LockPlayers(db, playerId, otherId);
-        const auto existing = ReadPair(db, playerId, otherId);
-        if (!existing || existing->status != 0 || existing->fromId != playerId) return FriendChange::NotFound;
-        // An expired request that comes back counts toward the requests out again.
-        if (existing->sentAt < pendingSince && PendingSent(db, playerId, pendingSince) >= maxPendingSent)
-            return FriendChange::TooManySent;
-        const auto [low, high] = Pair(playerId, otherId);
-        db.Run("UPDATE friend_relations SET comment = $3, sent_at = $4 WHERE low_id = $1 AND high_id = $2",
-               PostgresParams().Add(low).Add(high).Add(comment).Add(now));
-        return FriendChange::Done;
+        PostgresFriends friends{db};
+        return DecideFriendResend(friends, playerId, otherId, comment, now, pendingSince, maxPendingSent);
     });
 }
 
 bool PostgresStore::EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) {
-    const auto [low, high] = Pair(playerId, otherId);
+    const auto [low, high] = Ordered(playerId, otherId);
     // $3: the sender the relation must have (Reject: the other player, Cancel: the player), $4: its status.
     return pool_.Use([&](PostgresConnection& db) {
         return db.Run("DELETE FROM friend_relations WHERE low_id = $1 AND high_id = $2 AND status = $4 "
@@ -175,7 +136,7 @@ bool PostgresStore::EndFriendRelation(std::int64_t playerId, std::int64_t otherI
 }
 
 bool PostgresStore::SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) {
-    const auto [low, high] = Pair(playerId, otherId);
+    const auto [low, high] = Ordered(playerId, otherId);
     return pool_.Use([&](PostgresConnection& db) {
         return db.Run(playerId == low
                           ? "UPDATE friend_relations SET low_nickname = $3 WHERE low_id = $1 AND high_id = $2"
