@@ -47,8 +47,14 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(SDL_Renderer* rendere
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
     : renderer_(renderer), fonts_(std::move(fonts)), sprites_(renderer), texts_(fonts_, renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         copies_ = std::make_unique<DrawnSizeCopies>(renderer_);
+        // The frame in the window's own pixel format: showing it is then a plain copy, not a conversion.
+        if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
+            const Uint32 format = SDL_GetWindowPixelFormat(window);
+            if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) targetFormat_ = format;
+        }
+    }
     vertices_.reserve(512);
     indices_.reserve(1536);
     outline_.reserve(128);
@@ -67,7 +73,7 @@ bool SdlRenderBackend::EnsureTarget(int width, int height) {
         target_ = nullptr;
     }
     if (!SDL_RenderTargetSupported(renderer_)) return false;
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    target_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target_) {
         engine::Log::Warning(std::string("no frame texture, drawing straight to the window: ") + SDL_GetError());
         return false;
@@ -118,10 +124,7 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const SpriteTextures::Texture* texture = quad.sprite ? sprites_.Find(quad.sprite, whole) : nullptr;
     if (!texture) {
         if (quad.rotation == 0) {
-            const SDL_FRect box = Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h);
-            const SDL_Color c = ToSdl(quad.color);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer_, &box);
+            FillBox(Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h), quad.color);
             return;
         }
         outline_.clear();
@@ -146,8 +149,10 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* picture = texture->texture;
     SDL_Rect part = source;
-    const int width = static_cast<int>(box.w), height = static_cast<int>(box.h);
-    if (copies_ && texture->art && quad.rotation == 0 && (source.w != width || source.h != height)) {
+    // Turned boxes are not snapped: a copy serves one whose sides are whole pixels anyway.
+    const int width = static_cast<int>(std::lround(box.w)), height = static_cast<int>(std::lround(box.h));
+    const bool wholeSides = std::abs(box.w - width) < 1e-3f && std::abs(box.h - height) < 1e-3f;
+    if (copies_ && texture->art && wholeSides && (source.w != width || source.h != height)) {
         if (SDL_Texture* copy = copies_->Find(quad.sprite, texture->texture, texture->width, texture->height, source, width, height)) {
             picture = copy;
             part = {0, 0, width, height};
@@ -167,10 +172,7 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
     if (!(w > 0 && h > 0)) return;
     const float radius = std::clamp(rect.radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
     if (radius < 0.5f) {
-        const SDL_FRect box = Snapped(topLeft.x, topLeft.y, w, h);
-        const SDL_Color c = ToSdl(rect.color);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &box);
+        FillBox(Snapped(topLeft.x, topLeft.y, w, h), rect.color);
         return;
     }
     // Each corner is an arc of points; more points for larger corners so the curve stays smooth.
@@ -188,6 +190,15 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
         }
     }
     FillPolygon(outline_, rect.color);
+}
+
+void SdlRenderBackend::FillBox(const SDL_FRect& box, Color color) {
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    // A box in full alpha covers what is beneath: filling beats blending every pixel.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &box);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::FillPolygon(std::span<const Vector2> outline, Color color) {

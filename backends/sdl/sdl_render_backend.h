@@ -24,6 +24,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace backends::sdl {
 
@@ -64,6 +65,7 @@ private:
 
     bool EnsureTarget(int width, int height);
     engine::Vector2 ToOutput(engine::Vector2 point) const;  // draw-list pixels (y up) → output pixels (y down)
+    void FillBox(const SDL_FRect& box, engine::Color color);
     void FillPolygon(std::span<const engine::Vector2> outline, engine::Color color);
     void Present();
 
@@ -73,6 +75,7 @@ private:
     TextCache texts_;
     std::unique_ptr<DrawnSizeCopies> copies_;  // null where the renderer scales in hardware
     SDL_Texture* target_ = nullptr;  // null when the renderer has no render targets: drawing goes to the window
+    std::uint32_t targetFormat_ = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888, or the window's own on the software renderer
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     float scaleX_ = 1;  // output pixels per draw-list pixel

@@ -100,6 +100,8 @@ void BuildAdScreens(World& world, GameObject& title) {
 
     using TarnCore::Promote::PromoteManager;
     GameObject& icon = Element(world, "PromoteIcon", title, kLeft, {40, -40}, {180, 180});
+    Picture(world, "Shade", icon, "UI/panel", kCentre, {0, -6}, {200, 200}, {0, 0, 0, 0.25f});
+    Picture(world, "Frame", icon, "UI/panel", kCentre, {}, {200, 200});
     auto& promotes = world.CreateObject("PromoteManager").AddComponent<PromoteManager>();
     promotes.iconUI = &icon;
     promotes.iconImage = &PressablePicture(world, icon, "Picture", {160, 160}, [] {

@@ -12,7 +12,6 @@
 #include "engine/ui/text.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/profile_ui.h"
-#include "game/online/account_ui.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 
@@ -44,7 +43,7 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     for (int i = 0; i < kBuiltInAvatars; ++i) profile.avatarSprites.push_back("UI/Avatar/" + std::to_string(i));
 
     // The title's way in: the player's avatar on a round button.
-    engine::Button& open = IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/friends", kTopLeft,
+    engine::Button& open = IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/user", kTopLeft,
                                       {titleButtonX, -18}, titleButtonSize, [] { ProfileUI::Instance().Show(); });
     (void)open;
 
@@ -134,9 +133,4 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     WideButton(world, editor, "Cancel", "UI/button_blue", "UI/Icon/close", {140, 26}, "CANCEL", "Cancel",
                [] { ProfileUI::Instance().CloseEditor(); });
     profile.editUI->SetActive(false);
-
-    // The account closes both once the photo is accepted.
-    auto& account = TarnCore::Account::AccountUI::Instance();
-    account.profilePicUI = profile.uiRoot;
-    account.profilePicEditUI = profile.editUI;
 }
