@@ -1,4 +1,4 @@
-// The profile screens as a player sees them: the title's sixth round button opens the menu with the
+// The profile screens as a player sees them: the title's fifth round button opens the menu with the
 // avatar and the player's own friend code as a QR image a camera can read off the screen; a photo from the
 // gallery opens the editor with the photo upright under the crop frame.
 #include <gtest/gtest.h>
@@ -17,8 +17,8 @@ namespace {
 using engine::Color;
 using engine::Rect;
 
-// The title's sixth round button, tapped before the scripted run would start (frame 60).
-constexpr const char* kOpenMenu = "5 0 550 660 began\n7 0 550 660 ended\n";
+// The title's fifth round button, tapped before the scripted run would start (frame 60).
+constexpr const char* kOpenMenu = "5 0 452 660 began\n7 0 452 660 ended\n";
 constexpr Rect kMenuQr{665, 255, 270, 270};
 constexpr Rect kEditorStage{260, 218, 760, 360};
 constexpr Rect kCropTop{495, 548, 290, 4};
