@@ -89,6 +89,7 @@ private:
     Vector3 restPosition_{};
     Vector3 restScale_ = Vector3::One();
     Vector3 restRotation_{};
+    bool quiet_ = false;          // no transition of this state can be taken until a parameter changes
     bool poseDue_ = false;        // a pose held back for drawing
     std::size_t poseSlot_ = 0;    // its place in the AnimatorPoses list
     friend class AnimatorPoses;
