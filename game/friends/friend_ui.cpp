@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/friends/friend_item.h"
 #include "game/friends/friend_manager.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/localisation/localization_manager_core.h"
 #include "game/online/account_manager.h"
 #include "game/online/game_settings.h"
@@ -56,6 +57,7 @@ void FriendUI::Start() {
         fcToken_ = AccountManager::Instance().OnFCChanged.Subscribe([this](const std::string& fc) { FCChanged(fc); });
     StartRoutine(DelayStart());
     StartRoutine(RefreshRoutine());
+    StartRanking();
     if (FriendManager::ChangeCount() > 0) {
         Open(changeUI);
         SetText(changeCountLabel, std::to_string(FriendManager::ChangeCount()));
@@ -64,6 +66,8 @@ void FriendUI::Start() {
 
 void FriendUI::OnDestroy() {
     if (AccountManager::Peek()) AccountManager::Instance().OnFCChanged.Unsubscribe(fcToken_);
+    if (subscribedToResult_ && TarnCore::Leaderboard::LeaderboardUI::Peek())
+        TarnCore::Leaderboard::LeaderboardUI::Instance().OnDisplayUpdated.Unsubscribe(displayToken_);
 }
 
 engine::Routine FriendUI::DelayStart() {

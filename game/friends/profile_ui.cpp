@@ -14,6 +14,7 @@
 #include "engine/net/http_request.h"
 #include "engine/platform/gallery.h"
 #include "engine/render/runtime_textures.h"
+#include "engine/strings/text_fields.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/qr_encode.h"
 #include "game/online/account_manager.h"
@@ -72,23 +73,27 @@ std::string ProfileUI::DefaultAvatar(int index) const {
     return avatarSprites[static_cast<std::size_t>(index)];
 }
 
-// Shows the photo file of a key as a texture, made once per key; found is false when there is no file.
-void ProfileUI::ShowPhoto(engine::Image& target, const std::string& key, bool& found) {
-    found = false;
+// The sprite of a key's photo file, made a texture once per key; none when there is no file.
+std::optional<std::string> ProfileUI::PhotoSprite(const std::string& key) {
     auto* textures = world().FindService<engine::RuntimeTextures>();
-    if (!textures) return;
+    if (!textures) return std::nullopt;
     auto it = photos_.find(key);
     if (it == photos_.end() || !textures->Has(it->second)) {
         const auto image = SaveManager::Instance().LoadAvatarTex(key);
-        if (!image) return;
+        if (!image) return std::nullopt;
         engine::PixelBuffer pixels;
         engine::ToPixels(*image, pixels);
         const engine::TextureId id = textures->Create(pixels.width, pixels.height, pixels.rgba);
-        if (id == 0) return;
+        if (id == 0) return std::nullopt;
         it = photos_.insert_or_assign(key, id).first;
     }
-    target.sprite = textures->SpriteOf(it->second).name();
-    found = true;
+    return textures->SpriteOf(it->second).name();
+}
+
+void ProfileUI::ShowPhoto(engine::Image& target, const std::string& key, bool& found) {
+    const std::optional<std::string> sprite = PhotoSprite(key);
+    found = sprite.has_value();
+    if (found) target.sprite = *sprite;
 }
 
 void ProfileUI::ApplyMyAvatar(engine::Image& target) {
@@ -103,6 +108,19 @@ void ProfileUI::ApplyMyAvatar(engine::Image& target) {
         account.SaveData();
     }
     target.sprite = DefaultAvatar(account.avatar);
+}
+
+void ProfileUI::ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info) {
+    ApplyAvatar(target, engine::ParseWhole<int>(info.playerIdx).value_or(0), info.avatar);
+}
+
+std::string ProfileUI::AvatarSprite(const TarnCore::Friend::FriendInfo& info) {
+    const std::optional<int> playerIdx = engine::ParseWhole<int>(info.playerIdx);
+    if (info.avatar >= 0) return DefaultAvatar(info.avatar);
+    if (HideFriendPhotos() || !playerIdx) return DefaultAvatar(0);
+    const std::string key = FriendKey(*playerIdx, info.avatar);
+    const std::optional<std::string> photo = AvatarFiles::IsSafeKey(key) ? PhotoSprite(key) : std::nullopt;
+    return photo ? *photo : DefaultAvatar(0);
 }
 
 void ProfileUI::ApplyAvatar(engine::Image& target, int playerIdx, int avatar) {

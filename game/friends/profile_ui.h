@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/tarn_singleton_behaviour.h"
+#include "game/friends/friend_info.h"
 
 class ProfileUI : public TarnSingletonBehaviour<ProfileUI> {
 public:
@@ -51,6 +53,10 @@ public:
     void ApplyMyAvatar(engine::Image& target);
     // A friend's avatar; a photo not cached yet keeps what the picture shows until it has come.
     void ApplyAvatar(engine::Image& target, int playerIdx, int avatar);
+    void ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info);
+    // The sprite a friend's avatar shows in the world (a run's marker): the built-in picture, or the photo
+    // when it is on the device already (the marker stands a few seconds; it starts no download).
+    std::string AvatarSprite(const TarnCore::Friend::FriendInfo& info);
     std::string DefaultAvatar(int index) const;
 
     // The menu and the picker (buttons).
@@ -75,6 +81,7 @@ public:
 private:
     void UpdatePicker();
     void ShowPhoto(engine::Image& target, const std::string& key, bool& found);
+    std::optional<std::string> PhotoSprite(const std::string& key);
     engine::Routine DownloadAvatar(engine::WeakRef<engine::Image> target, int index, int version);
 
     std::map<std::string, engine::TextureId> photos_;  // file key -> its texture, kept while the scene lives
