@@ -318,11 +318,21 @@ void FriendManager::CheckChange(const std::vector<FriendInfo>& tempList) {
 
 // ---- rank changes
 
-void FriendManager::CheckBreakRecord(const std::vector<FriendInfo>& tempList) {
-    const std::uint64_t h = LeaderboardManager::Peek() ? LeaderboardManager::Instance().MyHighscore() : 0;
-    const std::uint64_t t = LeaderboardManager::Peek() ? LeaderboardManager::Instance().MyTotalscore() : 0;
-    const std::uint64_t p = GameFlowManager::Peek() ? GameFlowManager::Instance().old_score : 0;
-    const std::uint64_t r = GameFlowManager::Peek() ? GameFlowManager::Instance().score() : 0;
+FriendManager::PlayerScores FriendManager::CurrentScores() {
+    PlayerScores me;
+    if (LeaderboardManager::Peek()) {
+        me.highscore = LeaderboardManager::Instance().MyHighscore();
+        me.totalscore = LeaderboardManager::Instance().MyTotalscore();
+    }
+    if (GameFlowManager::Peek()) {
+        me.oldBest = GameFlowManager::Instance().old_score;
+        me.runScore = GameFlowManager::Instance().score();
+    }
+    return me;
+}
+
+void FriendManager::CheckBreakRecord(const std::vector<FriendInfo>& tempList, const PlayerScores& me) {
+    const std::uint64_t h = me.highscore, t = me.totalscore, p = me.oldBest, r = me.runScore;
     for (const FriendInfo& n : tempList) {
         if (n.status != 1) continue;
         for (const FriendInfo& o : friends) {
@@ -376,12 +386,15 @@ void FriendManager::CheckFriend() {
 // ---- run milestones
 
 void FriendManager::PrepareMilestone() {
+    PrepareMilestone(LeaderboardManager::Peek() ? LeaderboardManager::Instance().MyHighscore() : 0);
+}
+
+void FriendManager::PrepareMilestone(std::uint64_t h) {
     milestones.clear();
     std::vector<FriendInfo> accepted;
     for (const FriendInfo& f : friends)
         if (f.status == 1) accepted.push_back(f);
     std::sort(accepted.begin(), accepted.end(), HigherBest);
-    const std::uint64_t h = LeaderboardManager::Peek() ? LeaderboardManager::Instance().MyHighscore() : 0;
     for (std::size_t i = 0; i < accepted.size() && i < kMilestoneFriends && accepted[i].highscore >= h; ++i) {
         milestones.push_back(accepted[i]);
         milestones.back().friendRank = static_cast<int>(i);

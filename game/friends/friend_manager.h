@@ -101,7 +101,16 @@ public:
     void CheckChange(const std::vector<FriendInfo>& tempList);
     // Who passed whom between `friends` and the list about to replace it, against the player's best and
     // total as the leaderboard knows them now and the last run's best before it and score.
-    void CheckBreakRecord(const std::vector<FriendInfo>& tempList);
+    void CheckBreakRecord(const std::vector<FriendInfo>& tempList) { CheckBreakRecord(tempList, CurrentScores()); }
+    // The player's numbers the rank changes are measured against.
+    struct PlayerScores {
+        std::uint64_t highscore = 0;   // best score now
+        std::uint64_t totalscore = 0;  // total now
+        std::uint64_t oldBest = 0;     // best before the last run (0 before any run)
+        std::uint64_t runScore = 0;    // the last run's score (0 before any run)
+    };
+    static PlayerScores CurrentScores();
+    void CheckBreakRecord(const std::vector<FriendInfo>& tempList, const PlayerScores& me);
     // One step of the result's friend panel: its opening effect, then each non-empty rank-change list in
     // turn (total up, total down, best up, best down), then the ranking with its cover opened. A step that
     // shows something makes the result sequence wait until the panel calls it on.
@@ -113,6 +122,7 @@ public:
     // The five best accepted friends at or above the player's best (display ranks 0 to 4) and the five best
     // at or below it (display rank -1), lowest best score first.
     void PrepareMilestone();
+    void PrepareMilestone(std::uint64_t myHighscore);
     // The next milestone above `score`; the ones passed over are gone for the rest of the run.
     std::optional<FriendInfo> GetMilestone(std::uint64_t score);
 

@@ -16,8 +16,10 @@
 #include "game/friends/friend_manager.h"
 #include "game/friends/friend_ui.h"
 #include "game/scenes/screens/dialog_widgets.h"
+#include "game/scenes/screens/friend_rank_panel.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
+#include "game/ui/result_ui.h"
 
 namespace {
 
@@ -307,6 +309,7 @@ FriendUI& FriendsScreen::Build(World& world, GameObject* title) {
         badge.SetActive(false);
         ui.changeUI = &badge;
     }
+    if (ResultUI::Peek() && ResultUI::Instance().root) FriendRankPanel::Build(world, *ResultUI::Instance().root, ui);
     canvas.SetActive(true);
     TarnCore::Friend::FriendManager::Instance();  // loads the stored list (the hearts exist by now)
     return ui;
