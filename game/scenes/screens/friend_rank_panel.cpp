@@ -25,13 +25,14 @@ using TarnCore::Friend::FriendRankItem;
 using TarnCore::Friend::FriendUI;
 using namespace ui_widgets;
 
-// The strip under the result panel: the title and the board switch on the left, the column on the right.
-constexpr Vector2 kStripSize{600, 130};
-constexpr float kStripBottom = 6;
+// The strip over the result panel (the banner takes the bottom of the screen while the result shows): the
+// title and the board switch on the left, the column of three rows in view on the right.
+constexpr Vector2 kStripSize{600, 110};
+constexpr float kStripTop = -4;
 constexpr float kSideWidth = 150;
-constexpr Vector2 kViewSize{kStripSize.x - kSideWidth - 16, 116};
+constexpr Vector2 kViewSize{kStripSize.x - kSideWidth - 16, 94};
 constexpr float kRowWidth = kViewSize.x - 20;
-constexpr float kRowHeight = 32;
+constexpr float kRowHeight = 25;
 // A notice: a panel with a title, up to three friends' rows, the player's row and the OK button.
 constexpr Vector2 kNoticeSize{560, 420};
 constexpr int kNoticeRows = 3;
@@ -69,7 +70,7 @@ std::shared_ptr<const engine::AnimatorController> CoverController() {
         closed.scale = {{0, {1, 1, 1}}};
         engine::AnimationClip open;
         open.duration = 0.6f;
-        open.positionOffset = {{0, {0, 0, 0}}, {0.15f, {0, -8, 0}}, {0.6f, {0, 150, 0}}};
+        open.positionOffset = {{0, {0, 0, 0}}, {0.15f, {0, -8, 0}}, {0.6f, {0, 120, 0}}};
         open.scale = {{0, {1, 1, 1}}, {0.15f, {1.04f, 1.04f, 1}}, {0.6f, {0.01f, 0.01f, 1}}};
         engine::AnimationClip gone;
         gone.duration = 0;
@@ -87,20 +88,20 @@ std::shared_ptr<const engine::AnimatorController> CoverController() {
 }
 
 void BuildStrip(World& world, GameObject& parent, FriendUI& ui) {
-    GameObject& strip = Element(world, "FriendRanking", parent, {0.5f, 0}, {0, kStripBottom}, kStripSize);
+    GameObject& strip = Element(world, "FriendRanking", parent, kTop, {0, kStripTop}, kStripSize);
     Picture(world, "Back", strip, "UI/panel", kCentre, {}, kStripSize);
 
     // The title and the switch: the button names the board it switches to.
     GameObject& side = Element(world, "Side", strip, kLeft, {8, 0}, {kSideWidth, kStripSize.y - 12});
-    Picture(world, "Icon", side, "UI/Icon/friends", kTop, {0, -4}, {44, 44});
-    Label(world, "Title", side, kTop, {0, -48}, {kSideWidth, 30}, "FRIENDS", InkStyle(22, engine::TextAnchor::MiddleCenter, true),
+    Picture(world, "Icon", side, "UI/Icon/friends", kTopLeft, {4, 0}, {40, 40});
+    Label(world, "Title", side, kTopLeft, {46, -4}, {kSideWidth - 46, 32}, "FRIENDS", InkStyle(22, engine::TextAnchor::MiddleLeft, true),
           "Friend Rank Title");
     LabelStyle small;
     small.fontSize = 20;
     small.bold = true;
-    engine::Button& high = Button(world, "ShowBest", side, "UI/button_blue", {0.5f, 0}, {0, 0}, {132, 40}, Call(&FriendUI::HighRankPressed));
+    engine::Button& high = Button(world, "ShowBest", side, "UI/button_blue", {0.5f, 0}, {0, 4}, {132, 44}, Call(&FriendUI::HighRankPressed));
     Label(world, "Text", high.gameObject(), kCentre, {0, 2}, {120, 30}, "BEST", small, "Friend Rank Show Best");
-    engine::Button& total = Button(world, "ShowTotal", side, "UI/button_orange", {0.5f, 0}, {0, 0}, {132, 40}, Call(&FriendUI::TotalRankPressed));
+    engine::Button& total = Button(world, "ShowTotal", side, "UI/button_orange", {0.5f, 0}, {0, 4}, {132, 44}, Call(&FriendUI::TotalRankPressed));
     Label(world, "Text", total.gameObject(), kCentre, {0, 2}, {120, 30}, "TOTAL", small, "Friend Rank Show Total");
     ui.rankHighButton = &high.gameObject();
     ui.rankTotalButton = &total.gameObject();
@@ -127,21 +128,23 @@ void BuildStrip(World& world, GameObject& parent, FriendUI& ui) {
     };
 
     // The cover: a plate with the stars the opening effect lights one by one, and its glow.
-    GameObject& cover = Element(world, "Cover", strip, kCentre, {}, kStripSize);
-    Picture(world, "Back", cover, "UI/panel_dark", kCentre, {}, kStripSize);
+    // A little larger than the strip: the dark panel's rounded edge covers the column's corners.
+    const Vector2 coverSize{kStripSize.x + 6, kStripSize.y + 12};
+    GameObject& cover = Element(world, "Cover", strip, kCentre, {0, -3}, coverSize);
+    Picture(world, "Back", cover, "UI/panel_dark", kCentre, {}, coverSize);
     ui.coverAnime = &cover.AddComponent<engine::Animator>(CoverController());
     LabelStyle plate;
     plate.fontSize = 34;
     plate.bold = true;
-    Label(world, "Title", cover, kCentre, {0, 22}, {420, 48}, "FRIEND RANKING", plate, "Friend Rank Cover");
+    Label(world, "Title", cover, kCentre, {0, 20}, {420, 44}, "FRIEND RANKING", plate, "Friend Rank Cover");
     for (int i = 0; i < kStars; ++i) {
         const float x = (static_cast<float>(i) - 1) * 70;
-        Picture(world, "StarSlot", cover, "Effect/star", kCentre, {x, -30}, {46, 46}, {1, 1, 1, 0.25f});
-        engine::Image& star = Picture(world, "Star", cover, "Effect/star", kCentre, {x, -30}, {54, 54});
+        Picture(world, "StarSlot", cover, "Effect/star", kCentre, {x, -26}, {40, 40}, {1, 1, 1, 0.25f});
+        engine::Image& star = Picture(world, "Star", cover, "Effect/star", kCentre, {x, -26}, {46, 46});
         star.gameObject().SetActive(false);
         ui.coverStarEffect.push_back(&star.gameObject());
     }
-    engine::Image& glow = Picture(world, "Glow", cover, "Effect/glow", kCentre, {0, -30}, {300, 120}, {1, 0.9f, 0.5f, 0.8f});
+    engine::Image& glow = Picture(world, "Glow", cover, "Effect/glow", kCentre, {0, -26}, {300, 100}, {1, 0.9f, 0.5f, 0.8f});
     glow.gameObject().SetActive(false);
     ui.coverEffect = &glow.gameObject();
     ui.particleSE = &LoopSound(world, cover, "Sounds/se_particle");
@@ -180,8 +183,8 @@ void BuildNotice(World& world, GameObject& parent, const char* name, const char*
 
 }  // namespace
 
-void FriendRankPanel::Build(World& world, GameObject& resultRoot, FriendUI& ui) {
-    BuildStrip(world, resultRoot, ui);
+void FriendRankPanel::Build(World& world, GameObject& stripLayer, GameObject& resultRoot, FriendUI& ui) {
+    BuildStrip(world, stripLayer, ui);
     BuildNotice(world, resultRoot, "FriendsPassedYourBest", "Friends passed your best score!", "Friend Notice Up Best",
                 "UI/Rank/down", ui.goUpUI);
     BuildNotice(world, resultRoot, "YouPassedFriendsBest", "You passed your friends' best scores!", "Friend Notice Down Best",

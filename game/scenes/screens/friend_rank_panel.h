@@ -13,5 +13,7 @@ class FriendUI;
 }
 
 struct FriendRankPanel {
-    static void Build(engine::World& world, engine::GameObject& resultRoot, TarnCore::Friend::FriendUI& ui);
+    // The strip goes on `stripLayer` (under the result's popups), the notices over everything of the result.
+    static void Build(engine::World& world, engine::GameObject& stripLayer, engine::GameObject& resultRoot,
+                      TarnCore::Friend::FriendUI& ui);
 };

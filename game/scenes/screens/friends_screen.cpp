@@ -284,7 +284,7 @@ void BuildDialogs(World& world, GameObject& layer, FriendUI& ui) {
 
 }  // namespace
 
-FriendUI& FriendsScreen::Build(World& world, GameObject* title) {
+FriendUI& FriendsScreen::Build(World& world, GameObject* title, GameObject* rankingLayer) {
     GameObject& canvas = MakeCanvas(world, "FriendsCanvas", kSortingOrder);
     canvas.SetActive(false);  // the screen starts once wired
     auto& ui = canvas.AddComponent<FriendUI>();
@@ -309,7 +309,8 @@ FriendUI& FriendsScreen::Build(World& world, GameObject* title) {
         badge.SetActive(false);
         ui.changeUI = &badge;
     }
-    if (ResultUI::Peek() && ResultUI::Instance().root) FriendRankPanel::Build(world, *ResultUI::Instance().root, ui);
+    if (rankingLayer && ResultUI::Peek() && ResultUI::Instance().root)
+        FriendRankPanel::Build(world, *rankingLayer, *ResultUI::Instance().root, ui);
     canvas.SetActive(true);
     TarnCore::Friend::FriendManager::Instance();  // loads the stored list (the hearts exist by now)
     return ui;
