@@ -13,10 +13,11 @@
 #include <stdexcept>
 
 #include "server/http/guarded_server.h"
+#include "server/routes/friend_routes.h"
 #include "server/routes/route_table.h"
 #include "server/services/hash_gate.h"
 #include "server/server_log.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace server {
 namespace {
@@ -55,17 +56,18 @@ void Send(httplib::Response& response, const RouteReply& reply) {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
-    KeepPrivate(config_.databasePath());
-    store_ = std::make_unique<SqliteStore>(config_.databasePath());
+    if (!config_.usesPostgres()) KeepPrivate(config_.databasePath());
+    store_ = OpenStore(config_);
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
     // Tables that cannot be served stop the start rather than reach every game as no tables.
     configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
-    floods_ = std::make_unique<FloodGuard>(config_.floods);
+    floods_ = std::make_unique<FloodGuard>(*store_, config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
+    friends_ = std::make_unique<FriendService>(config_, *store_, *accounts_, *floods_);
     services_ = std::make_unique<Services>(
-        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_});
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_, *friends_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     pruner_ = std::make_unique<Pruner>(config_, *store_);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);
@@ -94,7 +96,21 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     };
     http_->Get("/", dispatch);
     http_->Post("/", dispatch);
+    // The page a shared friend code links to: it shows the code and opens the game with it.
+    http_->Get("/friend.php", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto start = std::chrono::steady_clock::now();
+        const RouteReply reply = FriendRoutes::SharePage(RouteRequest(request, config_.trustedProxy), *services_);
+        metrics_.Record("friend.php", reply.status, reply.status >= 400,
+                        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        response.status = reply.status;
+        // Nothing on the page runs or loads: no script, no outside resource, no framing.
+        response.set_header("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
+        response.set_header("X-Content-Type-Options", "nosniff");
+        response.set_header("Referrer-Policy", "no-referrer");
+        response.set_content(reply.body, "text/html; charset=utf-8");
+    });
     AddOperatorRoutes();
+    AddFileRoutes();
 
     http_->set_exception_handler([](const httplib::Request& request, httplib::Response& response, std::exception_ptr ep) {
         std::string what = "unknown exception";
@@ -164,6 +180,18 @@ void ServerApp::AddOperatorRoutes() {
         gauges.refusedTooLong = refused.tooLong;
         response.status = 200;
         response.set_content(metrics_.Text(gauges), "text/plain; version=0.0.4; charset=utf-8");
+    });
+}
+
+// The remote file store: GET /files/v<N>/<name> answers the published file, anything else the game's 404.
+void ServerApp::AddFileRoutes() {
+    files_ = std::make_unique<FileStore>(config_.filesDir);
+    http_->Get(R"(/files/([^/]+)/([^/]+))", [this](const httplib::Request& request, httplib::Response& response) {
+        const auto file = files_->Read(request.matches[1].str(), request.matches[2].str());
+        metrics_.Record("files", file ? 200 : 404, !file, 0);
+        if (!file) return Send(response, RouteReply::NotFound());
+        response.status = 200;
+        response.set_content(file->bytes, file->contentType);
     });
 }
 

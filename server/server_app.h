@@ -16,6 +16,7 @@
 #include "server/server_config.h"
 #include "server/services/account_service.h"
 #include "server/services/config_service.h"
+#include "server/services/file_store.h"
 #include "server/services/flood_guard.h"
 #include "server/services/services.h"
 #include "server/store/store.h"
@@ -43,14 +44,17 @@ public:
 
 private:
     void AddOperatorRoutes();
+    void AddFileRoutes();
 
     ServerConfig config_;
     std::unique_ptr<Store> store_;
     std::unique_ptr<ConfigService> configService_;
+    std::unique_ptr<FileStore> files_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<BoardService> boards_;
     std::unique_ptr<FloodGuard> floods_;
     std::unique_ptr<ProgressService> progress_;
+    std::unique_ptr<FriendService> friends_;
     std::unique_ptr<Pruner> pruner_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;

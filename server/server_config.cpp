@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/operations/address_range.h"
+#include "server/store/postgres_database.h"
 
 namespace server {
 namespace {
@@ -53,6 +54,9 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (!IsLowerWord(c.flagDataKey)) return "flagDataKey must be four lower-case letters";
     if (c.saveDataKey == c.flagDataKey) return "saveDataKey and flagDataKey must differ";
     if (c.threads < 1 || c.threads > 256) return "threads must be between 1 and 256";
+    if (!c.database.empty() && !IsPostgresUri(c.database))
+        return "database must be a postgresql:// address (or empty for the SQLite file in the data folder)";
+    if (c.databaseConnections < 1 || c.databaseConnections > 256) return "databaseConnections must be between 1 and 256";
     const AccountLimits& a = c.accounts;
     if (a.passwordHashOps < 1 || a.passwordHashOps > 64) return "accounts.passwordHashOps must be between 1 and 64";
     if (a.passwordHashMemoryKiB < 8 || a.passwordHashMemoryKiB > 4194304)
@@ -70,12 +74,16 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     const FloodLimits& f = c.floods;
     if (f.windowSeconds < 1 || f.accountsPerAddress < 1 || f.mailsPerAddress < 1 || f.mailsPerTarget < 1)
         return "floods values must be 1 or more";
+    const FriendConfig& fr = c.friends;
+    if (fr.limits.maxFriends < 1 || fr.limits.maxFriends > 250 || fr.limits.maxPendingSent < 1 ||
+        fr.limits.maxPendingReceived < 1 || fr.requestsPerDay < 1)
+        return "friends values must be 1 or more (maxFriends at most 250, so a list of 300 always holds them)";
     for (const std::string& range : c.operations.allowFrom)
         if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
     const OperationsConfig& o = c.operations;
     if (o.pruneEverySeconds < 1 || o.emailCodeDays < 1 || o.loginFailureDays < 1 || o.uploadDigestDays < 1 ||
-        o.runTextDays < 1 || o.unplayedAccountDays < 1)
-        return "operations: pruneEverySeconds and the ages must be 1 or more";
+        o.runTextDays < 1 || o.unplayedAccountDays < 1 || o.friendRequestDays < 8)
+        return "operations: pruneEverySeconds and the ages must be 1 or more (friendRequestDays 8 or more)";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
@@ -98,7 +106,8 @@ std::filesystem::path DefaultDataDir() {
 std::string HelpText() {
     return "usage: floebolt-server [options]\n"
            "\n"
-           "The reference game server of floebolt: plain-text replies on \"/?r=ROUTE&...\", SQLite storage.\n"
+           "The reference game server of floebolt: plain-text replies on \"/?r=ROUTE&...\", SQLite or\n"
+           "PostgreSQL storage.\n"
            "\n"
            "options:\n"
            "  --host HOST        address to listen on (default 127.0.0.1)\n"
@@ -106,10 +115,15 @@ std::string HelpText() {
            "  --data-dir DIR     folder of the database and the access log\n"
            "                     (default $XDG_DATA_HOME/floebolt-server)\n"
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
+           "  --files-dir DIR    the remote file store (promotion pictures), DIR/vN/NAME, served at\n"
+           "                     /files/vN/NAME (default DATA-DIR/files)\n"
+           "  --database URI     a PostgreSQL database, postgresql://..., that several server processes\n"
+           "                     may share (default: the SQLite file DATA-DIR/floebolt.sqlite3)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
-           "                     flagDataKey, and optionally host, port, dataDir, tablesDir, accessLog,\n"
-           "                     threads, developerRoutes, trustedProxy, wordFilterFile, mailOutbox,\n"
-           "                     accounts, http, floods, operations\n"
+           "                     flagDataKey, and optionally host, port, dataDir, tablesDir, filesDir,\n"
+           "                     accessLog, threads, developerRoutes, trustedProxy, wordFilterFile,\n"
+           "                     mailOutbox, database, databaseConnections, accounts, http, floods,\n"
+           "                     friends, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -134,15 +148,18 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         text("flagDataKey", config.flagDataKey);
         text("host", config.host);
         text("trustedProxy", config.trustedProxy);
+        text("database", config.database);
+        if (parsed.contains("databaseConnections")) config.databaseConnections = parsed.at("databaseConnections").get<int>();
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
+        path("filesDir", config.filesDir);
         path("accessLog", config.accessLog);
         path("wordFilterFile", config.wordFilterFile);
         path("mailOutbox", config.mailOutbox);
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
-        for (const char* key : {"accounts", "floods", "operations", "http"})
+        for (const char* key : {"accounts", "floods", "friends", "operations", "http"})
             if (parsed.contains(key) && !parsed.at(key).is_object()) return where + ": " + key + " must be an object";
         const nlohmann::json none = nlohmann::json::object();
         const auto section = [&](const char* key) -> const nlohmann::json& { return parsed.contains(key) ? parsed.at(key) : none; };
@@ -163,7 +180,12 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (operations.contains("allowFrom")) o.allowFrom = operations.at("allowFrom").get<std::vector<std::string>>();
         ReadNumbers(operations, {{"pruneEverySeconds", &o.pruneEverySeconds}, {"emailCodeDays", &o.emailCodeDays},
                                  {"loginFailureDays", &o.loginFailureDays}, {"uploadDigestDays", &o.uploadDigestDays},
-                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays}});
+                                 {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays},
+                                 {"friendRequestDays", &o.friendRequestDays}});
+        FriendConfig& fr = config.friends;
+        ReadNumbers(section("friends"), {{"maxFriends", &fr.limits.maxFriends}, {"maxPendingSent", &fr.limits.maxPendingSent},
+                                         {"maxPendingReceived", &fr.limits.maxPendingReceived},
+                                         {"requestsPerDay", &fr.requestsPerDay}});
         HttpLimits& h = config.http;
         const nlohmann::json& http = section("http");
         ReadNumbers(http, {{"maxConnections", &h.maxConnections}, {"headerSeconds", &h.headerSeconds},
@@ -187,7 +209,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     };
 
     struct Given {
-        std::optional<std::string> host, port, dataDir, tablesDir, config;
+        std::optional<std::string> host, port, dataDir, tablesDir, filesDir, database, config;
     } given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -207,6 +229,8 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         else if (name == "--port") slot = &given.port;
         else if (name == "--data-dir") slot = &given.dataDir;
         else if (name == "--tables-dir") slot = &given.tablesDir;
+        else if (name == "--database") slot = &given.database;
+        else if (name == "--files-dir") slot = &given.filesDir;
         else if (name == "--config") slot = &given.config;
         else return fail("unknown option: " + std::string(arg) + " (see --help)");
         if (!value) {
@@ -235,8 +259,11 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (given.dataDir) config.dataDir = *given.dataDir;
     if (given.tablesDir) config.tablesDir = *given.tablesDir;
+    if (given.database) config.database = *given.database;
+    if (given.filesDir) config.filesDir = *given.filesDir;
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
     if (config.tablesDir.empty()) config.tablesDir = config.dataDir / "tables";
+    if (config.filesDir.empty()) config.filesDir = config.dataDir / "files";
     if (config.accessLog.empty()) config.accessLog = config.dataDir / "access.log";
     if (config.wordFilterFile.empty()) config.wordFilterFile = config.dataDir / "word-filter.txt";
     if (config.mailOutbox.empty()) config.mailOutbox = config.dataDir / "outbox";

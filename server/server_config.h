@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/crypto/payload_cipher.h"
+#include "server/store/friend_records.h"
 
 namespace server {
 
@@ -40,6 +41,13 @@ struct FloodLimits {
     int mailsPerTarget = 4;              // verification mails to one e-mail address
 };
 
+// The friend routes' limits ("friends" object): the relations a player may hold, and the requests (new and
+// resent) one player may send in a day, counted in memory.
+struct FriendConfig {
+    FriendLimits limits;
+    int requestsPerDay = 30;
+};
+
 // How the server holds connections ("http" object of the config).
 struct HttpLimits {
     int maxConnections = 256;        // connections held at once (waiting, queued, served); more get 503
@@ -61,13 +69,19 @@ struct OperationsConfig {
     int uploadDigestDays = 90;           // digests of result uploads already counted
     int runTextDays = 400;               // run texts already counted (a replay older than this is not known)
     int unplayedAccountDays = 30;        // accounts never played, never named, without password or score
+    int friendRequestDays = 30;          // friend requests unanswered since sent (they expire after 7 days)
 };
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
     int port = 8080;                     // 0: a free port, told on the first output line
     std::filesystem::path dataDir;       // holds the SQLite file and, by default, the access log and tables
+    // Empty: the SQLite file in dataDir. "postgresql://…": that PostgreSQL database, which several server
+    // processes may share (a password belongs in ~/.pgpass or PGPASSFILE, not here).
+    std::string database;
+    int databaseConnections = 4;         // PostgreSQL connections this process keeps at most
     std::filesystem::path tablesDir;     // published table versions: <tablesDir>/<version>/<Name>.csv
+    std::filesystem::path filesDir;      // the remote file store (promotion pictures): <filesDir>/v<N>/<name>
     std::filesystem::path accessLog;     // empty: <dataDir>/access.log; "-": standard error
     std::filesystem::path configFile;    // the file the values came from
     int threads = 8;                     // request worker threads
@@ -85,9 +99,11 @@ struct ServerConfig {
     AccountLimits accounts;
     HttpLimits http;
     FloodLimits floods;
+    FriendConfig friends;
     OperationsConfig operations;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
+    bool usesPostgres() const { return !database.empty(); }
 };
 
 struct CommandLineResult {
@@ -97,7 +113,7 @@ struct CommandLineResult {
     std::string message;  // the help text or the error
 };
 
-// Parses "--help", "--host", "--port", "--data-dir", "--tables-dir", "--config" (each "--opt VALUE" or
+// Parses "--help", "--host", "--port", "--data-dir", "--tables-dir", "--database", "--config" (each "--opt VALUE" or
 // "--opt=VALUE"), loads the config file (the given one, else the build's default) and checks the values.
 CommandLineResult ParseCommandLine(std::span<const std::string_view> args);
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/platform/deep_link.h"
 #include "engine/strings/text_fields.h"
 
 namespace {
@@ -25,7 +26,8 @@ std::optional<long long> CommandLine::FrameLimit(double step) const {
 std::string CommandLine::Usage() {
     return "usage: floebolt [--headless] [--frames N | --seconds S] [--seed N] [--data-dir PATH] [--content DIR]\n"
            "                [--input FILE | --autoplay | --replay FILE] [--record FILE]\n"
-           "                [--server URL] [--config FILE] [--locale L] [--theme N] [--character N]\n";
+           "                [--server URL] [--config FILE] [--ads FILE] [--locale L] [--theme N] [--character N]\n"
+           "                [--camera-picture FILE] [--gallery-picture FILE] ['floebolt:///?code=CODE']\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -63,6 +65,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             line.seedGiven = true;
         } else if (arg == "--data-dir") {
             if (!value(line.dataDir) || line.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (arg == "--ads") {
+            if (!value(line.adsFile) || line.adsFile.empty()) return fail("--ads needs a file");
         } else if (arg == "--content") {
             if (!value(line.contentDir) || line.contentDir.empty()) return fail("--content needs a folder");
         } else if (arg == "--input") {
@@ -75,6 +79,10 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             if (!value(text) || text.empty()) return fail(arg + (arg == "--server" ? " needs an address" : " needs a file"));
             line.settingsArguments.push_back(arg);
             line.settingsArguments.push_back(text);
+        } else if (arg == "--camera-picture") {
+            if (!value(line.cameraPicture) || line.cameraPicture.empty()) return fail("--camera-picture needs a picture file");
+        } else if (arg == "--gallery-picture") {
+            if (!value(line.galleryPicture) || line.galleryPicture.empty()) return fail("--gallery-picture needs a picture file");
         } else if (arg == "--locale") {
             if (!value(text) || text.empty()) return fail("--locale needs a locale (en, zh-Hans, zh-Hant)");
             line.locale = text;
@@ -82,6 +90,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& arguments) {
             int n = 0;
             if (!value(text) || !ParseNumber(text, n) || n < 0) return fail(arg + " needs a whole number");
             (arg == "--theme" ? line.theme : line.character) = n;
+        } else if (engine::IsGameLink(arg) && line.link.empty()) {
+            line.link = arg;
         } else {
             return fail("unknown option " + arg);
         }

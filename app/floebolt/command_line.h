@@ -15,6 +15,7 @@ struct CommandLine {
     bool seedGiven = false;
     std::string dataDir;                // --data-dir PATH (empty: the platform's default folder)
     std::string contentDir;             // --content DIR (empty: looked for, see ContentLookup)
+    std::string adsFile;                // --ads FILE: how the local ad network behaves (default <content>/ads.json)
     std::string inputFile;              // --input FILE: scripted touches
     bool autoplay = false;              // --autoplay: the bot plays
     std::string recordFile;             // --record FILE: write the seed and touches of the run
@@ -23,6 +24,9 @@ struct CommandLine {
     std::optional<std::string> locale;  // --locale L: en, zh-Hans, zh-Hant
     std::optional<int> theme;           // --theme N: the stage theme chosen for this and later launches
     std::optional<int> character;       // --character N: the character chosen likewise
+    std::string cameraPicture;          // --camera-picture FILE: what the camera shows without a video device
+    std::string galleryPicture;         // --gallery-picture FILE: the photo a gallery pick answers with
+    std::string link;                   // a "floebolt:" link the game is opened with (a friend's code; Exec=floebolt %u)
 
     // Frames to run at the given step: --frames wins over --seconds; unset means "until the run ends".
     std::optional<long long> FrameLimit(double step) const;

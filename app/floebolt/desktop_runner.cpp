@@ -11,6 +11,8 @@
 #include "backends/sdl/sdl_desktop.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
+#include "engine/platform/data_folders.h"
+#include "engine/platform/deep_link.h"
 #include "game/run/run_summary.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/standard_world.h"
@@ -49,9 +51,25 @@ int DesktopRunner::Run() {
     }
     const CommandLine& line = parsed.line;
 
+    // A friend's link while the game already runs on this data folder goes to that game.
+    if (!line.link.empty()) {
+        const std::filesystem::path folder = line.dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(line.dataDir);
+        switch (engine::SendLinkToRunningGame(folder, line.link)) {
+            case engine::LinkHandOff::Delivered:
+                std::printf("floebolt: the running game opened the link\n");
+                return 0;
+            case engine::LinkHandOff::Failed:
+                std::fprintf(stderr, "floebolt: the running game did not take the link; opening it here\n");
+                break;
+            case engine::LinkHandOff::NoRunningGame:
+                break;
+        }
+    }
+
     StandardWorldOptions options;
     options.seed = line.seed;
     options.app.dataFolder = line.dataDir;
+    options.app.launchLink = line.link;
     if (auto error = LocateContent(line, options.app.contentFolder)) {
         std::fprintf(stderr, "floebolt: %s\n", error->c_str());
         return 2;

@@ -4,11 +4,14 @@
 #include <vector>
 
 #include "app/tables/builtin_tables.h"
+#include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
+#include "engine/platform/cameras.h"
 #include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
+#include "engine/platform/gallery.h"
 #include "engine/prefs/prefs.h"
 #include "engine/res/resource_registry.h"
 #include "engine/strings/localization_service.h"
@@ -41,7 +44,7 @@ namespace {
 std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& line) {
     if (!line.theme && !line.character) return std::nullopt;
     const auto& resources = world.Get<engine::ResourceRegistry>();
-    engine::Prefs& prefs = world.Get<engine::Prefs>();
+    engine::Prefs& prefs = engine::PlayerPrefs();
     if (line.theme) {
         if (!resources.HasPrefab(StageTheme::ResourceName(*line.theme, "Stage")))
             return "there is no stage theme " + std::to_string(*line.theme) + " in content/themes";
@@ -53,6 +56,27 @@ std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& l
         prefs.SetInt(RunnerManager::kCharacterKey, *line.character);
     }
     if (!prefs.Save()) return "the choice of theme and character could not be stored";
+    return std::nullopt;
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop's ad network, behaving as --ads FILE or <content>/ads.json says (no file there: no ads).
+std::optional<std::string> AddLocalAdNetwork(engine::World& world, const CommandLine& line) {
+    if (world.FindService<engine::AdNetwork>()) return std::nullopt;  // a test put its own in place
+    std::filesystem::path file = line.adsFile;
+    if (file.empty()) {
+        file = engine::App().contentFolder() / "ads.json";
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) return std::nullopt;
+    }
+    std::string error;
+    auto settings = engine::LocalAdSettings::Load(file, error);
+    if (!settings) return error;
+    std::unique_ptr<engine::AdNetwork> network = std::make_unique<engine::LocalAdNetwork>(world, std::move(*settings));
+    world.AddService(std::move(network));
     return std::nullopt;
 }
 
@@ -71,6 +95,11 @@ std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& li
     if (auto error = GameSettings::Instance().LoadForLaunch(engine::App().contentFolder(), settings)) return error;
     engine::App().SetServerRoot(GameSettings::Instance().realServerRoot);
     RegisterBuiltinTables(world.Get<engine::ResourceRegistry>());
+    if (!line.cameraPicture.empty())
+        if (auto* cameras = world.FindService<engine::Cameras>()) cameras->SetStillPicture(line.cameraPicture);
+    if (!line.galleryPicture.empty())
+        if (auto* gallery = world.FindService<engine::Gallery>()) gallery->SetPresetPicture(line.galleryPicture);
+    if (auto error = AddLocalAdNetwork(world, line)) return error;
     if (line.locale) {
         auto* texts = world.FindService<engine::LocalizationService>();
         if (!texts || !texts->database().SelectLocale(*line.locale)) return "no texts for the locale " + *line.locale;

@@ -2,6 +2,7 @@
 
 #include "app/floebolt/run_recording.h"
 #include "backends/headless/null_audio_backend.h"
+#include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/input/input_recorder.h"
 #include "engine/log/log.h"
@@ -23,6 +24,11 @@ HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options
     world.audio = audio_.get();
     world_ = CreateStandardWorld(world);
     world_->AddService<engine::HttpClient>();  // account and board requests go out as they would on a phone
+    if (options_.ads) {
+        auto network = std::make_unique<engine::LocalAdNetwork>(*world_, *options_.ads);
+        ads_ = network.get();
+        world_->AddService<engine::AdNetwork>(std::unique_ptr<engine::AdNetwork>(std::move(network)));
+    }
 }
 
 HeadlessGame::~HeadlessGame() = default;

@@ -9,11 +9,13 @@
 #include <string>
 
 #include "app/floebolt/scripted_start.h"
+#include "engine/ads/local_ad_settings.h"
 #include "engine/input/input_script.h"
 #include "game/run/run_summary.h"
 
 namespace engine {
 class AudioBackend;
+class LocalAdNetwork;
 class World;
 }
 
@@ -25,6 +27,7 @@ struct HeadlessOptions {
     std::optional<engine::InputScript> script; // scripted touches
     bool autoplay = false;
     bool record = false;
+    std::optional<engine::LocalAdSettings> ads;  // the local ad network's behaviour; none: no ad network
 };
 
 class HeadlessGame {
@@ -46,6 +49,8 @@ public:
     void Step();
 
     engine::World& world() { return *world_; }
+    // The local ad network (null without HeadlessOptions::ads).
+    engine::LocalAdNetwork* ads() { return ads_; }
     // The seed, the run's length and end (from its summary) and the touches the game saw (when recording).
     std::string RecordingText(const RunSummary& summary) const;
 
@@ -54,5 +59,6 @@ private:
     // Sounds play on a device that keeps time and mixes into nothing, so they end as they would on a phone.
     std::unique_ptr<engine::AudioBackend> audio_;
     std::unique_ptr<engine::World> world_;
+    engine::LocalAdNetwork* ads_ = nullptr;
     ScriptedStart start_{false};
 };

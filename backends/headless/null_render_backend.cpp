@@ -5,6 +5,7 @@ namespace backends::headless {
 void NullRenderBackend::BeginFrame(const engine::FrameSettings& settings) {
     settings_ = settings;
     current_ = {};
+    texturedQuads_ = 0;
     inFrame_ = true;
 }
 
@@ -15,7 +16,10 @@ void NullRenderBackend::Count(std::int64_t Counts::*field) {
 }
 
 void NullRenderBackend::Clear(engine::Color) { Count(&Counts::clears); }
-void NullRenderBackend::DrawQuad(const engine::QuadCommand&) { Count(&Counts::quads); }
+void NullRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
+    Count(&Counts::quads);
+    if (quad.sprite && textureSizes_.contains(quad.sprite.value)) ++texturedQuads_;
+}
 void NullRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand&) { Count(&Counts::roundedRects); }
 void NullRenderBackend::DrawText(const engine::TextCommand&) { Count(&Counts::texts); }
 void NullRenderBackend::SetClip(const engine::ClipCommand&) { Count(&Counts::clips); }
@@ -26,6 +30,7 @@ void NullRenderBackend::EndFrame() {
     current_.frames = 1;
     ++total_.frames;
     last_ = current_;
+    texturedQuadsLast_ = texturedQuads_;
 }
 
 engine::Vector2 NullRenderBackend::MeasureText(std::string_view utf8, float pixelSize) {
@@ -42,7 +47,18 @@ engine::Vector2 NullRenderBackend::MeasureText(std::string_view utf8, float pixe
     return {width, 1.2f * pixelSize};
 }
 
-void NullRenderBackend::SetTexture(engine::SpriteId, int, int, std::span<const std::uint8_t>) { ++texturesSet_; }
+void NullRenderBackend::SetTexture(engine::SpriteId id, int width, int height, std::span<const std::uint8_t> rgba) {
+    ++texturesSet_;
+    if (!id || width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * height * 4) return;
+    textureSizes_[id.value] = {static_cast<float>(width), static_cast<float>(height)};
+}
+
+void NullRenderBackend::ReleaseTexture(engine::SpriteId id) { textureSizes_.erase(id.value); }
+
+engine::Vector2 NullRenderBackend::TextureSize(engine::SpriteId id) const {
+    const auto it = textureSizes_.find(id.value);
+    return it == textureSizes_.end() ? engine::Vector2{} : it->second;
+}
 
 bool NullRenderBackend::ReadPixels(engine::PixelBuffer&) { return false; }
 

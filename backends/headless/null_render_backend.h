@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/render/render_backend.h"
 
@@ -29,7 +30,9 @@ public:
 
     // A fixed estimate: each character 0.6 of the size wide (1.0 for wide East Asian ones), lines 1.2 high.
     engine::Vector2 MeasureText(std::string_view utf8, float pixelSize) override;
+    // Pictures are not kept: only their count and the size each live one has.
     void SetTexture(engine::SpriteId id, int width, int height, std::span<const std::uint8_t> rgba) override;
+    void ReleaseTexture(engine::SpriteId id) override;
     bool ReadPixels(engine::PixelBuffer& out) override;
 
     const Counts& total() const { return total_; }      // since construction
@@ -37,6 +40,11 @@ public:
     const engine::FrameSettings& lastSettings() const { return settings_; }
     bool inFrame() const { return inFrame_; }
     int texturesSet() const { return texturesSet_; }
+    // Width and height of a live picture; {0, 0} when none is set for the id.
+    engine::Vector2 TextureSize(engine::SpriteId id) const;
+    std::size_t liveTextures() const { return textureSizes_.size(); }
+    // Quads drawn in the last frame whose sprite was a picture set from pixels.
+    std::int64_t texturedQuadsLastFrame() const { return texturedQuadsLast_; }
     // Commands that came outside BeginFrame / EndFrame (a broken caller).
     std::int64_t strayCommands() const { return stray_; }
 
@@ -49,6 +57,9 @@ private:
     engine::FrameSettings settings_;
     bool inFrame_ = false;
     int texturesSet_ = 0;
+    std::unordered_map<std::uint32_t, engine::Vector2> textureSizes_;
+    std::int64_t texturedQuads_ = 0;
+    std::int64_t texturedQuadsLast_ = 0;
     std::int64_t stray_ = 0;
 };
 

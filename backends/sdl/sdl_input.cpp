@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/input/screen.h"
+#include "engine/platform/file_drops.h"
 
 namespace backends::sdl {
 
@@ -124,6 +125,12 @@ void SdlInput::Handle(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         if (input_) input_->TypeText(event.text.text);
+        break;
+    case SDL_DROPFILE:
+        if (event.drop.file) {
+            if (auto* drops = world_.FindService<engine::FileDrops>()) drops->Drop(event.drop.file);
+            SDL_free(event.drop.file);
+        }
         break;
     default:
         break;

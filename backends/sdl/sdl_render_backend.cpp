@@ -304,4 +304,6 @@ void SdlRenderBackend::SetTexture(engine::SpriteId id, int width, int height, st
     sprites_.SetPicture(id, width, height, rgba);
 }
 
+void SdlRenderBackend::ReleaseTexture(engine::SpriteId id) { sprites_.RemovePicture(id); }
+
 }  // namespace backends::sdl

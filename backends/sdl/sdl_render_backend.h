@@ -48,6 +48,7 @@ public:
 
     engine::Vector2 MeasureText(std::string_view utf8, float pixelSize) override;
     void SetTexture(engine::SpriteId id, int width, int height, std::span<const std::uint8_t> rgba) override;
+    void ReleaseTexture(engine::SpriteId id) override;
     bool ReadPixels(engine::PixelBuffer& out) override;
 
     // Shows the last frame again (a displayed frame in which nothing was drawn), keeping the display's pace.

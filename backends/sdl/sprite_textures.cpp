@@ -120,4 +120,11 @@ void SpriteTextures::SetPicture(engine::SpriteId sprite, int width, int height, 
     SDL_UpdateTexture(picture.texture, nullptr, rgba.data(), width * 4);
 }
 
+void SpriteTextures::RemovePicture(engine::SpriteId sprite) {
+    const auto it = pictures_.find(sprite.value);
+    if (it == pictures_.end()) return;
+    SDL_DestroyTexture(it->second.texture);
+    pictures_.erase(it);
+}
+
 }  // namespace backends::sdl

@@ -48,6 +48,9 @@ public:
     const Texture* Find(engine::SpriteId sprite, engine::Vector2 drawnPixels);
     // Makes or replaces a picture from RGBA rows from the top; it wins over art of the same name.
     void SetPicture(engine::SpriteId sprite, int width, int height, std::span<const std::uint8_t> rgba);
+    // Frees a picture SetPicture made; nothing happens for a sprite without one.
+    void RemovePicture(engine::SpriteId sprite);
+    std::size_t pictureCount() const { return pictures_.size(); }
     // A new frame: rasters used from now on are this frame's.
     void BeginFrame() { ++frame_; }
 

@@ -15,7 +15,7 @@ public:
 protected:
     void Start() override { StartRoutine(Blink()); }
     void Update() override {
-        transform().localPosition.x += speed * world().time().deltaTime;
+        transform().Translate({speed * world().time().deltaTime, 0, 0});
     }
 
 private:

@@ -59,9 +59,9 @@ void Animator::Rebind() {
     ++entries_;  // a behaviour that rebinds stops the rest of its state's behaviours
     if (restCaptured_ && controller_ && applyToTransform) {
         Transform& t = transform();
-        if (controller_->animatesPosition()) t.localPosition = restPosition_;
-        if (controller_->animatesScale()) t.localScale = restScale_;
-        if (controller_->animatesRotation()) t.localEulerAngles = restRotation_;
+        if (controller_->animatesPosition()) t.SetLocalPosition(restPosition_);
+        if (controller_->animatesScale()) t.SetLocalScale(restScale_);
+        if (controller_->animatesRotation()) t.SetLocalEulerAngles(restRotation_);
     }
     restCaptured_ = false;
     const std::size_t count = controller_ ? controller_->parameters().size() : 0;
@@ -108,7 +108,7 @@ void Animator::Update() {
         stateTime_ += (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * speed;
         if (stateTime_ < 0) stateTime_ = 0;
     }
-    if (entered_) TakeTransition();
+    if (entered_ && !controller_->transitions().empty()) TakeTransition();
     if (entered_ && controller_) ApplyPose();
 }
 
@@ -151,9 +151,9 @@ bool Animator::ClipFinished() const {
 
 void Animator::CaptureRest() {
     const Transform& t = transform();
-    restPosition_ = t.localPosition;
-    restScale_ = t.localScale;
-    restRotation_ = t.localEulerAngles;
+    restPosition_ = t.localPosition();
+    restScale_ = t.localScale();
+    restRotation_ = t.localEulerAngles();
     restCaptured_ = true;
 }
 
@@ -162,10 +162,10 @@ void Animator::ApplyPose() {
     pose_ = s.clip ? s.clip->Sample(stateTime_) : AnimationPose{};
     if (!applyToTransform || !restCaptured_) return;
     Transform& t = transform();
-    if (controller_->animatesPosition()) t.localPosition = restPosition_ + pose_.positionOffset;
-    if (controller_->animatesScale()) t.localScale = restScale_.Scaled(pose_.scale);
+    if (controller_->animatesPosition()) t.SetLocalPosition(restPosition_ + pose_.positionOffset);
+    if (controller_->animatesScale()) t.SetLocalScale(restScale_.Scaled(pose_.scale));
     if (controller_->animatesRotation())
-        t.localEulerAngles = {restRotation_.x, restRotation_.y, restRotation_.z + pose_.rotationZ};
+        t.SetLocalEulerAngles({restRotation_.x, restRotation_.y, restRotation_.z + pose_.rotationZ});
 }
 
 }  // namespace engine

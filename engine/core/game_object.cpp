@@ -70,6 +70,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    transform_.Moved();
     if (worldPositionStays) transform_.SetPosition(worldPosition);
     RefreshActivation();
 }

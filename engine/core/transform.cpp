@@ -21,8 +21,14 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::Moved() {
+    ++worldStamp_;
+    worldKnown_ = false;
+    for (GameObject* child : owner_.children()) child->transform().Moved();
+}
+
 Vector3 Transform::TransformPoint(Vector3 local) const {
-    Vector3 p = RotateZ(local.Scaled(localScale), localEulerAngles.z) + localPosition;
+    Vector3 p = RotateZ(local.Scaled(localScale_), localEulerAngles_.z) + localPosition_;
     const Transform* up = parent();
     return up ? up->TransformPoint(p) : p;
 }
@@ -30,38 +36,49 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Transform* up = parent();
     Vector3 inParent = up ? up->InverseTransformPoint(world) : world;
-    Vector3 p = RotateZ(inParent - localPosition, -localEulerAngles.z);
+    Vector3 p = RotateZ(inParent - localPosition_, -localEulerAngles_.z);
     auto safe = [](float v) { return v == 0 ? 1.0f : v; };
-    return {p.x / safe(localScale.x), p.y / safe(localScale.y), p.z / safe(localScale.z)};
+    return {p.x / safe(localScale_.x), p.y / safe(localScale_.y), p.z / safe(localScale_.z)};
 }
 
 Vector3 Transform::position() const {
-    const Transform* up = parent();
-    return up ? up->TransformPoint(localPosition) : localPosition;
+    Refresh();
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 world) {
     const Transform* up = parent();
-    localPosition = up ? up->InverseTransformPoint(world) : world;
+    SetLocalPosition(up ? up->InverseTransformPoint(world) : world);
 }
 
 Vector3 Transform::lossyScale() const {
     const Transform* up = parent();
-    return up ? up->lossyScale().Scaled(localScale) : localScale;
+    return up ? up->lossyScale().Scaled(localScale_) : localScale_;
 }
 
 void Transform::WorldPositionAndScale(Vector3& position, Vector3& scale) const {
-    position = localPosition;
-    scale = localScale;
+    Refresh();
+    position = worldPosition_;
+    scale = worldScale_;
+}
+
+void Transform::Refresh() const {
+    if (worldKnown_) return;
+    // Each parent in turn, from this one up: the order of the sums is the same as TransformPoint's.
+    Vector3 position = localPosition_;
+    Vector3 scale = localScale_;
     for (const Transform* up = parent(); up; up = up->parent()) {
-        position = RotateZ(position.Scaled(up->localScale), up->localEulerAngles.z) + up->localPosition;
-        scale = scale.Scaled(up->localScale);
+        position = RotateZ(position.Scaled(up->localScale_), up->localEulerAngles_.z) + up->localPosition_;
+        scale = scale.Scaled(up->localScale_);
     }
+    worldPosition_ = position;
+    worldScale_ = scale;
+    worldKnown_ = true;
 }
 
 float Transform::worldRotationZ() const {
     const Transform* up = parent();
-    return (up ? up->worldRotationZ() : 0.0f) + localEulerAngles.z;
+    return (up ? up->worldRotationZ() : 0.0f) + localEulerAngles_.z;
 }
 
 }  // namespace engine

@@ -1,5 +1,13 @@
 // The position, rotation (degrees about z) and scale of an object relative to its parent.
+//
+// The local values change only through the setters, so a transform knows when its place in the world may
+// have moved: every change of its own values, of an ancestor's or of its parent bumps `worldStamp()` on it
+// and on everything beneath it. The world position and scale are kept from the last time they were asked
+// for until then, so objects that stand still cost nothing to ask again (trigger shapes, every frame).
 #pragma once
+
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -11,9 +19,27 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
-    Vector3 localPosition{};
-    Vector3 localEulerAngles{};  // the side view turns objects about z; x and y are kept for tweens
-    Vector3 localScale = Vector3::One();
+    const Vector3& localPosition() const { return localPosition_; }
+    // The side view turns objects about z; x and y are kept for tweens.
+    const Vector3& localEulerAngles() const { return localEulerAngles_; }
+    const Vector3& localScale() const { return localScale_; }
+    // A write of the value already held (an animator holding a pose) is no move: compared bit for bit, so
+    // -0 and 0 differ. Inline, since most writes of a frame are such.
+    void SetLocalPosition(Vector3 value) {
+        if (Same(value, localPosition_)) return;
+        localPosition_ = value;
+        Moved();
+    }
+    void SetLocalEulerAngles(Vector3 value) {
+        if (Same(value, localEulerAngles_)) return;
+        localEulerAngles_ = value;
+        Moved();
+    }
+    void SetLocalScale(Vector3 value) {
+        if (Same(value, localScale_)) return;
+        localScale_ = value;
+        Moved();
+    }
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
@@ -26,13 +52,28 @@ public:
     void WorldPositionAndScale(Vector3& position, Vector3& scale) const;
     float worldRotationZ() const;
 
+    // Changes whenever the world values may have changed; never goes back to an earlier value.
+    std::uint64_t worldStamp() const { return worldStamp_; }
+    // This transform and everything beneath it moved with it (its parent changed, say).
+    void Moved();
+
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
-    void Translate(Vector3 delta) { localPosition = localPosition + delta; }
+    void Translate(Vector3 delta) { SetLocalPosition(localPosition_ + delta); }
 
 private:
+    static bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+    void Refresh() const;
+
     GameObject& owner_;
+    Vector3 localPosition_{};
+    Vector3 localEulerAngles_{};
+    Vector3 localScale_ = Vector3::One();
+    std::uint64_t worldStamp_ = 0;
+    mutable bool worldKnown_ = false;
+    mutable Vector3 worldPosition_{};
+    mutable Vector3 worldScale_ = Vector3::One();
 };
 
 }  // namespace engine

@@ -18,7 +18,10 @@ void GlobalInit() {
 }
 
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
+    auto& state = *static_cast<HttpRequest::State*>(user);
+    // A body past the request's limit ends the transfer (curl reports a write error: a network error).
+    if (state.maxBodyBytes > 0 && state.body.size() + size * count > state.maxBodyBytes) return 0;
+    state.body.append(data, size * count);
     return size * count;
 }
 
@@ -76,7 +79,7 @@ void HttpClient::Start(const std::shared_ptr<HttpRequest::State>& state) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WriteBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state->body);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, state.get());
     if (state->timeoutSeconds > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 1000L * state->timeoutSeconds);
 
     if (state->method == HttpRequest::Method::Post) {

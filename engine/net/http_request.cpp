@@ -32,6 +32,8 @@ HttpRequest::Method HttpRequest::method() const { return state_->method; }
 void HttpRequest::SetMethod(Method method) { state_->method = method; }
 int HttpRequest::timeout() const { return state_->timeoutSeconds; }
 void HttpRequest::SetTimeout(int seconds) { state_->timeoutSeconds = seconds < 0 ? 0 : seconds; }
+std::size_t HttpRequest::maxBodyBytes() const { return state_->maxBodyBytes; }
+void HttpRequest::SetMaxBodyBytes(std::size_t bytes) { state_->maxBodyBytes = bytes; }
 
 void HttpRequest::AddFormField(std::string name, std::string value) {
     state_->fields.push_back({std::move(name), std::move(value)});

@@ -41,6 +41,9 @@ public:
     void SetMethod(Method method);
     int timeout() const;  // whole seconds for the whole transfer; 0 = none
     void SetTimeout(int seconds);
+    // The largest body taken; a longer one ends the request as a network error. 0 = no limit.
+    std::size_t maxBodyBytes() const;
+    void SetMaxBodyBytes(std::size_t bytes);
     // A POST sends its fields URL-encoded, or as multipart form data when a file part is present.
     void AddFormField(std::string name, std::string value);
     void AddFormFile(std::string name, std::string fileName, std::string bytes,
@@ -98,6 +101,7 @@ struct HttpRequest::State : Waitable {
     std::string url;
     Method method = Method::Get;
     int timeoutSeconds = 0;
+    std::size_t maxBodyBytes = 0;
     std::vector<FormField> fields;
     std::vector<FilePart> files;
 

@@ -16,7 +16,8 @@ public:
     // A pair of colliders meets only when at least one of them is a trigger; solid contacts are not simulated.
     bool isTrigger = true;
 
-    // The shape's axis-aligned box in world space (x along the stage, y up).
+    // The shape's axis-aligned box in world space (x along the stage, y up). A shape does not change after
+    // it is made: the box moves only when the object's transform says so (Transform::worldStamp).
     virtual Rect worldBounds() const = 0;
 
     // The live Rigidbody on this object or its nearest ancestor that has one, or null for a static collider.

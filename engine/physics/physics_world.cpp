@@ -15,6 +15,8 @@ namespace {
 
 // Above this many new colliders in one frame a full sort beats inserting them one by one.
 constexpr std::size_t kBulkAdd = 64;
+// A stamp no transform shows: bounds not taken yet, or to be taken again.
+constexpr std::uint64_t kUnseen = std::numeric_limits<std::uint64_t>::max();
 
 std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collider* b) {
     return std::less<const Collider*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
@@ -25,6 +27,7 @@ std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collide
 PhysicsWorld::PhysicsWorld(World& world, std::size_t reserve) : world_(world) {
     entries_.reserve(reserve);
     movers_.reserve(16);
+    moverIndexes_.reserve(16);
     contacts_.reserve(64);
     found_.reserve(64);
     entering_.reserve(64);
@@ -46,7 +49,7 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.physics_ = this;
     collider.physicsIndex_ = entries_.size();
     const float far = std::numeric_limits<float>::infinity();
-    entries_.push_back({&collider, body, nextSerial_++, far, far, far, far});
+    entries_.push_back({&collider, body, nextSerial_++, kUnseen, far, far, far, far, 0});
     ++addedSinceStep_;
 }
 
@@ -67,6 +70,7 @@ void PhysicsWorld::Remove(Collider& collider) {
 }
 
 void PhysicsWorld::RigidbodiesChanged() {
+    bodiesChanged_ = true;
     for (auto& e : entries_) {
         if (!e.collider) continue;
         e.body = e.collider->FindRigidbody();
@@ -105,6 +109,8 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
 }
 
 void PhysicsWorld::Refresh() {
+    // Every index is taken again after a collider came or went; otherwise only where entries travelled.
+    bool everyIndex = removed_ > 0 || addedSinceStep_ > 0;
     if (removed_ > 0) {
         std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
         removed_ = 0;
@@ -116,22 +122,34 @@ void PhysicsWorld::Refresh() {
         // is freed. So is a broken transform, which must not break the ordering.
         if (!e.collider->gameObject().alive()) {
             e.minX = e.maxX = e.minY = e.maxY = far;
+            e.width = 0;
+            e.stamp = kUnseen;
             continue;
         }
+        const std::uint64_t stamp = e.collider->transform().worldStamp();
+        if (stamp == e.stamp) {
+            widest_ = std::max(widest_, e.width);
+            continue;
+        }
+        e.stamp = stamp;
         const Rect b = e.collider->worldBounds();
         if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.width) || std::isnan(b.height)) {
             e.minX = e.maxX = e.minY = e.maxY = far;
+            e.width = 0;
             continue;
         }
         e.minX = b.x;
         e.maxX = b.xMax();
         e.minY = b.y;
         e.maxY = b.yMax();
+        e.width = b.width;
         widest_ = std::max(widest_, b.width);
     }
     const auto before = [](const Entry& a, const Entry& b) {
         return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial);
     };
+    std::size_t travelledFrom = entries_.size();
+    std::size_t travelledTo = 0;
     if (addedSinceStep_ > kBulkAdd) {
         std::sort(entries_.begin(), entries_.end(), before);
     } else {
@@ -142,20 +160,33 @@ void PhysicsWorld::Refresh() {
             std::size_t j = i;
             for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
             entries_[j] = moving;
+            travelledFrom = std::min(travelledFrom, j);
+            travelledTo = std::max(travelledTo, i + 1);
         }
     }
+    const bool moversChanged = everyIndex || bodiesChanged_;
     addedSinceStep_ = 0;
-    movers_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        entries_[i].collider->physicsIndex_ = i;
-        if (entries_[i].body) movers_.push_back(i);
+    bodiesChanged_ = false;
+    if (everyIndex) {
+        travelledFrom = 0;
+        travelledTo = entries_.size();
     }
+    for (std::size_t i = travelledFrom; i < travelledTo; ++i) entries_[i].collider->physicsIndex_ = i;
+    if (moversChanged) {
+        movers_.clear();
+        for (const Entry& e : entries_)
+            if (e.body) movers_.push_back(e.collider);
+    }
+    // The movers in stage order, as the scan below has always met them.
+    moverIndexes_.clear();
+    for (const Collider* mover : movers_) moverIndexes_.push_back(mover->physicsIndex_);
+    std::sort(moverIndexes_.begin(), moverIndexes_.end());
 }
 
 void PhysicsWorld::FindOverlaps() {
     found_.clear();
     const std::less<const Collider*> addressLess;
-    for (const std::size_t d : movers_) {
+    for (const std::size_t d : moverIndexes_) {
         const Entry& mover = entries_[d];
         // Nothing that starts further left than the widest collider can reach this one.
         const float scanFrom = mover.minX - widest_;

@@ -7,7 +7,8 @@
 // An overlap that starts is delivered once, to the live components of the collider's object and of its
 // rigidbody's object (when that is another object), on both sides; it is delivered again only after the
 // pair has separated. A collider that stops being live drops out and its pairs are forgotten.
-// Steady-state frames allocate nothing: every list is kept and reused.
+// Steady-state frames allocate nothing: every list is kept and reused. A collider whose object did not move
+// (Transform::worldStamp) keeps the bounds it had, so a long stage of still boxes costs little per frame.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,8 @@ private:
         Collider* collider;  // null once removed; swept at the next step
         Rigidbody* body;
         std::uint64_t serial;  // breaks ties of equal left edges in registration order
-        float minX, maxX, minY, maxY;
+        std::uint64_t stamp;   // the transform's world stamp when the bounds were taken
+        float minX, maxX, minY, maxY, width;
     };
     struct Contact {
         Collider* mover;  // the side attached to a rigidbody: told first
@@ -59,7 +61,8 @@ private:
 
     World& world_;
     std::vector<Entry> entries_;        // sorted by minX after Refresh
-    std::vector<std::size_t> movers_;   // indexes of entries with a body
+    std::vector<Collider*> movers_;     // the colliders with a body, listed again when bodies or colliders change
+    std::vector<std::size_t> moverIndexes_;  // their entries this step, in stage order
     std::vector<Contact> contacts_;     // overlapping at the last step, sorted by KeyLess
     std::vector<Contact> found_;        // scratch: overlapping now
     std::vector<Contact> entering_;     // scratch: started overlapping now, in the order found
@@ -67,6 +70,7 @@ private:
     std::size_t addedSinceStep_ = 0;
     std::size_t removed_ = 0;
     float widest_ = 0;                  // widest collider, for the start of a moving collider's scan
+    bool bodiesChanged_ = false;        // a collider's rigidbody changed: the movers are listed again
 };
 
 }  // namespace engine

@@ -10,8 +10,9 @@ namespace engine {
 class Application;
 
 // Adds, in this order: Application (folders, identity, network, links), Prefs (the store of the data
-// folder), ResourceRegistry (text resources read from the content folder) and, when config.listenForLinks,
-// DeepLinkListener. Returns the application.
+// folder), ResourceRegistry (text resources read from the content folder), when config.listenForLinks
+// DeepLinkListener, then FileDrops, Cameras and Gallery (the camera and photo stand-ins). Returns the
+// application.
 Application& AddPlatformServices(World& world, const ApplicationConfig& config);
 
 }  // namespace engine

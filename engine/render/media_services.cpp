@@ -7,6 +7,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/render_system.h"
+#include "engine/render/runtime_textures.h"
 
 namespace engine {
 
@@ -14,6 +15,7 @@ void AddMediaServices(World& world, RenderBackend* render, AudioBackend* audio) 
     world.AddService<RenderSettings>();
     world.AddService<QualitySettings>();
     world.AddService<RenderSystem>(world, render);
+    world.AddService<RuntimeTextures>(world);
     world.AddService<AudioClipRegistry>();
     world.AddService<AudioListener>();
     world.AddService<AudioSystem>(world, audio);

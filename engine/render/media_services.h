@@ -1,5 +1,5 @@
-// Wires drawing and sound into a world: RenderSettings, QualitySettings, RenderSystem, AudioClipRegistry,
-// AudioListener and AudioSystem. Add them before the scenes are built, so sources find their system when
+// Wires drawing and sound into a world: RenderSettings, QualitySettings, RenderSystem, RuntimeTextures,
+// AudioClipRegistry, AudioListener and AudioSystem. Add them before the scenes are built, so sources find their system when
 // they wake. Either backend may be null (nothing drawn, nothing heard); the caller owns and opens them.
 #pragma once
 

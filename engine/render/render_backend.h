@@ -46,6 +46,8 @@ public:
     // Makes or replaces the picture drawn for an id from pixels (RGBA rows from the top): QR codes, photos,
     // camera frames. width × height × 4 bytes are read; nothing happens when fewer are given.
     virtual void SetTexture(SpriteId id, int width, int height, std::span<const std::uint8_t> rgba) = 0;
+    // Frees the picture SetTexture made for an id; the id draws as a missing sprite again.
+    virtual void ReleaseTexture(SpriteId id) = 0;
     // The last frame shown; false when the backend keeps no pixels (headless).
     virtual bool ReadPixels(PixelBuffer& out) = 0;
 };

@@ -195,11 +195,11 @@ TweenValue TweenManager::ReadCurrent(Record& r) {
     switch (s.property) {
         case TweenProperty::Position:
         case TweenProperty::Jump: return FromVector(tr->position());
-        case TweenProperty::LocalPosition: return FromVector(tr->localPosition);
-        case TweenProperty::LocalPositionX: return {tr->localPosition.x, 0, 0, 0};
-        case TweenProperty::LocalPositionY: return {tr->localPosition.y, 0, 0, 0};
-        case TweenProperty::LocalScale: return FromVector(tr->localScale);
-        case TweenProperty::LocalRotation: return FromVector(tr->localEulerAngles);
+        case TweenProperty::LocalPosition: return FromVector(tr->localPosition());
+        case TweenProperty::LocalPositionX: return {tr->localPosition().x, 0, 0, 0};
+        case TweenProperty::LocalPositionY: return {tr->localPosition().y, 0, 0, 0};
+        case TweenProperty::LocalScale: return FromVector(tr->localScale());
+        case TweenProperty::LocalRotation: return FromVector(tr->localEulerAngles());
         default: return {};
     }
 }
@@ -228,15 +228,21 @@ void TweenManager::Apply(Record& r, float eased, float linear) {
     if (!tr) return;
     switch (s.property) {
         case TweenProperty::Position: tr->SetPosition(LerpVector(r.start, r.end, eased)); break;
-        case TweenProperty::LocalPosition: tr->localPosition = LerpVector(r.start, r.end, eased); break;
-        case TweenProperty::LocalPositionX:
-            tr->localPosition.x = static_cast<float>(LerpComponent(r.start[0], r.end[0], eased));
+        case TweenProperty::LocalPosition: tr->SetLocalPosition(LerpVector(r.start, r.end, eased)); break;
+        case TweenProperty::LocalPositionX: {
+            Vector3 p = tr->localPosition();
+            p.x = static_cast<float>(LerpComponent(r.start[0], r.end[0], eased));
+            tr->SetLocalPosition(p);
             break;
-        case TweenProperty::LocalPositionY:
-            tr->localPosition.y = static_cast<float>(LerpComponent(r.start[0], r.end[0], eased));
+        }
+        case TweenProperty::LocalPositionY: {
+            Vector3 p = tr->localPosition();
+            p.y = static_cast<float>(LerpComponent(r.start[0], r.end[0], eased));
+            tr->SetLocalPosition(p);
             break;
-        case TweenProperty::LocalScale: tr->localScale = LerpVector(r.start, r.end, eased); break;
-        case TweenProperty::LocalRotation: tr->localEulerAngles = LerpVector(r.start, r.end, eased); break;
+        }
+        case TweenProperty::LocalScale: tr->SetLocalScale(LerpVector(r.start, r.end, eased)); break;
+        case TweenProperty::LocalRotation: tr->SetLocalEulerAngles(LerpVector(r.start, r.end, eased)); break;
         case TweenProperty::Jump: {
             // Each arc is a parabola in linear time; the travel between the ends follows the ease.
             const int jumps = std::max(1, s.jumpCount);

@@ -48,8 +48,8 @@ TweenHandle TweenMove(Transform& transform, Vector3 worldPosition, float duratio
     return TransformTween(transform, TweenProperty::Position, Value(worldPosition), duration);
 }
 
-TweenHandle TweenLocalMove(Transform& transform, Vector3 localPosition, float duration) {
-    return TransformTween(transform, TweenProperty::LocalPosition, Value(localPosition), duration);
+TweenHandle TweenLocalMove(Transform& transform, Vector3 target, float duration) {
+    return TransformTween(transform, TweenProperty::LocalPosition, Value(target), duration);
 }
 
 TweenHandle TweenLocalMoveX(Transform& transform, float x, float duration) {
@@ -64,12 +64,12 @@ TweenHandle TweenMoveBy(Transform& transform, Vector3 offset, float duration) {
     return TransformTween(transform, TweenProperty::LocalPosition, Value(offset), duration, true);
 }
 
-TweenHandle TweenScale(Transform& transform, Vector3 localScale, float duration) {
-    return TransformTween(transform, TweenProperty::LocalScale, Value(localScale), duration);
+TweenHandle TweenScale(Transform& transform, Vector3 target, float duration) {
+    return TransformTween(transform, TweenProperty::LocalScale, Value(target), duration);
 }
 
-TweenHandle TweenRotate(Transform& transform, Vector3 localEulerAngles, float duration) {
-    return TransformTween(transform, TweenProperty::LocalRotation, Value(localEulerAngles), duration);
+TweenHandle TweenRotate(Transform& transform, Vector3 target, float duration) {
+    return TransformTween(transform, TweenProperty::LocalRotation, Value(target), duration);
 }
 
 TweenHandle TweenJump(Transform& transform, Vector3 worldPosition, float power, int jumps, float duration) {

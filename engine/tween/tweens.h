@@ -22,13 +22,13 @@ TweenManager& Tweens();
 
 // Transform tweens; the transform's object is the target.
 TweenHandle TweenMove(Transform& transform, Vector3 worldPosition, float duration);
-TweenHandle TweenLocalMove(Transform& transform, Vector3 localPosition, float duration);
+TweenHandle TweenLocalMove(Transform& transform, Vector3 target, float duration);
 TweenHandle TweenLocalMoveX(Transform& transform, float x, float duration);
 TweenHandle TweenLocalMoveY(Transform& transform, float y, float duration);
 // A local move by an offset from wherever the transform is when the tween begins.
 TweenHandle TweenMoveBy(Transform& transform, Vector3 offset, float duration);
-TweenHandle TweenScale(Transform& transform, Vector3 localScale, float duration);
-TweenHandle TweenRotate(Transform& transform, Vector3 localEulerAngles, float duration);
+TweenHandle TweenScale(Transform& transform, Vector3 target, float duration);
+TweenHandle TweenRotate(Transform& transform, Vector3 target, float duration);
 // Arcs of height `power` (negative dips) to a world position, `jumps` of them, within `duration`.
 TweenHandle TweenJump(Transform& transform, Vector3 worldPosition, float power, int jumps, float duration);
 

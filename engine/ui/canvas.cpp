@@ -44,7 +44,7 @@ void Visit(const GameObject& object, const UiFrame& frame, bool hasOwnFrame, Inh
     }
     UiFrame own = frame;
     if (rt && !hasOwnFrame) own = rt->ChildFrame(frame);
-    if (rt && !hasOwnFrame) inherited.rotation += object.transform().localEulerAngles.z;
+    if (rt && !hasOwnFrame) inherited.rotation += object.transform().localEulerAngles().z;
     const Rect screenRect = own.ScreenRect();
 
     for (auto& c : object.components()) {

@@ -48,11 +48,11 @@ UiFrame RectTransform::ChildFrame(const UiFrame& parent) const {
     const Vector2 boxMax{p.x + anchorMax.x * p.width, p.y + anchorMax.y * p.height};
     const Vector2 size{boxMax.x - boxMin.x + sizeDelta.x, boxMax.y - boxMin.y + sizeDelta.y};
     const Transform& t = transform();
-    const Vector2 pivotInParent{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + anchoredPosition.x + t.localPosition.x,
-                                boxMin.y + (boxMax.y - boxMin.y) * pivot.y + anchoredPosition.y + t.localPosition.y};
+    const Vector2 pivotInParent{boxMin.x + (boxMax.x - boxMin.x) * pivot.x + anchoredPosition.x + t.localPosition().x,
+                                boxMin.y + (boxMax.y - boxMin.y) * pivot.y + anchoredPosition.y + t.localPosition().y};
     UiFrame f;
     f.origin = parent.ToScreen(pivotInParent);
-    f.scale = {parent.scale.x * t.localScale.x, parent.scale.y * t.localScale.y};
+    f.scale = {parent.scale.x * t.localScale().x, parent.scale.y * t.localScale().y};
     f.rect = {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     return f;
 }

@@ -9,6 +9,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/tween/tweens.h"
+#include "game/ads/ads_manager_core.h"
 #include "game/online/version_controller.h"
 
 namespace {
@@ -142,11 +143,18 @@ void AudioManager::Awake() { SurviveSceneLoads(); }
 void AudioManager::Init() {
     loopKey.assign(seSource.size(), std::string());
     TarnCore::Common::VersionController::LoadSetting(kTableName, [this](const std::string& row) { CreateInfo(row); });
-    const engine::Prefs* prefs = world().FindService<engine::Prefs>();
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
     bgmSwitch_ = !prefs || prefs->GetInt(kBGMPref, 1) == 1;
     seSwitch_ = !prefs || prefs->GetInt(kSEPref, 1) == 1;
     // Every key's clips are looked up now, so playing a sound mid-run allocates nothing.
     for (const auto& [key, file] : infos) ClipsOf(key);
+    adsAudio_ = TarnCore::Advertisement::AdsManagerCore::OnAudioShouldUpdate.Subscribe(
+        [this](bool isOn) { AudioUpdateForAds(isOn); });
+}
+
+void AudioManager::OnDestroy() {
+    if (adsAudio_) TarnCore::Advertisement::AdsManagerCore::OnAudioShouldUpdate.Unsubscribe(adsAudio_);
+    adsAudio_ = 0;
 }
 
 void AudioManager::Update() {
@@ -287,7 +295,7 @@ void AudioManager::SetSoundSwitch(bool on) {
 }
 
 void AudioManager::Store(std::string_view pref, bool on) {
-    engine::Prefs* prefs = world().FindService<engine::Prefs>();
+    engine::Prefs* prefs = engine::FindPlayerPrefs();
     if (!prefs) return;
     prefs->SetInt(pref, on ? 1 : 0);
     prefs->Save();

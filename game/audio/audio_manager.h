@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
 #include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
 
@@ -84,6 +85,7 @@ protected:
     void Awake() override;
     void Init() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // A key's clips: the clip itself, then its pitch variants; one-shots take them in turn.
@@ -113,4 +115,5 @@ private:
     std::map<std::string, KeyClips, std::less<>> clips_;
     std::shared_ptr<const engine::AudioClip> pendingMusic_;  // set on the channel when its fade-out ends
     bool mutedForAd_ = false;
+    engine::EventToken adsAudio_ = 0;
 };

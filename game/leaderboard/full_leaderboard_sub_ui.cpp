@@ -29,7 +29,7 @@ void FullLeaderboardSubUI::Setup(int rank, std::uint64_t score,
         for (const TarnCore::Leaderboard::LeaderboardRecord& info : infos) {
             engine::GameObject& row = screen.itemPrefab(w, &list);
             row.SetActive(true);
-            row.transform().localScale = engine::Vector3::One();
+            row.transform().SetLocalScale(engine::Vector3::One());
             if (auto* item = row.GetComponent<FullLeaderboardItem>()) item->Setup(info);
         }
     }

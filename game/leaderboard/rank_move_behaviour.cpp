@@ -13,7 +13,7 @@ void RankMoveBehaviour::OnStateEnter(engine::Animator& /*animator*/) {
     const int leaving = from >= 4 ? 2 : from - 1;
     for (int place = to; place <= 3 && place - 1 < leaving; ++place) {
         engine::GameObject* row = rows[static_cast<std::size_t>(place - 1)];
-        if (row) engine::TweenLocalMoveY(row->transform(), row->transform().localPosition.y - slotHeight, kMoveTime);
+        if (row) engine::TweenLocalMoveY(row->transform(), row->transform().localPosition().y - slotHeight, kMoveTime);
     }
     if (engine::GameObject* row = rows[static_cast<std::size_t>(leaving)])
         engine::TweenScale(row->transform(), {0, 0, 1}, kShrinkTime).SetEase(engine::Ease::InSine);

@@ -65,7 +65,7 @@ std::optional<int> PlaceOfLabel(const engine::Text* label) {
 
 void ResultEffectHandler::Start() {
     for (std::size_t i = 0; i < starPos.size() && i < highRewardStar.size(); ++i)
-        if (highRewardStar[i]) starPos[i] = highRewardStar[i]->transform().localPosition;
+        if (highRewardStar[i]) starPos[i] = highRewardStar[i]->transform().localPosition();
 }
 
 float ResultEffectHandler::FlyDuration(std::uint64_t oldScore, std::uint64_t score) {
@@ -131,7 +131,7 @@ engine::Routine ResultEffectHandler::FlyRoutine(bool isHigh, std::vector<engine:
             engine::GameObject* star = stars[static_cast<std::size_t>(starIndex) % stars.size()];
             ++starIndex;
             if (star) {
-                star->transform().localPosition = {};
+                star->transform().SetLocalPosition({});
                 star->SetActive(true);
                 if (auto* image = star->GetComponent<engine::Image>()) image->color.a = 1;
                 JumpTo(*star, RandomPointIn(area, world().random()), kFlyStarPower, kStarFlight);
@@ -163,7 +163,7 @@ engine::Routine ResultEffectHandler::FlyRoutine(bool isHigh, std::vector<engine:
 
 void ResultEffectHandler::JumpTo(engine::GameObject& star, engine::Vector2 screenTarget, float power, float duration) {
     engine::RectTransform& rect = engine::RectTransform::Of(star);
-    const engine::Vector3 start = star.transform().localPosition;
+    const engine::Vector3 start = star.transform().localPosition();
     const engine::RectTransform* parent = rect.parentRect();
     const engine::Vector2 scale = parent ? parent->frame().scale : engine::Vector2{1, 1};
     const engine::Vector2 origin = rect.frame().origin;
@@ -172,9 +172,9 @@ void ResultEffectHandler::JumpTo(engine::GameObject& star, engine::Vector2 scree
     engine::Transform* transform = &star.transform();
     engine::TweenFloat(star.handle(), 0, 1, duration,
                        [transform, start, end, power](float t) {
-                           transform->localPosition = {start.x + (end.x - start.x) * t,
-                                                       start.y + (end.y - start.y) * t + power * 4 * t * (1 - t),
-                                                       start.z};
+                           transform->SetLocalPosition({start.x + (end.x - start.x) * t,
+                                                        start.y + (end.y - start.y) * t + power * 4 * t * (1 - t),
+                                                        start.z});
                        })
         .SetEase(engine::Ease::Linear)
         .OnComplete([&star] {
@@ -239,7 +239,7 @@ engine::Routine ResultEffectHandler::RewardRoutine(bool isHigh) {
     for (int k = 1; k <= kRewardStars && StarDue(kDuration, k - 1); ++k) {
         if (static_cast<std::size_t>(k - 1) < stars.size()) {
             if (engine::GameObject* star = stars[static_cast<std::size_t>(k - 1)]) {
-                star->transform().localPosition = starPos[static_cast<std::size_t>(k % kStarPositions)];
+                star->transform().SetLocalPosition(starPos[static_cast<std::size_t>(k % kStarPositions)]);
                 star->SetActive(true);
                 if (auto* image = star->GetComponent<engine::Image>()) image->color.a = 1;
                 SetEmission(star, true);

@@ -85,6 +85,9 @@ std::optional<std::string> GameSettings::ApplyFile(const std::filesystem::path& 
 
 void GameSettings::SetServer(std::string_view url) {
     const std::string root = WithSlash(std::string(url));
+    // A file store on the game server itself moves with it; one elsewhere stays where it is.
+    if (!realServerRoot.empty() && fileStoreRoot.starts_with(realServerRoot))
+        values_[std::string(kFileStoreRoot)] = root + fileStoreRoot.substr(realServerRoot.size());
     values_[std::string(kRealServerRoot)] = root;
     values_[std::string(kDebugServerRoot)] = root;
     Refresh();

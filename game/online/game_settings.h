@@ -28,13 +28,17 @@ public:
     static constexpr std::string_view kFileName = "settings.json";
     // Every key the game reads (each a text); any other key in a settings file is refused by name, but for
     // the server's own keys, which a file shared by both may hold.
-    static constexpr std::array<std::string_view, 10> kKnownKeys = {
+    static constexpr std::array<std::string_view, 22> kKnownKeys = {
         kCipherPassphrase, kCipherMarker, kSaveDataKey, kFlagDataKey, kRealServerRoot, kDebugServerRoot,
-        kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
+        kFileStoreRoot, "website", "applinkIos", "applinkAndroid",
+        // the ad units of the build, real and test, per platform
+        "bannerIos", "bannerAndroid", "interstitialIos", "interstitialAndroid", "rewardedIos", "rewardedAndroid",
+        "test_bannerIos", "test_bannerAndroid", "test_interstitialIos", "test_interstitialAndroid",
+        "test_rewardedIos", "test_rewardedAndroid"};
     static constexpr std::array<std::string_view, 6> kAddressKeys = {
         kRealServerRoot, kDebugServerRoot, kFileStoreRoot, "website", "applinkIos", "applinkAndroid"};
-    static constexpr std::array<std::string_view, 10> kServerKeys = {
-        "host", "port", "threads", "dataDir", "tablesDir", "accessLog", "wordFilterFile", "mailOutbox",
+    static constexpr std::array<std::string_view, 11> kServerKeys = {
+        "host", "port", "threads", "dataDir", "tablesDir", "filesDir", "accessLog", "wordFilterFile", "mailOutbox",
         "developerRoutes", "accounts"};
 
     // ---- the values every launch needs (filled by Load…)
@@ -55,7 +59,8 @@ public:
     std::optional<std::string> ApplyFile(const std::filesystem::path& file);
     // An absolute http or https address with a host and no spaces or control characters.
     static bool IsWebAddress(std::string_view address);
-    // Sets both server roots for this launch; a missing final "/" is added.
+    // Sets both server roots for this launch; a missing final "/" is added. A file store root under the old
+    // real server root moves to the new one.
     void SetServer(std::string_view url);
 
     // The forms both sides rely on: a 16-letter-or-digit passphrase, a two-character ASCII marker, two

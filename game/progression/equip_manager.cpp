@@ -140,9 +140,9 @@ void EquipManager::UpdateEquip() {
         if (item < 0 || static_cast<std::size_t>(item) >= content.art.size() || content.art[static_cast<std::size_t>(item)].empty())
             continue;
         engine::GameObject& worn = world().CreateObject(content.name + "_" + std::to_string(item), &anchor->gameObject());
-        worn.transform().localPosition = {0, 0, 0};
-        worn.transform().localScale = {1, 1, 1};
-        worn.transform().localEulerAngles = {0, 0, 0};
+        worn.transform().SetLocalPosition({0, 0, 0});
+        worn.transform().SetLocalScale({1, 1, 1});
+        worn.transform().SetLocalEulerAngles({0, 0, 0});
         worn.AddComponent<engine::SpriteRenderer>(content.art[static_cast<std::size_t>(item)], content.size);
     }
 }

@@ -87,7 +87,7 @@ void RewardFullList::UpdateDisplay() {
         for (const RewardCondition& condition : isHigh ? highCond : totalCond) {
             engine::GameObject& row = itemPrefab(w, &list);
             row.SetActive(true);
-            row.transform().localScale = engine::Vector3::One();
+            row.transform().SetLocalScale(engine::Vector3::One());
             if (auto* item = row.GetComponent<RewardListItem>()) item->Setup(condition, isHigh);
         }
     }

@@ -6,6 +6,7 @@
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
 #include "engine/strings/text_fields.h"
+#include "game/friends/friend_manager.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/online/account_encrypt_tool.h"
 #include "game/online/account_manager.h"
@@ -151,6 +152,8 @@ void SaveManager::OnLoginSuccess(const std::string& data) {
         boards.GetTotalFromServer();
         boards.GetScoreFromServer();
     }
+    // The new account's friends replace the list; nothing in it is news.
+    if (TarnCore::Friend::FriendManager::Peek()) TarnCore::Friend::FriendManager::Instance().GetFriend(true, false);
 }
 
 void SaveManager::OnLoginFail(const std::string&) {}
@@ -172,6 +175,7 @@ void SaveManager::Reset() {
         if (EquipManager::Peek()) EquipManager::Instance().LoadData();  // the emptied "Equip.flag": item 0 only
     }
     if (RewardManager::Peek()) RewardManager::Instance().LoadData();
+    if (TarnCore::Friend::FriendManager::Peek()) TarnCore::Friend::FriendManager::Instance().Reset();
     ForceSaveHighscore(0, std::string());
 }
 

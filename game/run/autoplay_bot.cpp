@@ -331,7 +331,7 @@ std::optional<AutoplayBot::Plan> AutoplayBot::Search(const RunnerModel& model, c
 
 void AutoplayBot::SyncModel() {
     const RunnerManager& runner = RunnerManager::Instance();
-    const float bodyHeight = runner.runnerRoot ? runner.runnerRoot->localPosition.y : 0;
+    const float bodyHeight = runner.runnerRoot ? runner.runnerRoot->localPosition().y : 0;
     const bool runOn = runner.runCollider && runner.runCollider->activeSelf();
     const bool dashOn = runner.dashCollider && runner.dashCollider->activeSelf();
     const bool atRest = bodyHeight == 0 && (runner.runState == RunnerState::Run || runner.runState == RunnerState::Dash);
@@ -413,13 +413,26 @@ void AutoplayBot::BeginFrame() {
         const Outcome now = Simulate(model_, plan_, frame, ReadSpeed(frame), deltaTime, ahead_.hazards(),
                                      ahead_.knownUntil(), kHorizonFrames);
         if (!now.safe()) {
+            ++replans_;
+            const SpeedPlan speed = ReadSpeed(frame);
+            // What is planned still clears what it was planned for: first look for one more press on top of
+            // it for what came into view. Only when none clears the view is everything not yet begun
+            // planned again (a deep search, many times dearer).
+            std::optional<Plan> better;
             Plan underWay;
             for (int i = 0; i < plan_.count; ++i)
                 if (plan_.presses[static_cast<std::size_t>(i)].begin < frame) underWay.Add(plan_.presses[static_cast<std::size_t>(i)]);
-            ++replans_;
-            if (auto better = Search(model_, underWay, frame, ReadSpeed(frame), deltaTime, ahead_.hazards(),
-                                     ahead_.knownUntil(), searchDepth))
-                plan_ = *better;
+            if (underWay.count < plan_.count) {
+                better = Search(model_, plan_, frame, speed, deltaTime, ahead_.hazards(), ahead_.knownUntil(), 1);
+                if (better && !Simulate(model_, *better, frame, speed, deltaTime, ahead_.hazards(), ahead_.knownUntil(),
+                                        kHorizonFrames)
+                                   .safe())
+                    better.reset();
+            }
+            if (!better)
+                better = Search(model_, underWay, frame, speed, deltaTime, ahead_.hazards(), ahead_.knownUntil(),
+                                searchDepth);
+            if (better) plan_ = *better;
         }
     }
     Touch(frame);

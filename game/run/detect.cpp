@@ -2,14 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/core/game_object.h"
+#include "engine/log/log.h"
 #include "game/run/game_flow_manager.h"
 
 void Detect::Detected() { GameFlowManager::speed = std::max(kSlowFloor, GameFlowManager::speed * kSlowFactor); }
 
-void Detect::Cleanup() { isBonus = false; }
+GameFlowManager* Detect::CheckedFlow() const {
+    if (!flow) engine::Log::Error("detector " + gameObject().name() + " was never handed its run");
+    return flow;
+}
 
-bool Detect::BecomeBonus() {
-    const bool changed = !isBonus;
-    isBonus = true;
-    return changed;
+RunnerManager* Detect::CheckedRunner() const {
+    if (!runner) engine::Log::Error("detector " + gameObject().name() + " was never handed the hero");
+    return runner;
 }

@@ -2,13 +2,12 @@
 // pickups, deadly obstacles, holes and roll triggers. The runner calls Detected() on contact.
 #pragma once
 
-#include "engine/core/component.h"
+#include "game/stage/stage_contact.h"
 
-namespace engine {
-class Animator;
-}
+class GameFlowManager;
+class RunnerManager;
 
-class Detect : public engine::Component {
+class Detect : public StageContact {
 public:
     static constexpr float kSlowFactor = 0.85f;
     static constexpr float kSlowFloor = 4.0f;  // a slowing obstacle never leaves the run slower than this
@@ -16,15 +15,20 @@ public:
     // Deadly and hole contacts since launch, counted also when they do not kill.
     static inline int dieCount = 0;
 
-    bool isBonus = false;                 // this pickup is currently a bonus item
-    engine::Animator* animator = nullptr; // the shown look's animator of an obstacle, or none
+    // What the detector acts on, handed over once when its piece of the stage is made
+    // (GameFlowManager::AttachPiece): the run a pickup scores in, the hero a hazard or a roll zone moves.
+    GameFlowManager* flow = nullptr;
+    RunnerManager* runner = nullptr;
+    void JoinRun(GameFlowManager& run, RunnerManager* hero) {
+        flow = &run;
+        runner = hero;
+    }
 
     // What a contact does. Here: the run slows to 85 %, never below 4 units per second.
     virtual void Detected();
-    // Reset when the object is taken from its pool.
-    virtual void Cleanup();
 
-    // Marks the pickup a bonus item; true when it was not one before.
-    bool BecomeBonus();
-    void SetAnimator(engine::Animator* target) { animator = target; }
+protected:
+    // `flow` or `runner`; null, with an error logged, when the detector was never handed one.
+    GameFlowManager* CheckedFlow() const;
+    RunnerManager* CheckedRunner() const;
 };

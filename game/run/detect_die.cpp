@@ -6,6 +6,8 @@
 void Detect_Die::Detected() {
     ++dieCount;
     if (!RunnerManager::canDie) return;
-    RunnerManager::Instance().Die();
+    RunnerManager* hero = CheckedRunner();
+    if (!hero) return;
+    hero->Die();
     if (animator) animator->SetInteger("action", 1);
 }

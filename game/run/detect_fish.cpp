@@ -4,10 +4,12 @@
 #include "game/stage/random_object.h"
 
 void Detect_Fish::Detected() {
-    if (isBonus) {
-        GameFlowManager::Instance().EatBonus(*this);
-    } else {
-        GameFlowManager::Instance().EatFish(*this);
+    if (GameFlowManager* run = CheckedFlow()) {
+        if (isBonus) {
+            run->EatBonus(*this);
+        } else {
+            run->EatFish(*this);
+        }
     }
     Hide();
 }

@@ -4,5 +4,6 @@
 
 void Detect_Hole::Detected() {
     ++dieCount;
-    if (RunnerManager::canDie) RunnerManager::Instance().Holed();
+    if (!RunnerManager::canDie) return;
+    if (RunnerManager* hero = CheckedRunner()) hero->Holed();
 }

@@ -4,7 +4,8 @@
 #include "game/run/game_flow_manager.h"
 
 void DetectPickup::Cleanup() {
-    isBonus = GameFlowManager::Instance().bonusDuration > 0;
+    const GameFlowManager* run = CheckedFlow();
+    isBonus = run && run->bonusDuration > 0;
     ShowLook(isBonus);
 }
 

@@ -1,7 +1,7 @@
 // What the three pickups share: a normal and a bonus look, the reset on reuse and the bonus-time message.
 #pragma once
 
-#include "game/run/bonus_time_receiver.h"
+#include "game/common/bonus_time_receiver.h"
 #include "game/run/detect.h"
 
 namespace engine {

@@ -3,6 +3,6 @@
 #include "game/run/runner_manager.h"
 
 void Detect_Roll::Detected() {
-    RunnerManager& runner = RunnerManager::Instance();
-    if (runner.runState == RunnerState::Dash) runner.Roll();
+    RunnerManager* hero = CheckedRunner();
+    if (hero && hero->runState == RunnerState::Dash) hero->Roll();
 }

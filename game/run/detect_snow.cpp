@@ -3,10 +3,12 @@
 #include "game/run/game_flow_manager.h"
 
 void Detect_Snow::Detected() {
-    if (isBonus) {
-        GameFlowManager::Instance().EatBonus(*this);
-    } else {
-        GameFlowManager::Instance().EatSnow(*this);
+    if (GameFlowManager* run = CheckedFlow()) {
+        if (isBonus) {
+            run->EatBonus(*this);
+        } else {
+            run->EatSnow(*this);
+        }
     }
     Hide();
 }

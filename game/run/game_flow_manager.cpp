@@ -13,7 +13,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager_core.h"
+#include "game/ads/promote_manager.h"
 #include "game/audio/audio_manager.h"
+#include "game/common/bonus_time_receiver.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -22,7 +24,6 @@
 #include "game/progression/life_manager.h"
 #include "game/progression/reward_manager.h"
 #include "game/progression/save_manager.h"
-#include "game/run/bonus_time_receiver.h"
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
 #include "game/run/detect_snow.h"
@@ -57,6 +58,7 @@ void GameFlowManager::Start() {
     // The lifetime statistics (kept by the save manager) are read once per launch; the account is then
     // created or refreshed (the flag list's version is the flag manager's stored one).
     if (isFirstInit) SaveManager::Instance().playerStat = GameStat::Load("Stat");
+    else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
     TarnCore::Account::AccountManager::Instance().Restart(false, FlagManager::Instance().flagVersion);
     w.time().targetFrameRate = kTargetFrameRate;
 
@@ -120,10 +122,12 @@ void GameFlowManager::StartGame() {
     isPlaying = true;
     LockTouchBriefly();
     if (isFirstInit) isFirstInit = false;
+    else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
     RunnerManager::Instance().StartGame();
     LevelUp();
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
+    if (TarnCore::Promote::PromoteManager::Peek()) TarnCore::Promote::PromoteManager::Instance().isInTitle = false;
 }
 
 // The title run eats pickups too: the player's run starts from nothing all the same.
@@ -219,6 +223,13 @@ int GameFlowManager::GetPatternSetIndex() {
         currentLevel_ = &levels[0];
     }
     return currentLevel_->RandomSetIndex(world().random());
+}
+
+const engine::Transform* GameFlowManager::HeroBody() const { return runner ? runner->runnerRoot : nullptr; }
+
+void GameFlowManager::AttachPiece(engine::GameObject& piece) {
+    // Pieces are made while the rings fill, before the run starts; nothing here runs once the stage is built.
+    for (Detect* detect : piece.GetComponentsInChildren<Detect>(true)) detect->JoinRun(*this, runner);
 }
 
 EatenEffect* GameFlowManager::GetEffectFromPool(int index) {
@@ -397,6 +408,7 @@ engine::Routine GameFlowManager::ResultSequence() {
     // The result screen, with the rank checks done on the boards as they stood before this run, then the
     // server's new boards, which the screens show once their effects have played.
     if (LeaderboardUI::Peek()) LeaderboardUI::Instance().KeepTotalscoreForEffect();
+    TarnCore::Advertisement::AdsManagerCore::Instance().ShowBanner(true);
     if (RewardManager::Peek()) RewardManager::Instance().ShowResult();
     boards.CheckTotalscoreReach(result_.updatedTotal);
     boards.CheckHighscoreReach(score_);

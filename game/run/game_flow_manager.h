@@ -14,12 +14,14 @@
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/run/game_stat.h"
 #include "game/stage/level_pattern.h"
+#include "game/stage/stage_run.h"
 
 namespace engine {
 class Animator;
 class GameObject;
 class Image;
 class Text;
+class Transform;
 }  // namespace engine
 
 class BonusTimeReceiver;
@@ -28,8 +30,9 @@ class Detect_BigFish;
 class Detect_Fish;
 class Detect_Snow;
 class EatenEffect;
+class RunnerManager;
 
-class GameFlowManager : public TarnSingletonBehaviour<GameFlowManager> {
+class GameFlowManager : public TarnSingletonBehaviour<GameFlowManager>, public StageRun {
 public:
     static constexpr int kEffectRingSize = 40;
     static constexpr int kTargetFrameRate = 60;
@@ -72,6 +75,7 @@ public:
     std::uint64_t old_score = 0;  // the leaderboard's best before this run's result
 
     // ---- scene references
+    RunnerManager* runner = nullptr;  // the hero, handed to the detectors on the stage
     engine::Text* scoreLabel = nullptr;
     engine::Text* fpsLabel = nullptr;
     engine::GameObject* speedUpEffect = nullptr;
@@ -102,11 +106,17 @@ public:
     void AddScore(int value);
     void AddBonus();
     void LevelUp();
-    int GetPatternSetIndex();
     EatenEffect* GetEffectFromPool(int index);
     void ToggleFPSDisplay();
     void SpeedUp();
     void SpeedDown();
+
+    // ---- what the stage asks of the run
+    float RunSpeed() const override { return speed; }
+    int GetPatternSetIndex() override;
+    const engine::Transform* HeroBody() const override;
+    // Hands every detector on the piece this run and its hero.
+    void AttachPiece(engine::GameObject& piece) override;
 
     // ---- eat handlers, called by the pickups
     void EatFish(Detect_Fish& fish);

@@ -24,7 +24,7 @@ RunnerTimings RunnerManager::timings() const { return RunnerTimings{GameFlowMana
 
 void RunnerManager::Awake() {
     engine::World& w = world();
-    if (const auto* prefs = w.FindService<engine::Prefs>()) character_ = prefs->GetInt(kCharacterKey, kStartingCharacter);
+    if (const auto* prefs = engine::FindPlayerPrefs()) character_ = prefs->GetInt(kCharacterKey, kStartingCharacter);
     const std::string model = "Character/" + std::to_string(character_) + "/Character";
     engine::GameObject* made = nullptr;
     if (auto* resources = w.FindService<engine::ResourceRegistry>(); resources && runnerRoot)
@@ -32,9 +32,9 @@ void RunnerManager::Awake() {
     if (!made) {
         engine::Log::Error("the character model " + model + " is missing");
     } else {
-        made->transform().localPosition = {};
-        made->transform().localScale = engine::Vector3::One();
-        made->transform().localEulerAngles = {};
+        made->transform().SetLocalPosition({});
+        made->transform().SetLocalScale(engine::Vector3::One());
+        made->transform().SetLocalEulerAngles({});
         if (!made->children().empty()) runnerAnime = made->children().front()->GetComponent<engine::Animator>();
     }
     CheckNextCharacter();
@@ -47,7 +47,7 @@ void RunnerManager::Update() {
     const float dt = world().time().deltaTime;
     const float s = GameFlowManager::speed;
     pos += dt * s;
-    transform().localPosition = {pos, 0, 0};
+    transform().SetLocalPosition({pos, 0, 0});
     if (runnerAnime) runnerAnime->speed = RunnerTimings{s}.animatorSpeed();
     highDelay -= dt;
 
@@ -253,7 +253,7 @@ void RunnerManager::Die() {
     runState = RunnerState::Die;
     if (runnerRoot) {
         engine::KillTweens(*runnerRoot);
-        engine::TweenLocalMoveY(*runnerRoot, 0, runnerRoot->localPosition.y * 0.25f).SetEase(engine::Ease::InSine);
+        engine::TweenLocalMoveY(*runnerRoot, 0, runnerRoot->localPosition().y * 0.25f).SetEase(engine::Ease::InSine);
     }
     if (runnerAnime) runnerAnime->SetInteger("die", 1);
     Stopped();
@@ -275,7 +275,7 @@ void RunnerManager::Holed() {
 }
 
 engine::Routine RunnerManager::WatchFall() {
-    co_await engine::WaitUntil([this] { return runnerRoot->localPosition.y < kFallEffectDepth; });
+    co_await engine::WaitUntil([this] { return runnerRoot->localPosition().y < kFallEffectDepth; });
     engine::SetActive(fallEffect, true);
 }
 

@@ -2,12 +2,17 @@
 // blocks, read from their detectors' colliders. Kept in lists that are reused, so reading allocates nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "game/run/runner_model.h"
 
+class StageBlock;
+
 namespace engine {
 class BoxCollider;
+class GameObject;
 }
 
 class StageAhead {
@@ -24,8 +29,27 @@ public:
     int newestBlock() const { return newestBlock_; }
 
 private:
+    // The boxes of one block as last read: a block keeps what it carries from being built until its ring
+    // hands it out again, so a block in sight is walked once, not at every read.
+    struct BlockBoxes {
+        static constexpr std::size_t kMaxBoxes = 8;
+        static constexpr std::size_t kMaxAttached = 8;
+        const StageBlock* block = nullptr;
+        float x = 0;
+        std::uint8_t boxCount = 0;
+        std::uint8_t attachedCount = 0;
+        std::array<ModelHazard, kMaxBoxes> boxes{};
+        std::array<const engine::BoxCollider*, kMaxBoxes> colliders{};
+        std::array<const engine::GameObject*, kMaxAttached> attached{};
+        bool Holds(const StageBlock& b, float blockX) const;
+    };
+
+    const BlockBoxes* Boxes(const StageBlock& block, float blockX);
+
     std::vector<ModelHazard> hazards_;
     std::vector<engine::BoxCollider*> colliders_;
+    std::vector<BlockBoxes> blocks_;  // a small ring, one entry per block recently in sight
+    std::size_t nextBlock_ = 0;
     float knownUntil_ = 0;
     int newestBlock_ = -1;
 };

@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
+#include "game/ads/ads_manager.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
 #include "game/run/game_flow_manager.h"
@@ -38,7 +39,7 @@ GameObject& Effect(World& world, const char* name, GameObject& parent, bool acti
 
 engine::Light& MakeLight(World& world, const char* name, GameObject& parent, engine::Color color, float angle, bool lit) {
     GameObject& o = world.CreateObject(name, &parent);
-    o.transform().localEulerAngles = {angle, 0, 0};
+    o.transform().SetLocalEulerAngles({angle, 0, 0});
     auto& light = o.AddComponent<engine::Light>();
     light.color = color;
     light.SetEnabled(lit);  // the day and night models only lend their colour and angle
@@ -60,6 +61,10 @@ void BuildGameScene(World& world) {
         engine::Log::Error(e.what());
     }
 
+    // The ad manager before anyone asks for it (the hearts do as they wake); a copy from an earlier scene
+    // that still lives takes its place.
+    world.CreateObject("AdsManager").AddComponent<TarnCore::Advertisement::AdsManager>();
+
     // The unlock flags and the release table, before the runner and the stage ask for their next items.
     world.CreateObject("FlagManager").AddComponent<FlagManager>();
     world.CreateObject("ItemReleaseManager").AddComponent<ItemReleaseManager>();
@@ -75,8 +80,9 @@ void BuildGameScene(World& world) {
     runnerObject.AddComponent<engine::Rigidbody>();
     auto& runner = runnerObject.AddComponent<RunnerManager>();
     GameObject& body = world.CreateObject("RunnerRoot", &runnerObject);
-    body.transform().localPosition = {RunnerMoves::kBodyOffsetX, 0, 0};
+    body.transform().SetLocalPosition({RunnerMoves::kBodyOffsetX, 0, 0});
     runner.runnerRoot = &body.transform();
+    flow.runner = &runner;
     const RunnerModel::Shapes shapes;
     GameObject& runShape = world.CreateObject("RunCollider", &body);
     runShape.AddComponent<engine::BoxCollider>(shapes.run.size, shapes.run.center);
@@ -96,7 +102,7 @@ void BuildGameScene(World& world) {
     GameObject& cameraObject = world.CreateObject("Main Camera", &runnerObject);
     cameraObject.SetTag(engine::Camera::kMainCameraTag);
     // 7.5 units high (96 pixels a unit at 720 pixels, as the art is drawn), the ground line 2 units up.
-    cameraObject.transform().localPosition = {1.5f, 1.67f, -10};
+    cameraObject.transform().SetLocalPosition({1.5f, 1.67f, -10});
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.viewHeight = 7.5f;
     // The stage and the sky lie within 20 units of the camera; the pools park their first objects 100 units
@@ -110,12 +116,14 @@ void BuildGameScene(World& world) {
     // The stage lives beneath the flow manager, so the bonus-time message reaches it and its pickups.
     GameObject& generatorObject = world.CreateObject("StageGenerator", &flowObject);
     auto& generator = generatorObject.AddComponent<StageGenerator>();
+    generator.run = &flow;
     generator.pattern = std::move(content.pattern);
     generator.fishSet = std::move(content.fishSet);
     GameObject& lights = world.CreateObject("Lights", &flowObject);
     GameObject& stageObject = world.CreateObject("StageManager", &flowObject);
     stageObject.SetActive(false);
     auto& stage = stageObject.AddComponent<StageManager>();
+    stage.run = &flow;
     stage.sunlight = &MakeLight(world, "Sunlight", lights, engine::Color::White(), 20, true);
     stage.sunlightB = &MakeLight(world, "SunlightB", lights, engine::Color::White(), -30, true);
     stage.dayLight = &MakeLight(world, "DayLight", lights, engine::Color::Hex(0xfff6e0), 20, false);

@@ -4,10 +4,12 @@
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_manager.h"
 #include "game/localisation/localization_manager.h"
 #include "game/scenes/logo_scene.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
+#include "game/ui/att.h"
 #include "game/ui/iphone_tester.h"
 #include "game/ui/version_label.h"
 
@@ -15,6 +17,8 @@ void BuildLogoScene(engine::World& world) {
     using namespace ui_widgets;
     world.CreateObject("LocalizationManager").AddComponent<LocalizationManager>();
     world.CreateObject("IphoneTester").AddComponent<IphoneTester>();
+    world.CreateObject("AdsManager").AddComponent<TarnCore::Advertisement::AdsManager>();
+    world.CreateObject("ATT").AddComponent<ATT>();
 
     engine::GameObject& canvas = MakeCanvas(world, "LogoCanvas", 0);
     Fill(world, "Back", canvas).AddComponent<engine::Image>().color = palette::kPanel;

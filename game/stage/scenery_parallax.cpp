@@ -8,5 +8,8 @@ void SceneryParallax::Start() {
 }
 
 void SceneryParallax::LateUpdate() {
-    if (camera_) transform().localPosition.x = camera_->position().x * follow;
+    if (!camera_) return;
+    engine::Vector3 p = transform().localPosition();
+    p.x = camera_->position().x * follow;
+    transform().SetLocalPosition(p);
 }

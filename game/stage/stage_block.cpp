@@ -1,7 +1,7 @@
 #include "game/stage/stage_block.h"
 
 #include "engine/core/game_object.h"
-#include "game/run/detect.h"
+#include "game/stage/stage_contact.h"
 
 namespace {
 constexpr std::size_t kAttachmentCapacity = 8;  // two obstacles and three pickups, with room to spare
@@ -20,14 +20,14 @@ engine::Vector3 StageBlock::PickupPosition(int slot, int height) {
 void StageBlock::AddObstacle(engine::GameObject& target) {
     cacheObj.push_back(&target);
     target.SetParent(&gameObject(), false);
-    target.transform().localPosition = {};
+    target.transform().SetLocalPosition({});
 }
 
 void StageBlock::AddFish(engine::GameObject& target, int slot, int height) {
     cacheObj.push_back(&target);
     fishs.push_back(&target);
     target.SetParent(&gameObject(), false);
-    target.transform().localPosition = PickupPosition(slot, height);
+    target.transform().SetLocalPosition(PickupPosition(slot, height));
 }
 
 void StageBlock::Cleanup() {
@@ -40,5 +40,5 @@ void StageBlock::Cleanup() {
 
 void StageBlock::BonusTime() {
     for (engine::GameObject* pickup : fishs)
-        if (auto* detect = pickup->GetComponent<Detect>()) detect->BecomeBonus();
+        if (auto* detect = pickup->GetComponent<StageContact>()) detect->BecomeBonus();
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "game/run/game_flow_manager.h"
 #include "game/stage/pattern_code.h"
 #include "game/stage/stage_manager.h"
+#include "game/stage/stage_run.h"
 
 std::vector<BlockInfo> StageGenerator::GetPattern() {
     std::vector<BlockInfo> blocks;
@@ -14,7 +14,13 @@ std::vector<BlockInfo> StageGenerator::GetPattern() {
 }
 
 void StageGenerator::AppendPattern(std::vector<BlockInfo>& queue) {
-    AppendPatternOfSet(GameFlowManager::Instance().GetPatternSetIndex(), queue);
+    if (!run) {
+        if (!loggedNoRun_) engine::Log::Error("StageGenerator: no run to draw pattern sets for; a plain block stands in");
+        loggedNoRun_ = true;
+        queue.push_back(BlockInfo{});
+        return;
+    }
+    AppendPatternOfSet(run->GetPatternSetIndex(), queue);
 }
 
 void StageGenerator::AppendPatternOfSet(int setIndex, std::vector<BlockInfo>& queue) {

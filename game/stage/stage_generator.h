@@ -14,10 +14,13 @@
 #include "game/stage/local_object_store.h"
 #include "game/stage/stage_pattern.h"
 
+class StageRun;
+
 class StageGenerator : public TarnSingletonBehaviour<StageGenerator> {
 public:
     std::vector<StagePattern> pattern;  // every authored pattern of every set
     std::vector<FishPattern> fishSet;   // pickup-height rows; row r is fishSet[r - 1]
+    StageRun* run = nullptr;            // picks the pattern set; handed over by the scene's builder
 
     // Designer tools (one-shot flags, cleared when their work starts).
     int patternIndex = 0;       // the pattern to preview
@@ -25,7 +28,8 @@ public:
     std::string code;           // a pattern code (see PatternCode)
     bool codeGenerate = false;  // decode `code` into its pattern, then preview it
 
-    // The descriptors of one pattern drawn at random from the set the game flow manager picks.
+    // The descriptors of one pattern drawn at random from the set the run picks (one plain block, logged,
+    // when there is no run).
     std::vector<BlockInfo> GetPattern();
     // The same, appended to `queue`: allocates nothing while the queue has room (the stage's path).
     void AppendPattern(std::vector<BlockInfo>& queue);
@@ -53,4 +57,5 @@ private:
     // Each missing set is logged once per stage, not per block: a level that picks two missing sets would
     // otherwise log on every pattern.
     std::uint64_t loggedMissingSets_ = 0;
+    bool loggedNoRun_ = false;
 };

@@ -7,14 +7,13 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/light.h"
 #include "engine/tween/tweens.h"
-#include "game/run/detect.h"
-#include "game/run/game_flow_manager.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
-#include "game/run/runner_manager.h"
 #include "game/stage/stage_block.h"
+#include "game/stage/stage_contact.h"
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_obstacle.h"
+#include "game/stage/stage_run.h"
 #include "game/stage/stage_theme.h"
 #include "game/ui/loading_manager.h"
 
@@ -43,7 +42,7 @@ int StageManager::DrawPickupKind(engine::Random& random) {
 // ---- lifecycle
 
 void StageManager::Awake() {
-    if (auto* prefs = world().FindService<engine::Prefs>()) themeNumber_ = prefs->GetInt(kThemeKey, 0);
+    if (const auto* prefs = engine::FindPlayerPrefs()) themeNumber_ = prefs->GetInt(kThemeKey, 0);
     if (!engine::Resources().HasPrefab(StageTheme::ResourceName(themeNumber_, "Stage"))) themeNumber_ = 0;
     theme = StageTheme::LoadTheme(themeNumber_);
     CheckNextTheme();
@@ -62,6 +61,12 @@ void StageManager::Start() {
         SetEnabled(false);
         return;
     }
+    // The stage streams at the run's speed and hands the run every detector it makes.
+    if (!run) {
+        engine::Log::Error("StageManager: no run to build the stage for, no stage");
+        SetEnabled(false);
+        return;
+    }
     blocks.reserve(static_cast<std::size_t>(std::max(startBlockCount, 0)) + 1);
     // The queue holds one pattern at a time; the designer preview may add a few on top.
     cacheBlockInfo.reserve(StageGenerator::Instance().longestPattern() + 16);
@@ -75,11 +80,11 @@ void StageManager::Start() {
 
     if (sunlight && dayLight) {
         sunlight->color = dayLight->color;
-        sunlight->transform().localEulerAngles = dayLight->transform().localEulerAngles;
+        sunlight->transform().SetLocalEulerAngles(dayLight->transform().localEulerAngles());
     }
     if (sunlightB && dayLightB) {
         sunlightB->color = dayLightB->color;
-        sunlightB->transform().localEulerAngles = dayLightB->transform().localEulerAngles;
+        sunlightB->transform().SetLocalEulerAngles(dayLightB->transform().localEulerAngles());
     }
 }
 
@@ -99,7 +104,7 @@ void StageManager::Preload() {
 }
 
 void StageManager::Update() {
-    dt += world().time().deltaTime * GameFlowManager::speed;
+    dt += world().time().deltaTime * run->RunSpeed();
     while (dt > static_cast<float>(blockIndex - startBlockCount)) GenerateNextBlock();
 }
 
@@ -109,7 +114,7 @@ void StageManager::GenerateNextBlock() {
     StageBlock& block = CreateBlock(NextBlockInfo());
     blocks.push_back(&block);
     block.gameObject().SetParent(&gameObject(), false);
-    block.transform().localPosition = {SlotX(blockIndex), 0, 0};
+    block.transform().SetLocalPosition({SlotX(blockIndex), 0, 0});
     ++blockIndex;
     // The oldest block leaves the list but stays where it is until its ring reuses it.
     if (static_cast<int>(blocks.size()) > startBlockCount) blocks.erase(blocks.begin());
@@ -141,7 +146,7 @@ StageBlock& StageManager::CreateBlock(const BlockInfo& info) {
     for (int slot = 0; slot < 3; ++slot) {
         const int height = info.fishHeight[static_cast<std::size_t>(slot)];
         if (height <= 0) continue;
-        Detect& pickup = CreateFish(DrawPickupKind(world().random()));
+        StageContact& pickup = CreateFish(DrawPickupKind(world().random()));
         block.AddFish(pickup.gameObject(), slot, height);
     }
     return block;
@@ -180,6 +185,7 @@ StageBlock& StageManager::GetBlockFromPool(int index) {
         engine::Log::Error("block template " + std::to_string(index) + " carries no StageBlock");
         block = &made.AddComponent<StageBlock>();
     }
+    if (run) run->AttachPiece(made);
     made.ReserveChildren(made.children().size() + kAttachmentRoom);
     return *ring.Add(block);
 }
@@ -194,22 +200,24 @@ StageObstacle& StageManager::GetObstacleFromPool(int index) {
         engine::Log::Error("obstacle template " + std::to_string(index) + " carries no StageObstacle");
         obstacle = &made.AddComponent<StageObstacle>();
     }
+    if (run) run->AttachPiece(made);
     return *ring.Add(obstacle);
 }
 
-Detect& StageManager::CreateFish(int index) {
+StageContact& StageManager::CreateFish(int index) {
     index = CheckedTemplate(index, theme->fishPrefabs.size(), kFishKinds, "pickup");
     auto& ring = fishPools[static_cast<std::size_t>(index)];
-    Detect* pickup = nullptr;
+    StageContact* pickup = nullptr;
     if (ring.full()) {
         pickup = &ring.Next();
     } else {
         engine::GameObject& made = StageTheme::Make(theme->fishPrefabs[static_cast<std::size_t>(index)], &gameObject());
-        pickup = made.GetComponent<Detect>();
+        pickup = made.GetComponent<StageContact>();
         if (!pickup) {
             engine::Log::Error("pickup template " + std::to_string(index) + " carries no detector");
-            pickup = &made.AddComponent<Detect>();
+            pickup = &made.AddComponent<StageContact>();
         }
+        if (run) run->AttachPiece(made);
         ring.Add(pickup);
     }
     pickup->Cleanup();
@@ -238,9 +246,8 @@ engine::GameObject* StageManager::ShowMilestone() {
 }
 
 engine::Routine StageManager::WatchMilestone(engine::GameObject* marker) {
-    co_await engine::WaitUntil([marker] {
-        if (!RunnerManager::Peek()) return true;
-        const engine::Transform* body = RunnerManager::Instance().runnerRoot;
+    co_await engine::WaitUntil([this, marker] {
+        const engine::Transform* body = run ? run->HeroBody() : nullptr;
         return !body || body->position().x > marker->transform().position().x;
     });
     co_await engine::Wait(kMilestoneLinger);
@@ -261,7 +268,7 @@ void StageManager::BlendLight(engine::Light& light, const engine::Light& model) 
     engine::TweenColor(
         light.gameObject().handle(), [&light] { return light.color; }, [&light](engine::Color c) { light.color = c; },
         model.color, kLightSwitchTime);
-    engine::TweenRotate(light.transform(), model.transform().localEulerAngles, kLightSwitchTime);
+    engine::TweenRotate(light.transform(), model.transform().localEulerAngles(), kLightSwitchTime);
 }
 
 // ---- theme choice

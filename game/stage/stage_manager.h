@@ -11,8 +11,8 @@
 
 #include "engine/core/ring_pool.h"
 #include "engine/routine/routine.h"
+#include "game/common/bonus_time_receiver.h"
 #include "game/common/tarn_singleton_behaviour.h"
-#include "game/run/bonus_time_receiver.h"
 #include "game/stage/block_info.h"
 
 namespace engine {
@@ -22,9 +22,10 @@ class Light;
 class Random;
 }  // namespace engine
 
-class Detect;
 class StageBlock;
+class StageContact;
 class StageObstacle;
+class StageRun;
 class StageTheme;
 
 class StageManager : public TarnSingletonBehaviour<StageManager>, public BonusTimeReceiver {
@@ -39,6 +40,7 @@ public:
     static constexpr float kLightSwitchTime = 2;   // seconds of a day/night blend
     static constexpr float kMilestoneLinger = 2;   // the marker stays 2 s twice after the hero passes it
 
+    StageRun* run = nullptr;            // the run the stage is built for, handed over by the scene's builder
     StageTheme* theme = nullptr;        // loaded at wake-up from "StageManager.theme"
     // The stage stands from 10 blocks behind the hero to 13 ahead of it: the camera, 1.5 units ahead of the
     // hero, shows 8.75 units to either side on a 21:9 screen, so a block is built before it comes into view
@@ -52,7 +54,7 @@ public:
 
     std::array<engine::RingPool<StageBlock, kBlockRingSize>, kBlockKinds> blockPools;
     std::array<engine::RingPool<StageObstacle, kObstacleRingSize>, kObstacleKinds> obstaclePools;
-    std::array<engine::RingPool<Detect, kFishRingSize>, kFishKinds> fishPools;
+    std::array<engine::RingPool<StageContact, kFishRingSize>, kFishKinds> fishPools;
 
     std::vector<engine::GameObject*> milestones;  // the friend markers, used in turn
     int milestoneIdx = 0;
@@ -89,7 +91,7 @@ public:
     // Ring pools: a new object while the ring is not full, afterwards the ring's next object, activated.
     StageBlock& GetBlockFromPool(int index);
     StageObstacle& GetObstacleFromPool(int index);
-    Detect& CreateFish(int index);
+    StageContact& CreateFish(int index);
 
     // Pickup kind by the 1 : 10 : 100 draw: 1 (rarest) for 0, 2 for 1..10, else 0.
     static int DrawPickupKind(engine::Random& random);

@@ -3,7 +3,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
-#include "game/run/detect.h"
+#include "game/stage/stage_contact.h"
 
 void StageObstacle::Cleanup() {
     if (looks.empty()) return;
@@ -22,6 +22,6 @@ void StageObstacle::Reassign() {
         const auto found = child->GetComponentsInChildren<engine::Animator>(true);
         animes.push_back(found.empty() ? nullptr : found.front());
     }
-    const auto detectors = gameObject().GetComponentsInChildren<Detect>(true);
+    const auto detectors = gameObject().GetComponentsInChildren<StageContact>(true);
     detect = detectors.empty() ? nullptr : detectors.front();
 }

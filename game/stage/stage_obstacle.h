@@ -11,13 +11,13 @@ class Animator;
 class GameObject;
 }  // namespace engine
 
-class Detect;
+class StageContact;
 
 class StageObstacle : public engine::Component {
 public:
     std::vector<engine::GameObject*> looks;  // children; exactly one is shown
     std::vector<engine::Animator*> animes;   // per look, its animator or none
-    Detect* detect = nullptr;                // the obstacle's detector
+    StageContact* detect = nullptr;          // the obstacle's detector
 
     // Taken from the pool: shows one look drawn at random, hides the others, and gives the detector that
     // look's animator.

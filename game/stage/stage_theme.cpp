@@ -9,9 +9,9 @@
 namespace {
 
 void ResetLocal(engine::GameObject& object) {
-    object.transform().localPosition = {};
-    object.transform().localScale = engine::Vector3::One();
-    object.transform().localEulerAngles = {};
+    object.transform().SetLocalPosition({});
+    object.transform().SetLocalScale(engine::Vector3::One());
+    object.transform().SetLocalEulerAngles({});
 }
 
 }  // namespace

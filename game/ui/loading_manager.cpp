@@ -15,7 +15,7 @@ void LoadingManager::Awake() {
     loadingState = 0;
     if (fromLoad) fromLoad->SetActive(true);
     if (runner) {
-        runner->localPosition.x -= kArrivalBack;
+        runner->Translate({-kArrivalBack, 0, 0});
         engine::TweenMoveBy(*runner, {kArrivalBack, 0, 0}, kArrivalRun).SetDelay(kArrivalWait).SetEase(engine::Ease::Linear);
     }
 }

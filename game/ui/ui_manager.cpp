@@ -12,6 +12,7 @@
 #include "engine/render/quality_settings.h"
 #include "engine/tween/tweens.h"
 #include "engine/ui/text.h"
+#include "game/ads/ads_manager_core.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/build_index.h"
 #include "game/localisation/localization_manager_core.h"
@@ -45,6 +46,7 @@ void UIManager::OnDestroy() {
     if (addEffect_ && TarnCore::LifeConsume::LifeManager::Peek())
         TarnCore::LifeConsume::LifeManager::Instance().OnAddEffectWithDuration.Unsubscribe(addEffect_);
     addEffect_ = 0;
+    DropInterstitialHandler();  // a reloaded scene must not hear the close meant for this screen
 }
 
 engine::Routine UIManager::StartGuard() {
@@ -110,7 +112,10 @@ void UIManager::PrepareResult() {
     prefs.Save();
     // A round below 1 would divide by zero: such a setting turns the interstitials off.
     const int round = TarnCore::Common::TarnSetting::Instance().Get(kInterstitialRoundSetting, kDefaultInterstitialRound);
-    if (round >= 1 && count % round == 0) needShowInterstitial = true;
+    if (round >= 1 && count % round == 0) {
+        needShowInterstitial = true;
+        TarnCore::Advertisement::AdsManagerCore::Instance().PreloadAll();
+    }
 }
 
 void UIManager::ShowResult(const GameStat& stat) {
@@ -119,11 +124,30 @@ void UIManager::ShowResult(const GameStat& stat) {
 }
 
 void UIManager::ResultEnd() {
-    // The interstitial belongs to the ad manager; until it exists no interstitial can be shown, and the way
-    // back to a new run goes on at once.
-    needShowInterstitial = false;
+    using TarnCore::Advertisement::AdsManagerCore;
+    if (needShowInterstitial) {
+        needShowInterstitial = false;
+        engine::SetActive(resultNextButton, false);
+        interstitialResult_ = AdsManagerCore::InterstitialResult.Subscribe([this] { CheckInterstitialResult(); });
+        // Shown: the way on waits for its close. Not shown: the handler goes at once, not on a later close
+        // that another screen asked for.
+        if (AdsManagerCore::Instance().ShowInterstitial()) return;
+        DropInterstitialHandler();
+    }
     StartRoutine(LeaveSequence());
 }
+
+void UIManager::CheckInterstitialResult() {
+    DropInterstitialHandler();
+    ResultEnd();
+}
+
+void UIManager::DropInterstitialHandler() {
+    if (interstitialResult_) TarnCore::Advertisement::AdsManagerCore::InterstitialResult.Unsubscribe(interstitialResult_);
+    interstitialResult_ = 0;
+}
+
+void UIManager::TryHideBanner() { TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner(); }
 
 engine::Routine UIManager::LeaveSequence() {
     co_await engine::Wait(kLeaveWait);

@@ -71,8 +71,12 @@ public:
     void PrepareResult();
     // Opens the result screen with the run's statistics.
     void ShowResult(const GameStat& stat);
-    // Leaves the result screen for a new run.
+    // Leaves the result screen for a new run, after the interstitial when one is due.
     void ResultEnd();
+    // The interstitial asked for by ResultEnd closed: the way on goes on.
+    void CheckInterstitialResult();
+    // A control: hides the banner.
+    void TryHideBanner();
     // Reloads the game scene at normal time scale.
     void Restart();
     void BGMOnOff();
@@ -101,6 +105,8 @@ private:
     engine::Routine AddEffectRoutine(engine::GameObject* effect, float duration);
     void ShowSwitchMarks();
     void WriteTestLabels();
+    void DropInterstitialHandler();
 
     engine::EventToken addEffect_ = 0;
+    engine::EventToken interstitialResult_ = 0;
 };

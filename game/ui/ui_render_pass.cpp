@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_system.h"
+#include "engine/render/runtime_textures.h"
 #include "engine/res/sprite_manifest.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
@@ -78,7 +79,7 @@ void UiRenderPass::operator()(DrawList& out) {
         switch (item.kind) {
             case engine::UiGraphicKind::Image: EmitImage(item, out); break;
             case engine::UiGraphicKind::Text: EmitText(item, out); break;
-            case engine::UiGraphicKind::RawImage: break;  // run-time textures come with the photo screens
+            case engine::UiGraphicKind::RawImage: EmitRawImage(item, out); break;
         }
     }
     if (clipped_) out.Add(engine::ClipCommand{});
@@ -137,6 +138,23 @@ void UiRenderPass::EmitImage(const UiDrawItem& item, DrawList& out) const {
         quad.size = {r.width, r.height};
         quad.rotation = item.rotation;
     }
+    out.Add(quad);
+}
+
+void UiRenderPass::EmitRawImage(const UiDrawItem& item, DrawList& out) const {
+    const engine::RawImage& image = item.rawImage();
+    const auto* textures = world_.FindService<engine::RuntimeTextures>();
+    const Rect& r = item.rect;
+    if (r.width <= 0 || r.height <= 0) return;
+    engine::QuadCommand quad;
+    // A texture that is not (or no longer) there draws as a plain box of the colour.
+    quad.sprite = textures ? textures->SpriteOf(image.texture) : engine::SpriteId{};
+    quad.color = item.color;
+    quad.uv = image.uvRect;
+    quad.position = item.pivot;
+    quad.pivot = {(item.pivot.x - r.x) / r.width, (item.pivot.y - r.y) / r.height};
+    quad.size = {r.width, r.height};
+    quad.rotation = item.rotation;
     out.Add(quad);
 }
 

@@ -5,6 +5,8 @@
 //   - texts: one command per line, aligned in the rect as the label asks, the font scaled with the canvas
 //     (and shrunk to fit when best fit is on); a TextShadow draws under the label, bold is drawn twice;
 //     a label with `ellipsis` cuts a line still too wide between characters and ends it in "…";
+//   - raw images: their run-time texture (RuntimeTextures) over the rect, the uv rect choosing the part
+//     shown, turned with the element; a texture that is gone draws as a plain box;
 //   - clipping under masks.
 // Nothing is allocated per frame once the lists have grown.
 #pragma once
@@ -34,6 +36,7 @@ public:
 
 private:
     void EmitImage(const engine::UiDrawItem& item, engine::DrawList& out) const;
+    void EmitRawImage(const engine::UiDrawItem& item, engine::DrawList& out) const;
     void EmitText(const engine::UiDrawItem& item, engine::DrawList& out) const;
     void EmitLines(const engine::UiDrawItem& item, std::string_view text, float size, engine::Vector2 offset,
                    engine::Color color, engine::DrawList& out) const;

@@ -39,16 +39,18 @@ PruneCutoffs Pruner::CutoffsAt(const ServerConfig& config, std::int64_t now) {
     c.runTextsBefore = now - o.runTextDays * kDay;
     c.sessionsUnusedBefore = now - config.accounts.sessionIdleDays * kDay;
     c.unplayedAccountsBefore = now - o.unplayedAccountDays * kDay;
+    c.friendRequestsSentBefore = now - o.friendRequestDays * kDay;
     return c;
 }
 
 PruneCounts Pruner::PruneOnce() {
     const PruneCounts n = store_.Prune(CutoffsAt(config_, clock_()));
-    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts > 0)
+    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts + n.friendRequests + n.floodWindows > 0)
         LogInfo("pruned: " + std::to_string(n.emailCodes) + " e-mail codes, " + std::to_string(n.loginFailures) +
                 " login counters, " + std::to_string(n.uploadDigests) + " upload digests, " + std::to_string(n.runTexts) +
                 " run texts, " + std::to_string(n.sessions) + " sessions, " + std::to_string(n.accounts) +
-                " unplayed accounts");
+                " unplayed accounts, " + std::to_string(n.friendRequests) + " friend requests, " +
+                std::to_string(n.floodWindows) + " flood windows");
     return n;
 }
 

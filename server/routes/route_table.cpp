@@ -5,6 +5,7 @@
 #include "server/routes/board_routes.h"
 #include "server/routes/config_routes.h"
 #include "server/routes/dev_routes.h"
+#include "server/routes/friend_routes.h"
 #include "server/routes/player_routes.h"
 #include "server/routes/progress_routes.h"
 
@@ -29,6 +30,11 @@ constexpr std::array<P, 2> kSave{"sekey", "savedata"};
 constexpr std::array<P, 2> kFlagsGet{"sekey", "version"};
 constexpr std::array<P, 2> kData{"sekey", "data"};
 constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};
+constexpr std::array<P, 2> kFriendList{"sekey", "timestamp"};
+constexpr std::array<P, 2> kTarget{"sekey", "target"};
+constexpr std::array<P, 3> kTargetComment{"sekey", "target", "comment"};
+constexpr std::array<P, 3> kTargetName{"sekey", "target", "name"};
+constexpr std::array<P, 1> kIdx{"idx"};
 }  // namespace params
 
 constexpr RouteEntry kRoutes[] = {
@@ -57,6 +63,18 @@ constexpr RouteEntry kRoutes[] = {
     {"player/total-rank", &BoardRoutes::TotalRank, params::kSekey},
     {"lb/high", &BoardRoutes::High, params::kNone},
     {"lb/total", &BoardRoutes::Total, params::kNone},
+    // Friends.
+    {"lb/friend-high", &FriendRoutes::BoardHigh, params::kSekey},
+    {"lb/friend-total", &FriendRoutes::BoardTotal, params::kSekey},
+    {"friend/list", &FriendRoutes::List, params::kFriendList},
+    {"friend/add", &FriendRoutes::Add, params::kTargetComment},
+    {"friend/confirm", &FriendRoutes::Confirm, params::kTarget},
+    {"friend/reject", &FriendRoutes::Reject, params::kTarget},
+    {"friend/cancel", &FriendRoutes::Cancel, params::kTarget},
+    {"friend/remove", &FriendRoutes::Remove, params::kTarget},
+    {"friend/resend", &FriendRoutes::Resend, params::kTargetComment},
+    {"friend/nickname", &FriendRoutes::Nickname, params::kTargetName},
+    {"friend/avatar", &FriendRoutes::Avatar, params::kIdx},
     // Developer routes: answered only when the config enables them.
     {"dev/echo", &DevRoutes::Echo, params::kNone, true},
 };

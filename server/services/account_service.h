@@ -41,13 +41,14 @@ public:
     static constexpr int kPasswordPaused = 5;   // change password: too many wrong old passwords
     static constexpr int kOldPasswordWrong = 6; // change password
     static constexpr int kPictureTooLarge = 2;  // pic
-    static constexpr int kPictureInvalid = 3;   // pic: neither a picture index nor a JPEG
+    static constexpr int kPictureInvalid = 3;   // pic: neither a picture index nor a JPEG of kPictureSide × kPictureSide
     static constexpr int kSaveRefused = 1;      // save: no session, or a record that does not read
 
     static constexpr int kMaxNameLength = 16;      // characters
     static constexpr int kMinPasswordLength = 6;   // bytes
     static constexpr int kMaxPasswordLength = 128;
     static constexpr int kMaxAvatarIndex = 99;
+    static constexpr int kPictureSide = 128;       // the uploaded photo's width and height
 
     AccountService(const ServerConfig& config, Store& store, ConfigService& configService, Clock clock = {});
 
@@ -95,7 +96,7 @@ private:
     WordFilter words_;
     MailOutbox outbox_;
     MailCourier courier_{outbox_};
-    std::mutex codes_;  // an e-mail code's attempts are read and counted as one step
+    std::mutex codes_;  // a code is checked and used as one step in this process (the store, across them)
 };
 
 }  // namespace server

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "server/services/account_service.h"
+#include "server/services/friend_service.h"
+#include "server/services/friend_texts.h"
 #include "server/services/result_texts.h"
 #include "server/services/save_records.h"
 #include "server/services/secure_random.h"
@@ -91,7 +93,9 @@ std::string BoardService::Result(std::string_view sekey, std::uint64_t highscore
     std::string reply = PlayerBoardText(outcome.bestBefore);
     reply += '\r';
     reply += PlayerBoardText(outcome.totalBefore);
-    reply += '\r';  // the friend data: none from the boards
+    reply += '\r';
+    // The friend list with the friends' scores and ranks after the upload, for the game's rank notices.
+    reply += FriendTexts::ListText(Now(), store_.FriendRelations(player->id, FriendService::kMaxListRows));
     reply += '\r';
     reply += PlayerBoardText(outcome.bestAfter);
     reply += '\r';

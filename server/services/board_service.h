@@ -37,8 +37,9 @@ public:
     BoardService(const ServerConfig& config, Store& store, AccountService& accounts, Clock clock = {});
 
     // The ciphered reply: blocks separated by "\r": the best and total boards before the upload, the
-    // friend data (empty), the best and total boards after it, and the verdicts "best;total" (each a
-    // Verdict number: 0 nothing sent, 1 counted, 2 counted before, -1 refused). "-1" without a session.
+    // friend list (as "friend/list" answers it), the best and total boards after it, and the verdicts
+    // "best;total" (each a Verdict number: 0 nothing sent, 1 counted, 2 counted before, -1 refused). "-1"
+    // without a session.
     std::string Result(std::string_view sekey, std::uint64_t highscore, std::string_view highdata,
                        std::uint64_t totalscore, std::string_view totaldata, std::string_view savedata);
     // The ciphered board text of the player, or "-1".

@@ -1,5 +1,7 @@
 #include "server/services/jpeg_check.h"
 
+#include <turbojpeg.h>
+
 namespace server {
 
 JpegSize CheckJpeg(std::span<const std::uint8_t> b) {
@@ -27,6 +29,53 @@ JpegSize CheckJpeg(std::span<const std::uint8_t> b) {
         at += 2 + length;
     }
     return {};
+}
+
+}  // namespace server
+
+namespace server {
+namespace {
+
+struct Handle {
+    tjhandle handle;
+    explicit Handle(tjhandle h) : handle(h) {}
+    ~Handle() {
+        if (handle) tjDestroy(handle);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+};
+
+constexpr int kQuality = 90;
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> ReencodeJpeg(std::span<const std::uint8_t> bytes, int width, int height) {
+    const JpegSize size = CheckJpeg(bytes);
+    if (size.width != width || size.height != height) return std::nullopt;
+    const Handle decoder(tjInitDecompress());
+    if (!decoder.handle) return std::nullopt;
+    int w = 0, h = 0, subsampling = 0, colorspace = 0;
+    if (tjDecompressHeader3(decoder.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), &w, &h,
+                            &subsampling, &colorspace) != 0 ||
+        w != width || h != height)
+        return std::nullopt;
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    // A damaged or endless progressive picture is refused rather than half decoded.
+    if (tjDecompress2(decoder.handle, bytes.data(), static_cast<unsigned long>(bytes.size()), rgb.data(), w, 0, h,
+                      TJPF_RGB, TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0)
+        return std::nullopt;
+    const Handle encoder(tjInitCompress());
+    if (!encoder.handle) return std::nullopt;
+    unsigned char* out = nullptr;
+    unsigned long outSize = 0;
+    if (tjCompress2(encoder.handle, rgb.data(), w, 0, h, TJPF_RGB, &out, &outSize, TJSAMP_420, kQuality, 0) != 0) {
+        tjFree(out);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> jpeg(out, out + outSize);
+    tjFree(out);
+    return jpeg;
 }
 
 }  // namespace server

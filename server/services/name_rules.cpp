@@ -41,7 +41,9 @@ bool ForEachCodePoint(std::string_view text, F each) {
     return true;
 }
 
-bool IsAllowed(utf8proc_int32_t point) {
+// A character players may write: no control, format, private, unassigned or separator characters, and of
+// the spaces only " ".
+bool IsAllowedInText(utf8proc_int32_t point) {
     switch (utf8proc_category(point)) {
         case UTF8PROC_CATEGORY_CC:  // control
         case UTF8PROC_CATEGORY_CF:  // format: zero-width characters, byte-order mark, direction marks
@@ -54,8 +56,12 @@ bool IsAllowed(utf8proc_int32_t point) {
         case UTF8PROC_CATEGORY_ZS:
             return point == ' ';  // every other space is a look-alike of it
         default:
-            return point != ';' && point != ',';  // the separators of the save record and the boards
+            return true;
     }
+}
+
+bool IsAllowed(utf8proc_int32_t point) {
+    return IsAllowedInText(point) && point != ';' && point != ',';  // the separators of the save record and the boards
 }
 
 }  // namespace
@@ -73,6 +79,18 @@ std::optional<std::string> NameRules::Normalise(std::string_view name) {
         return ++count <= kMaxNameLength;
     });
     if (!ok || normal->front() == ' ' || normal->back() == ' ' || IsDefaultForm(*normal)) return std::nullopt;
+    return normal;
+}
+
+std::optional<std::string> NameRules::NormaliseText(std::string_view text, int maxLength) {
+    if (text.size() > static_cast<std::size_t>(maxLength) * 8 + 16) return std::nullopt;
+    auto normal = Mapped(text, false);
+    if (!normal) return std::nullopt;
+    int count = 0;
+    const bool ok = ForEachCodePoint(*normal, [&](utf8proc_int32_t point) {
+        return IsAllowedInText(point) && ++count <= maxLength;
+    });
+    if (!ok) return std::nullopt;
     return normal;
 }
 

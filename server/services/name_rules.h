@@ -19,6 +19,10 @@ public:
 
     // The name as it is kept, or none when it is not a name a player may choose.
     static std::optional<std::string> Normalise(std::string_view name);
+    // Free text one player writes for or about another (a friend request's comment, a nickname), as it is
+    // kept: NFKC, at most `maxLength` characters, none of the characters names refuse but "," and ";" (so
+    // never a line break); possibly empty. None for anything else.
+    static std::optional<std::string> NormaliseText(std::string_view text, int maxLength);
     // The form names are compared and filtered in: NFKC with case folded; none for text that is not UTF-8.
     static std::optional<std::string> Key(std::string_view name);
     // The default form, for any account number and in any case.

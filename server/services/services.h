@@ -6,6 +6,7 @@
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
 #include "server/services/flood_guard.h"
+#include "server/services/friend_service.h"
 #include "server/services/progress_service.h"
 #include "server/store/store.h"
 
@@ -19,6 +20,7 @@ struct Services {
     BoardService& boards;
     FloodGuard& floods;
     ProgressService& progress;
+    FriendService& friends;
 };
 
 }  // namespace server

@@ -24,6 +24,7 @@ public:
     std::optional<PlayerRecord> PlayerById(std::int64_t id) override;
     std::optional<PlayerRecord> PlayerByName(const std::string& nameKey) override;
     std::optional<PlayerRecord> PlayerByEmail(const std::string& email) override;
+    std::optional<PlayerRecord> PlayerByFriendCode(const std::string& code) override;
     bool RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) override;
     bool SetPassword(std::int64_t id, const std::string& hash, const std::optional<std::string>& email,
                      std::int64_t now) override;
@@ -47,18 +48,32 @@ public:
     std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
                               std::int64_t expiresAt) override;
     std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
-    void CountEmailCodeAttempt(std::int64_t codeId) override;
+    bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) override;
     void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
     bool UseEmailCode(std::int64_t codeId) override;
 
     std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) override;
     void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) override;
     void ClearLoginFailure(const std::string& subject) override;
+    bool CountLoginAttempt(const std::string& subject, std::int64_t now,
+                           const std::function<bool(LoginFailureRecord&)>& change) override;
+
+    bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) override;
 
     // World boards (sqlite_store_boards.cpp).
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
     PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;
     std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) override;
+
+    // Friends (sqlite_store_friends.cpp).
+    std::vector<FriendRelation> FriendRelations(std::int64_t playerId, int limit) override;
+    FriendChange RequestFriend(const FriendRequest& request) override;
+    FriendChange AcceptFriend(std::int64_t playerId, std::int64_t otherId, std::int64_t pendingSince, int maxFriends,
+                              std::int64_t now) override;
+    FriendChange ResendFriendRequest(std::int64_t playerId, std::int64_t otherId, const std::string& comment,
+                                     std::int64_t now, std::int64_t pendingSince, int maxPendingSent) override;
+    bool EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) override;
+    bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) override;
 
     // The operator's tools (sqlite_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;

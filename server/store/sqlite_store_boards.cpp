@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "server/store/sqlite_board_reads.h"
 #include "server/store/sqlite_store.h"
 
 namespace server {
@@ -68,7 +69,9 @@ std::vector<BoardRow> ReadTop(SqliteDatabase& db, BoardKind kind, int count) {
     return rows;
 }
 
-BoardRow ReadMine(SqliteDatabase& db, BoardKind kind, std::int64_t playerId) {
+}  // namespace
+
+BoardRow ReadPlayerRow(SqliteDatabase& db, BoardKind kind, std::int64_t playerId) {
     BoardRow mine;
     mine.playerId = playerId;
     auto name = db.Prepare("SELECT " BOARD_NAME("players") " FROM players WHERE id = ?1");
@@ -86,8 +89,10 @@ BoardRow ReadMine(SqliteDatabase& db, BoardKind kind, std::int64_t playerId) {
     return mine;
 }
 
+namespace {
+
 PlayerBoard ReadPlayerBoard(SqliteDatabase& db, BoardKind kind, std::int64_t playerId, int topCount) {
-    return {ReadTop(db, kind, topCount), ReadMine(db, kind, playerId)};
+    return {ReadTop(db, kind, topCount), ReadPlayerRow(db, kind, playerId)};
 }
 
 void ApplyBest(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& outcome) {

@@ -25,7 +25,8 @@ bool SqliteStore::DeletePlayer(std::int64_t id) {
         if (!email.empty()) db_.Prepare("DELETE FROM email_codes WHERE email = ?1").Bind(1, email).Run();
         db_.Prepare("DELETE FROM login_failures WHERE subject IN (?1, ?2)")
             .Bind(1, "name:" + nameKey).Bind(2, "player:" + std::to_string(id)).Run();
-        // Sessions, flags, the picture and the board rows go with the player (ON DELETE CASCADE).
+        // Sessions, flags, the picture, the board rows and the friend relations go with the player (ON DELETE
+        // CASCADE).
         db_.Prepare("DELETE FROM players WHERE id = ?1").Bind(1, id).Run();
         db_.Exec("COMMIT");
         return true;
@@ -67,8 +68,13 @@ PruneCounts SqliteStore::Prune(const PruneCutoffs& c) {
         run("DELETE FROM players WHERE created_at < ?1 AND play_count = 0 AND total_score = 0 AND best_score = 0"
             "  AND password_hash IS NULL AND email IS NULL AND name = printf('Tobble %07d', id)"
             "  AND NOT EXISTS (SELECT 1 FROM board_best b WHERE b.player_id = players.id)"
-            "  AND NOT EXISTS (SELECT 1 FROM sessions s WHERE s.player_id = players.id AND s.last_used_at >= ?1)",
+            "  AND NOT EXISTS (SELECT 1 FROM sessions s WHERE s.player_id = players.id AND s.last_used_at >= ?1)"
+            "  AND NOT EXISTS (SELECT 1 FROM friend_relations r WHERE r.low_id = players.id OR r.high_id = players.id)",
             c.unplayedAccountsBefore, counts.accounts);
+        // Accepted friendships stay; a request nobody answered goes some time after it expired.
+        run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < ?1", c.friendRequestsSentBefore,
+            counts.friendRequests);
+        run("DELETE FROM flood_counts WHERE window_end <= ?1", c.now, counts.floodWindows);
         db_.Exec("COMMIT");
     } catch (...) {
         db_.Exec("ROLLBACK");

@@ -1,8 +1,11 @@
-// What the services keep and ask for, independent of the database underneath. Each later service adds
-// the operations it needs here and in the SQLite implementation.
+// What the services keep and ask for, independent of the database underneath: SQLite (one file, the
+// default) or PostgreSQL (one database shared by several server processes). Whatever must hold across
+// processes is kept here, and each operation is one step for every process. Each later service adds the
+// operations it needs here and in both implementations.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +14,7 @@
 
 #include "server/store/account_records.h"
 #include "server/store/board_records.h"
+#include "server/store/friend_records.h"
 #include "server/store/operation_records.h"
 
 namespace server {
@@ -31,6 +35,7 @@ public:
     virtual std::optional<PlayerRecord> PlayerById(std::int64_t id) = 0;
     virtual std::optional<PlayerRecord> PlayerByName(const std::string& nameKey) = 0;  // by the name's key
     virtual std::optional<PlayerRecord> PlayerByEmail(const std::string& email) = 0; // any letter case
+    virtual std::optional<PlayerRecord> PlayerByFriendCode(const std::string& code) = 0;  // exact
     // False when another player has the name (its key).
     virtual bool RenamePlayer(std::int64_t id, const std::string& name, const std::string& nameKey, std::int64_t now) = 0;
     // Sets the password hash and, when given, the e-mail; false when another player has that e-mail.
@@ -74,7 +79,10 @@ public:
                                       std::int64_t now, std::int64_t expiresAt) = 0;
     // The newest code sent to the address (any letter case).
     virtual std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) = 0;
-    virtual void CountEmailCodeAttempt(std::int64_t codeId) = 0;
+    // Takes one of the code's `limit` attempts before the code is compared, in one step, so guesses sent at
+    // once to several server processes cannot pass the limit; false when none is left.
+    virtual bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) = 0;
+    // The code was right: marks it verified (the first time only) and gives the attempt back.
     virtual void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) = 0;
     // Marks a code used; false when it already was (two requests racing for one code).
     virtual bool UseEmailCode(std::int64_t codeId) = 0;
@@ -83,6 +91,17 @@ public:
     virtual std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) = 0;
     virtual void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) = 0;
     virtual void ClearLoginFailure(const std::string& subject) = 0;
+    // Reads the subject's counter (zero when absent), lets `change` update it and writes it back, in one
+    // transaction that other attempts at the subject wait for; when `change` answers false nothing is
+    // written and the answer is false.
+    virtual bool CountLoginAttempt(const std::string& subject, std::int64_t now,
+                                   const std::function<bool(LoginFailureRecord&)>& change) = 0;
+
+    // ---- flood counts: per key, a count in a fixed window that its first count starts
+    // Counts one for every key, in one transaction; false, and nothing counted, when any key has reached
+    // its limit in its current window. A window ends `windowSeconds` after it began, or when the clock is
+    // back before its start.
+    virtual bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) = 0;
 
     // ---- world boards
     // Applies a checked result upload in one transaction, with the player's boards (`topCount` top rows)
@@ -91,6 +110,29 @@ public:
     virtual ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) = 0;
     virtual PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) = 0;
     virtual std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) = 0;
+
+    // ---- friends: at most one relation per pair of players, whoever asked first; each change below is
+    // one transaction, and none changes a relation the player is not part of.
+    // The player's relations (friends and requests both ways): friends first, then by the time sent, the
+    // newest first; at most `limit`.
+    virtual std::vector<FriendRelation> FriendRelations(std::int64_t playerId, int limit) = 0;
+    // A request from one player to another, within the limits (counted in the same transaction). When the
+    // other player's unexpired request is waiting, both become friends (BecameFriends); an expired one is
+    // replaced by this request. AlreadyFriends, AlreadySent, TooManyFriends, TooManySent, TargetFull.
+    virtual FriendChange RequestFriend(const FriendRequest& request) = 0;
+    // Accepts the request `otherId` sent to `playerId`: NotFound, Expired (sent before `pendingSince`),
+    // TooManyFriends or TargetFull (either has `maxFriends` already), else Done.
+    virtual FriendChange AcceptFriend(std::int64_t playerId, std::int64_t otherId, std::int64_t pendingSince,
+                                      int maxFriends, std::int64_t now) = 0;
+    // Sends the player's pending request again: a new time sent and comment. NotFound, or TooManySent when
+    // an expired request would come back beyond `maxPendingSent`.
+    virtual FriendChange ResendFriendRequest(std::int64_t playerId, std::int64_t otherId, const std::string& comment,
+                                             std::int64_t now, std::int64_t pendingSince, int maxPendingSent) = 0;
+    // Ends a request received (Reject), a request sent (Cancel) or a friendship (Remove) for both players;
+    // false when there is no relation of that kind between them.
+    virtual bool EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) = 0;
+    // The player's private nickname for the other player of a relation (empty clears it); false without one.
+    virtual bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) = 0;
 
     // ---- the operator's tools
     // Takes a player off a board (its best-score row; its total set to 0); false when it was not on it.

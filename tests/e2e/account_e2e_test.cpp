@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -41,6 +42,14 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 // Runs SQL on the server's store, as its operator would (the server keeps running: WAL allows it).
 void OperatorSql(const test_support::ServerProcess& server, const std::string& sql) {
+    if (!server.database().empty()) {
+        PGconn* conn = PQconnectdb(server.database().c_str());
+        PGresult* result = PQexec(conn, sql.c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+        PQclear(result);
+        PQfinish(conn);
+        return;
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((server.dataDir() / "floebolt.sqlite3").c_str(), &db), SQLITE_OK);
     sqlite3_busy_timeout(db, 5000);
@@ -197,7 +206,7 @@ TEST_F(AccountEndToEnd, ANameChangeAndARefusedWord) {
     ui.ShowName(0);
     ui.nameField->SetText("Darnit Pete");
     ui.ConfirmName();
-    EXPECT_EQ(Finish(device_), "Names cannot contain “Darn”. Please choose another name.");
+    EXPECT_EQ(Finish(device_), "“Darn” is not allowed. Please choose other words.");
     ui.CloseConnectPopup(false);
     EXPECT_TRUE(ui.nameUI->activeSelf());  // back to the dialog
     EXPECT_EQ(device_.account().myName, "Tobble 0000001");
@@ -302,8 +311,8 @@ TEST_F(AccountEndToEnd, ANewFriendCodeAndAPictureUpload) {
     EXPECT_NE(device_.account().friendCode, old);
     EXPECT_EQ(codes, std::vector<std::string>{device_.account().friendCode});
 
-    device_.save().SaveAvatar("me", test_pictures::kTinyJpegBase64);
-    device_.account().UploadPic(std::string(test_pictures::kTinyJpegBase64));
+    device_.save().SaveAvatar("me", test_pictures::kAvatarJpegBase64);
+    device_.account().UploadPic(std::string(test_pictures::kAvatarJpegBase64));
     Finish(device_);
     EXPECT_FALSE(device_.PopupOpen());
     EXPECT_EQ(device_.account().avatar, -1);

@@ -31,27 +31,13 @@
 #include "game/scenes/screens/account_dialogs.h"
 #include "game/scenes/standard_world.h"
 #include "tests/backends/sdl/xvfb_display.h"
+#include "tests/e2e/desktop_shot.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using TarnCore::Account::AccountUI;
-
-// Does `act` once, at the end of a given logic frame.
-class AtFrame : public engine::WorldService {
-public:
-    AtFrame(engine::World& world, std::int64_t frame, std::function<void()> act)
-        : world_(world), frame_(frame), act_(std::move(act)) {}
-    void EndFrame() override {
-        if (act_ && world_.time().frameCount >= frame_) std::exchange(act_, nullptr)();
-    }
-
-private:
-    engine::World& world_;
-    std::int64_t frame_;
-    std::function<void()> act_;
-};
 
 // A loopback port that takes connections and never answers: a request to it stays in flight.
 class SilentPort {
@@ -75,92 +61,28 @@ private:
     int port_ = 0;
 };
 
-struct Pixel {
-    int r = 0, g = 0, b = 0;
-};
+using desktop_shot::kGreenButton;
+using desktop_shot::kInk;
+using desktop_shot::kPanel;
+using desktop_shot::Shot;
 
-class Shot {
-public:
-    explicit Shot(engine::PixelBuffer pixels) : pixels_(std::move(pixels)) {}
-    bool valid() const { return pixels_.width > 0; }
-    Pixel At(int x, int y) const {  // from the bottom left
-        const std::size_t i = (static_cast<std::size_t>(pixels_.height - 1 - y) * pixels_.width + x) * 4;
-        return {pixels_.rgba[i], pixels_.rgba[i + 1], pixels_.rgba[i + 2]};
-    }
-    // Share of the rectangle's pixels within `tolerance` of the colour.
-    double Share(const engine::Rect& r, engine::Color c, int tolerance) const {
-        int hits = 0, all = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x, ++all) {
-                const Pixel p = At(x, y);
-                const auto near = [&](int v, float f) { return std::abs(v - static_cast<int>(f * 255 + 0.5f)) <= tolerance; };
-                hits += near(p.r, c.r) && near(p.g, c.g) && near(p.b, c.b);
-            }
-        return all ? static_cast<double>(hits) / all : 0;
-    }
-
-private:
-    engine::PixelBuffer pixels_;
-};
-
-constexpr engine::Color kPanel = engine::Color::Hex(0xeaf4fc);
-constexpr engine::Color kInk = engine::Color::Hex(0x1b2238);
-constexpr engine::Color kGreenButton = engine::Color::Hex(0x3cc46a);
-
-class AccountScreens : public ::testing::Test {
+class AccountScreens : public desktop_shot::DesktopShots {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new sdltest::XvfbDisplay;
-        display_->SetUp();
-    }
-    static void TearDownTestSuite() {
-        display_->TearDown();
-        delete display_;
-    }
-
     // The game scene with the account layer on a desktop window; `open` runs at frame 30 and the
     // screenshot is taken at frame 80 (the dialogs' pop-in is long over).
     Shot Take(const std::string& name, const std::string& serverRoot, const std::function<void()>& open,
               const char* locale = "en") {
-        backends::sdl::DesktopOptions desktopOptions;
-        desktopOptions.virtualDisplay = true;
-        desktopOptions.hidden = true;
-        desktopOptions.screenshotFile = (ShotFolder() / (name + ".png")).string();
-        desktopOptions.screenshotAfterFrames = 80;
-        std::string error;
-        auto desktop = backends::sdl::SdlDesktop::Open(desktopOptions, error);
-        EXPECT_TRUE(desktop) << error;
-        if (!desktop) return Shot({});
-
-        StandardWorldOptions options;
-        options.app.dataFolder = folder_.path();
-        options.app.contentFolder = FLOEBOLT_CONTENT_DIR;
-        options.app.listenForLinks = false;
-        options.render = &desktop->render();
-        options.audio = &desktop->audio();
-        auto world = CreateStandardWorld(options);
-        world->AddService<engine::HttpClient>();
-        EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
-        GameSettings::Instance().SetServer(serverRoot);
-        RegisterBuiltinTables(world->Get<engine::ResourceRegistry>());
-        world->Get<engine::LocalizationService>().database().SelectLocale(locale);
-        world->LoadSceneNow(scenes::kGame);
-        if (!AccountUI::Peek()) TarnCore::Account::AccountDialogs::Build(*world);
-        TarnCore::Account::AccountManager::Instance().myName = "Tobble 0000042";
-        world->AddService<AtFrame>(*world, 30, open);
-        EXPECT_EQ(backends::sdl::RunDesktop(*world, *desktop, desktopOptions), 0);
-        world->Shutdown();
-        auto pixels = backends::sdl::ReadPng(desktopOptions.screenshotFile, error);
-        EXPECT_TRUE(pixels) << error;
-        return Shot(pixels ? std::move(*pixels) : engine::PixelBuffer{});
-    }
-    static std::filesystem::path ShotFolder() {
-        const auto folder = engine::ExecutableFolder() / "account-screens";  // in the build folder
-        std::filesystem::create_directories(folder);
-        return folder;
+        desktop_shot::Scene scene;
+        scene.dataFolder = folder_.path();
+        scene.serverRoot = serverRoot;
+        scene.locale = locale;
+        scene.prepare = [] {
+            if (!AccountUI::Peek()) TarnCore::Account::AccountDialogs::Build(engine::World::Current());
+            TarnCore::Account::AccountManager::Instance().myName = "Tobble 0000042";
+        };
+        return desktop_shot::TakeGameScene(desktop_shot::ShotFolder("account-screens") / (name + ".png"), scene, open);
     }
 
-    static inline sdltest::XvfbDisplay* display_ = nullptr;
     test_support::TempFolder folder_;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/floebolt/headless_game.h"
@@ -32,7 +33,8 @@ constexpr long long kFrameGuard = 60LL * 60 * 30;  // half an hour of game time 
 // One device: the headless game on its own data folder, talking to a server root.
 class Device {
 public:
-    Device(const std::filesystem::path& folder, const std::string& serverRoot, bool autoplay, std::uint64_t seed) {
+    Device(const std::filesystem::path& folder, const std::string& serverRoot, bool autoplay, std::uint64_t seed,
+           std::optional<engine::LocalAdSettings> ads = std::nullopt) {
         GameFlowManager::isFirstInit = true;
         RunnerManager::canDie = true;
         EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");
@@ -41,6 +43,7 @@ public:
         options.dataFolder = folder.string();
         options.contentFolder = FLOEBOLT_CONTENT_DIR;
         options.autoplay = autoplay;
+        options.ads = std::move(ads);
         game_ = std::make_unique<HeadlessGame>(options);
         game_->world().AddService<engine::HttpClient>();
         RegisterBuiltinTables(game_->world().Get<engine::ResourceRegistry>());  // as every launch does
@@ -54,6 +57,7 @@ public:
     }
 
     engine::World& world() { return game_->world(); }
+    engine::LocalAdNetwork* ads() { return game_->ads(); }
     AccountManager& account() { return AccountManager::Instance(); }
     LeaderboardManager& boards() { return LeaderboardManager::Instance(); }
     SaveManager& save() { return SaveManager::Instance(); }

@@ -178,16 +178,16 @@ TEST_F(AnimatorTest, PoseFollowsTheClipRelativeToTheRestPose) {
     auto c = std::make_shared<AnimatorController>();
     c->AddState("Bob", bob);
     Animator& a = Make("pickup", c);
-    a.transform().localPosition = {3, 2, 0};
+    a.transform().SetLocalPosition({3, 2, 0});
     world.Step();  // enters at time 0 and takes the rest pose
     world.Step(15);
-    EXPECT_NEAR(a.transform().localPosition.y, 2.5f, 1e-4);
+    EXPECT_NEAR(a.transform().localPosition().y, 2.5f, 1e-4);
     EXPECT_NEAR(a.pose().alpha, 0.75f, 1e-4);
     world.Step(60);  // looped once more
-    EXPECT_NEAR(a.transform().localPosition.y, 2.5f, 1e-3);
+    EXPECT_NEAR(a.transform().localPosition().y, 2.5f, 1e-3);
     EXPECT_NEAR(a.normalizedTime(), 1.25f, 1e-3);
     EXPECT_NEAR(a.clipTime(), 0.25f, 1e-3);
-    EXPECT_EQ(a.transform().localPosition.x, 3);
+    EXPECT_EQ(a.transform().localPosition().x, 3);
 }
 
 TEST_F(AnimatorTest, AnimatorsSharingAControllerKeepTheirOwnParametersAndStates) {

@@ -39,14 +39,14 @@ protected:
     GameObject& Hero(float x = 0) {
         GameObject& root = world.CreateObject("hero");
         root.AddComponent<Rigidbody>();
-        root.transform().localPosition = {x, 0, 0};
+        root.transform().SetLocalPosition({x, 0, 0});
         GameObject& shape = world.CreateObject("heroShape", &root);
         shape.AddComponent<BoxCollider>(Vector2{1, 1});
         return root;
     }
     GameObject& Box(const char* name, float x, float y = 0, Vector2 size = {1, 1}) {
         GameObject& o = world.CreateObject(name);
-        o.transform().localPosition = {x, y, 0};
+        o.transform().SetLocalPosition({x, y, 0});
         o.AddComponent<BoxCollider>(size);
         return o;
     }
@@ -65,7 +65,8 @@ TEST_F(PhysicsTest, AnOverlapIsEnteredOnceAndAgainOnlyAfterSeparating) {
     const float path[] = {-2, -1.5f, -0.5f, 0, 0.5f, 2, 0.2f, 0.1f, 0};  // in, stay, out, in again, stay
     std::vector<std::size_t> enters;
     for (float x : path) {
-        hero.transform().localPosition.x = x;
+        hero.transform().SetLocalPosition(
+            {x, hero.transform().localPosition().y, hero.transform().localPosition().z});
         world.Step();
         enters.push_back(journal.size());
     }
@@ -132,7 +133,8 @@ TEST_F(PhysicsTest, AHandlerMayHideWhatItTouchedWhileOtherContactsOfTheFrameStil
     fishA.AddComponent<Contacts>(journal);
     fishB.AddComponent<Contacts>(journal);
     world.Step();
-    hero.transform().localPosition.x = 0;
+    hero.transform().SetLocalPosition(
+        {0, hero.transform().localPosition().y, hero.transform().localPosition().z});
     world.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fishA", "hero<-fishB"}));
     EXPECT_FALSE(fishA.activeSelf());
@@ -162,13 +164,43 @@ TEST_F(PhysicsTest, OnlyPairsWithAMovingSideAndATriggerMeet) {
 
 TEST_F(PhysicsTest, BoundsFollowWorldPositionAndLossyScale) {
     GameObject& parent = world.CreateObject("parent");
-    parent.transform().localPosition = {10, 1, 0};
-    parent.transform().localScale = {2, -3, 1};
+    parent.transform().SetLocalPosition({10, 1, 0});
+    parent.transform().SetLocalScale({2, -3, 1});
     GameObject& child = world.CreateObject("child", &parent);
-    child.transform().localPosition = {1, 0, 0};
+    child.transform().SetLocalPosition({1, 0, 0});
     auto& box = child.AddComponent<BoxCollider>(Vector2{1, 2}, Vector2{0.5f, 0});
     // World x of the child 12, centre offset 0.5 × 2; size (2, 6) with the mirrored y made positive.
     EXPECT_EQ(box.worldBounds(), (Rect{12, -2, 2, 6}));
+}
+
+TEST_F(PhysicsTest, AStillBoxIsMetWhereItsAncestorsAndItsParentPutItNow) {
+    // Still boxes keep their bounds from frame to frame: a move above them, a new parent or a move of
+    // that parent must still carry them, as a stage block carries what stands on it.
+    GameObject& hero = Hero(0);
+    hero.AddComponent<Contacts>(journal);
+    GameObject& stage = world.CreateObject("stage");
+    GameObject& block = world.CreateObject("block", &stage);
+    block.transform().SetLocalPosition({10, 0, 0});
+    GameObject& fish = world.CreateObject("fish", &block);
+    fish.AddComponent<BoxCollider>(Vector2{1, 1});
+    GameObject& elsewhere = world.CreateObject("elsewhere");
+    elsewhere.transform().SetLocalPosition({40, 0, 0});
+    world.Step();
+    EXPECT_TRUE(journal.empty());
+
+    stage.transform().SetLocalPosition({-10, 0, 0});  // two levels up
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish"}));
+    EXPECT_EQ(fish.transform().position(), (Vector3{0, 0, 0}));
+
+    fish.SetParent(&elsewhere, false);  // the local place stays: now at 40
+    world.Step();
+    EXPECT_EQ(fish.transform().position(), (Vector3{40, 0, 0}));
+    elsewhere.transform().SetLocalScale({1, 1, 1});  // the same value: no move
+    elsewhere.transform().SetLocalPosition({0.25f, 0, 0});
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish", "hero<-fish"})) << "met again after leaving";
+    EXPECT_EQ(fish.GetComponent<BoxCollider>()->worldBounds(), (Rect{-0.25f, -0.5f, 1, 1}));
 }
 
 TEST_F(PhysicsTest, ALongStageOfStaticCollidersIsMetInOrderEachExactlyOnce) {
@@ -184,14 +216,14 @@ TEST_F(PhysicsTest, ALongStageOfStaticCollidersIsMetInOrderEachExactlyOnce) {
         Box(std::to_string(n).c_str(), n * 1.5f, (n % 3) * 0.3f, {0.4f, 0.4f});
     }
     for (int frame = 0; frame < 2000 * 3 / 2 * 4 + 400; ++frame) {
-        hero.transform().localPosition.x += 0.25f;
+        hero.transform().Translate({0.25f, 0, 0});
         world.Step();
     }
     ASSERT_EQ(met.size(), static_cast<std::size_t>(kCount));
     for (int i = 0; i < kCount; ++i) ASSERT_EQ(met[static_cast<std::size_t>(i)], i);
 
     // A box far wider than the rest, appearing with its left edge well behind the hero, is still met.
-    const float x = hero.transform().localPosition.x;
+    const float x = hero.transform().localPosition().x;
     Box("wide", x + 50, 0, {150, 1});
     world.Step();
     EXPECT_EQ(journal.back(), "hero<-wide");

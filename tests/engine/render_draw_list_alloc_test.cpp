@@ -45,11 +45,11 @@ protected:
         // 40 blocks of 50 sprites: a parent and 49 children each, in view, in mixed orders and depths.
         for (int block = 0; block < 40; ++block) {
             auto& parent = world.CreateObject("Block");
-            parent.transform().localPosition = {-8.0f + 0.4f * static_cast<float>(block), -4, 0};
+            parent.transform().SetLocalPosition({-8.0f + 0.4f * static_cast<float>(block), -4, 0});
             parent.AddComponent<engine::SpriteRenderer>("Sprites/Block");
             for (int i = 0; i < 49; ++i) {
                 auto& piece = world.CreateObject("Piece", &parent);
-                piece.transform().localPosition = {0, 0.16f * static_cast<float>(i), static_cast<float>(i % 7)};
+                piece.transform().SetLocalPosition({0, 0.16f * static_cast<float>(i), static_cast<float>(i % 7)});
                 auto& r = piece.AddComponent<engine::SpriteRenderer>(i % 2 ? "Sprites/Fish" : "Sprites/Snow");
                 r.sortingOrder = i % 5;
                 r.sharedMaterial = materials[static_cast<std::size_t>(i % 10)];

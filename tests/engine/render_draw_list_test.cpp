@@ -36,13 +36,13 @@ protected:
         engine::AddMediaServices(world, &backend, nullptr);
         GameObject& eye = world.CreateObject("Main Camera");
         eye.SetTag(Camera::kMainCameraTag);
-        eye.transform().localPosition = {0, 0, -10};
+        eye.transform().SetLocalPosition({0, 0, -10});
         camera = &eye.AddComponent<Camera>();
     }
 
     SpriteRenderer& Sprite(const std::string& name, Vector3 at = {}, GameObject* parent = nullptr) {
         GameObject& o = world.CreateObject(name, parent);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         return o.AddComponent<SpriteRenderer>("Sprites/" + name);
     }
 
@@ -173,8 +173,9 @@ TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
         EXPECT_EQ(q.pivot, (Vector2{0, 0.5f}));
     }
     // Scale, mirroring and turning come from the transform; the mirrored pivot keeps the picture in place.
-    s.transform().localScale = {-2, 1, 1};
-    s.transform().localEulerAngles.z = 30;
+    s.transform().SetLocalScale({-2, 1, 1});
+    s.transform().SetLocalEulerAngles(
+        {s.transform().localEulerAngles().x, s.transform().localEulerAngles().y, 30});
     {
         const QuadCommand& q = OnlyQuad();
         EXPECT_FLOAT_EQ(q.size.x, 2 * kPixelsPerUnit);
@@ -188,10 +189,12 @@ TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
     EXPECT_EQ(s.bounds(), (engine::Rect{1, 1.5f, 2, 1}));
     s.flipX = false;
     // The camera follows whatever the game moves it to.
-    camera->transform().localPosition.x = 3;
+    camera->transform().SetLocalPosition(
+        {3, camera->transform().localPosition().y, camera->transform().localPosition().z});
     EXPECT_FLOAT_EQ(OnlyQuad().position.x, 640 - 2 * kPixelsPerUnit);
     // A narrower field of view zooms in as a perspective camera would: 52 degrees shows tan 26 / tan 30.
-    camera->transform().localPosition.x = 0;
+    camera->transform().SetLocalPosition(
+        {0, camera->transform().localPosition().y, camera->transform().localPosition().z});
     camera->fieldOfView = 52;
     const float zoom = std::tan(30 * std::numbers::pi_v<float> / 180) / std::tan(26 * std::numbers::pi_v<float> / 180);
     EXPECT_NEAR(OnlyQuad().size.y, kPixelsPerUnit * zoom, 1e-3);

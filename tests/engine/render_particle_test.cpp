@@ -149,8 +149,9 @@ TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterAndFade) {
     local.Play();
 
     world.Step(30);
-    ps.transform().localPosition.x = 2;
-    local.transform().localPosition.x = 2;
+    ps.transform().SetLocalPosition({2, ps.transform().localPosition().y, ps.transform().localPosition().z});
+    local.transform().SetLocalPosition(
+        {2, local.transform().localPosition().y, local.transform().localPosition().z});
     EXPECT_FLOAT_EQ(ps.WorldPosition(ps.particles()[0]).x, 0);
     EXPECT_FLOAT_EQ(local.WorldPosition(local.particles()[0]).x, 2);
 

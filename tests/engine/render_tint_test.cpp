@@ -43,7 +43,7 @@ protected:
     engine::Light& Sun(Color color, float pitch) {
         auto& light = world.CreateObject("Sunlight").AddComponent<engine::Light>();
         light.color = color;
-        light.transform().localEulerAngles = {pitch, 0, 0};
+        light.transform().SetLocalEulerAngles({pitch, 0, 0});
         return light;
     }
 
@@ -82,7 +82,7 @@ TEST_F(TintTest, DayAndNightChangeTheTintOfLitPicturesOnly) {
     // the ambient colours.
     settings->ambientSkyColor = settings->ambientEquatorColor = settings->ambientGroundColor = {0.1f, 0.1f, 0.2f, 1};
     sun.color = {0.2f, 0.2f, 0.5f, 1};
-    sun.transform().localEulerAngles = {0, 0, 0};
+    sun.transform().SetLocalEulerAngles({0, 0, 0});
     auto night = Tints();
     ExpectColor(night[0], {0.5f * 0.3f, 0.5f * 0.3f, 0.7f, 0.8f});
     ExpectColor(night[1], {1, 0.5f, 1, 1});
@@ -91,7 +91,7 @@ TEST_F(TintTest, DayAndNightChangeTheTintOfLitPicturesOnly) {
     sun.SetEnabled(false);
     ExpectColor(Tints()[0], {0.05f, 0.05f, 0.2f, 0.8f});
     sun.SetEnabled(true);
-    sun.transform().localEulerAngles = {0, 90, 0};
+    sun.transform().SetLocalEulerAngles({0, 90, 0});
     ExpectColor(Tints()[0], {0.05f, 0.05f, 0.2f, 0.8f});
 }
 

@@ -20,7 +20,7 @@ protected:
 
     GameObject& Make(const char* name, Vector3 at = {}) {
         GameObject& o = world.CreateObject(name);
-        o.transform().localPosition = at;
+        o.transform().SetLocalPosition(at);
         return o;
     }
     std::int64_t frame() const { return world.time().frameCount; }
@@ -35,7 +35,7 @@ TEST_F(TweenTest, CallbacksRunInTheFrameTheTweenEndsInStartOrderAfterTheFinalVal
     std::vector<std::string> log;
     auto note = [&](const char* name, GameObject& o, float expectedX) {
         return [this, &log, name, object = &o, expectedX] {
-            EXPECT_EQ(object->transform().localPosition.x, expectedX) << name << " has its final value first";
+            EXPECT_EQ(object->transform().localPosition().x, expectedX) << name << " has its final value first";
             log.push_back(std::string(name) + "@" + std::to_string(frame()));
         };
     };
@@ -45,7 +45,7 @@ TEST_F(TweenTest, CallbacksRunInTheFrameTheTweenEndsInStartOrderAfterTheFinalVal
 
     world.Step(29);
     EXPECT_EQ(log, (std::vector<std::string>{"b@15"}));
-    EXPECT_LT(a.transform().localPosition.x, 3);
+    EXPECT_LT(a.transform().localPosition().x, 3);
     world.Step();
     EXPECT_EQ(log, (std::vector<std::string>{"b@15", "a@30", "c@30"}));
     EXPECT_EQ(Tweens().activeCount(), 0u);
@@ -57,8 +57,8 @@ TEST_F(TweenTest, DefaultEaseIsOutQuadAndSetEaseChangesIt) {
     TweenLocalMoveX(eased.transform(), 1, 1);
     TweenLocalMoveX(linear.transform(), 1, 1).SetEase(Ease::Linear);
     world.Step(30);
-    EXPECT_NEAR(eased.transform().localPosition.x, 0.75f, 1e-4);
-    EXPECT_NEAR(linear.transform().localPosition.x, 0.5f, 1e-4);
+    EXPECT_NEAR(eased.transform().localPosition().x, 0.75f, 1e-4);
+    EXPECT_NEAR(linear.transform().localPosition().x, 0.5f, 1e-4);
 }
 
 TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatTargetWithoutCallbacks) {
@@ -71,13 +71,13 @@ TEST_F(TweenTest, KillByTargetStopsEveryTweenOfThatTargetWithoutCallbacks) {
     TweenLocalMoveY(other.transform(), 1, 0.5f).OnComplete([&] { ++otherDone; });
 
     world.Step(6);
-    const Vector3 stoppedAt = body.transform().localPosition;
+    const Vector3 stoppedAt = body.transform().localPosition();
     KillTweens(body);
     EXPECT_EQ(Tweens().CountOf(body.handle()), 0u);
     world.Step(60);
     EXPECT_EQ(bodyDone, 0);
     EXPECT_EQ(otherDone, 1);
-    EXPECT_EQ(body.transform().localPosition, stoppedAt);
+    EXPECT_EQ(body.transform().localPosition(), stoppedAt);
 }
 
 TEST_F(TweenTest, CompleteByTargetJumpsToTheEndAndRunsCallbacksNow) {
@@ -86,7 +86,7 @@ TEST_F(TweenTest, CompleteByTargetJumpsToTheEndAndRunsCallbacksNow) {
     TweenLocalMove(body.transform(), {1, 2, 0}, 5).SetDelay(1).OnComplete([&] { ++done; });
     world.Step(3);
     Tweens().Complete(body.handle());
-    EXPECT_EQ(body.transform().localPosition, (Vector3{1, 2, 0}));
+    EXPECT_EQ(body.transform().localPosition(), (Vector3{1, 2, 0}));
     EXPECT_EQ(done, 1);
     world.Step(400);
     EXPECT_EQ(done, 1);
@@ -101,14 +101,14 @@ TEST_F(TweenTest, ScaledTweensFreezeAtTimeScaleZeroWhileUnscaledOnesRun) {
         unscaledDone = true;
     });
     world.Step(6);
-    const float frozenAt = scaled.transform().localPosition.x;
+    const float frozenAt = scaled.transform().localPosition().x;
     world.time().timeScale = 0;
     world.Step(24);
-    EXPECT_EQ(scaled.transform().localPosition.x, frozenAt);
+    EXPECT_EQ(scaled.transform().localPosition().x, frozenAt);
     EXPECT_TRUE(unscaledDone);
     world.time().timeScale = 1;
     world.Step(24);
-    EXPECT_EQ(scaled.transform().localPosition.x, 1);
+    EXPECT_EQ(scaled.transform().localPosition().x, 1);
 }
 
 TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenBegins) {
@@ -118,29 +118,30 @@ TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenBegins) {
         doneAt = static_cast<int>(frame());
     });
     world.Step(10);
-    EXPECT_EQ(o.transform().localPosition.x, 0);
-    o.transform().localPosition.x = 6;  // moved by other code during the delay
+    EXPECT_EQ(o.transform().localPosition().x, 0);
+    // moved by other code during the delay
+    o.transform().SetLocalPosition({6, o.transform().localPosition().y, o.transform().localPosition().z});
     world.Step(5);                       // frame 15: the delay is over, the tween is at its start
-    EXPECT_NEAR(o.transform().localPosition.x, 6, 1e-4);
+    EXPECT_NEAR(o.transform().localPosition().x, 6, 1e-4);
     world.Step(8);
-    EXPECT_NEAR(o.transform().localPosition.x, 6 + 4 * 8.0f / 15, 1e-3);
+    EXPECT_NEAR(o.transform().localPosition().x, 6 + 4 * 8.0f / 15, 1e-3);
     world.Step(7);
     EXPECT_EQ(doneAt, 30);
-    EXPECT_EQ(o.transform().localPosition.x, 10);
+    EXPECT_EQ(o.transform().localPosition().x, 10);
 }
 
 TEST_F(TweenTest, MoveByIsRelativeToWhereTheTransformIsWhenItBegins) {
     GameObject& o = Make("o", {-2, 1.1f, 0});
     TweenMoveBy(o.transform(), {0.4f, -4, 0}, 1.5f);
     world.Step(90);
-    EXPECT_NEAR(o.transform().localPosition.x, -1.6f, 1e-5);
-    EXPECT_NEAR(o.transform().localPosition.y, -2.9f, 1e-5);
+    EXPECT_NEAR(o.transform().localPosition().x, -1.6f, 1e-5);
+    EXPECT_NEAR(o.transform().localPosition().y, -2.9f, 1e-5);
 
     GameObject& p = Make("p", {5, 5, 0});
     TweenLocalMoveY(p.transform(), 1, 0.5f).SetRelative().SetDelay(0.5f);
-    p.transform().localPosition.y = 7;
+    p.transform().SetLocalPosition({p.transform().localPosition().x, 7, p.transform().localPosition().z});
     world.Step(60);
-    EXPECT_EQ(p.transform().localPosition.y, 8);
+    EXPECT_EQ(p.transform().localPosition().y, 8);
 }
 
 TEST_F(TweenTest, WorldMovesAndJumpsLandOnWorldTargetsUnderAMovingParent) {
@@ -149,7 +150,7 @@ TEST_F(TweenTest, WorldMovesAndJumpsLandOnWorldTargetsUnderAMovingParent) {
     TweenMove(star.transform(), {20, 5, 0}, 0.5f);
     world.Step(30);
     EXPECT_EQ(star.transform().position(), (Vector3{20, 5, 0}));
-    EXPECT_EQ(star.transform().localPosition, (Vector3{10, 5, 0}));
+    EXPECT_EQ(star.transform().localPosition(), (Vector3{10, 5, 0}));
 
     // One arc of height 2 (linear travel): the middle is 2 above the straight line, the end is exact.
     TweenJump(star.transform(), {30, 5, 0}, 2, 1, 1).SetEase(Ease::Linear);
@@ -184,7 +185,7 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndForeverNeverCompletes) {
             completed = true;
         });
         world.Step(c.frames);
-        EXPECT_NEAR(o.transform().localPosition.x, c.expected, 1e-3) << c.loops << " loops, " << c.frames << " frames";
+        EXPECT_NEAR(o.transform().localPosition().x, c.expected, 1e-3) << c.loops << " loops, " << c.frames << " frames";
         EXPECT_EQ(completed, c.completed) << c.loops << " loops, " << c.frames << " frames";
         KillTweens(o);
         world.Destroy(o);
@@ -220,16 +221,16 @@ TEST_F(TweenTest, CallbacksMayKillTweensAndStartNewOnesThatBeginNextFrame) {
         KillTweens(b);       // ends in this same frame, later in the order: no callback
         KillTweens(a);       // its own target: nothing left to kill
         TweenLocalMoveX(c.transform(), 1, 1.0f / 60).SetEase(Ease::Linear).OnComplete([&] { ++chainedDone; });
-        cAtEndOfFrame30 = c.transform().localPosition.x;
+        cAtEndOfFrame30 = c.transform().localPosition().x;
     });
     TweenLocalMoveX(b.transform(), 1, 0.5f).OnComplete([&] { ++bDone; });
     world.Step(30);
     EXPECT_EQ(bDone, 0);
     EXPECT_EQ(cAtEndOfFrame30, 0);
-    EXPECT_EQ(c.transform().localPosition.x, 0) << "a tween started in a callback waits for the next frame";
+    EXPECT_EQ(c.transform().localPosition().x, 0) << "a tween started in a callback waits for the next frame";
     EXPECT_EQ(chainedDone, 0);
     world.Step();
-    EXPECT_EQ(c.transform().localPosition.x, 1);
+    EXPECT_EQ(c.transform().localPosition().x, 1);
     EXPECT_EQ(chainedDone, 1);
 }
 
@@ -243,12 +244,12 @@ TEST_F(TweenTest, AChainOfJumpMovesRunsEachLegInTurn) {
         });
     });
     world.Step(15);
-    EXPECT_EQ(body.transform().localPosition.y, 1.1f);
+    EXPECT_EQ(body.transform().localPosition().y, 1.1f);
     world.Step(6);  // inside the fall's delay
-    EXPECT_EQ(body.transform().localPosition.y, 1.1f);
+    EXPECT_EQ(body.transform().localPosition().y, 1.1f);
     world.Step(30);
     EXPECT_EQ(landedAt, (std::vector<std::int64_t>{15 + 6 + 15}));
-    EXPECT_EQ(body.transform().localPosition, (Vector3{-2, 0, 0}));
+    EXPECT_EQ(body.transform().localPosition(), (Vector3{-2, 0, 0}));
 }
 
 TEST_F(TweenTest, ValueTweensDriveGettersAndSetters) {

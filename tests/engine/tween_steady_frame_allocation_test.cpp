@@ -79,7 +79,7 @@ TEST(TweenSteadyFrames, ARunningStageAllocatesNothingPerFrame) {
     GameObject& hero = world.CreateObject("hero");
     hero.AddComponent<Rigidbody>();
     GameObject& body = world.CreateObject("body", &hero);
-    body.transform().localPosition = {-2, 0, 0};
+    body.transform().SetLocalPosition({-2, 0, 0});
     body.AddComponent<BoxCollider>(Vector2{0.8f, 1});
     GameObject& model = world.CreateObject("model", &body);
     Animator& anime = model.AddComponent<Animator>(controller);
@@ -88,7 +88,7 @@ TEST(TweenSteadyFrames, ARunningStageAllocatesNothingPerFrame) {
     // 2,000 pickups, half of them bobbing forever as pickups do.
     for (int i = 0; i < 2000; ++i) {
         GameObject& pickup = world.CreateObject("pickup");
-        pickup.transform().localPosition = {2.0f + i * 0.6f, static_cast<float>(i % 2), 0};
+        pickup.transform().SetLocalPosition({2.0f + i * 0.6f, static_cast<float>(i % 2), 0});
         pickup.AddComponent<BoxCollider>(Vector2{0.3f, 0.3f});
         if (i % 2 == 0)
             TweenLocalMoveY(pickup.transform(), 0.2f, 0.5f).SetRelative().SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutSine);

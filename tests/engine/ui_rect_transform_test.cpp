@@ -15,7 +15,7 @@ using testing::UiWorld;
 
 struct Placement {
     Vector2 anchorMin, anchorMax, pivot, position, size;
-    Vector2 scale{1, 1};  // the object's Transform localScale
+    Vector2 scale{1, 1};  // the object's Transform localScale()
 };
 
 struct RectCase {
@@ -33,7 +33,7 @@ void Place(RectTransform& rt, const Placement& p) {
     rt.pivot = p.pivot;
     rt.anchoredPosition = p.position;
     rt.sizeDelta = p.size;
-    rt.transform().localScale = {p.scale.x, p.scale.y, 1};
+    rt.transform().SetLocalScale({p.scale.x, p.scale.y, 1});
 }
 
 void ExpectNear(const Rect& actual, const Rect& expected, const std::string& name) {

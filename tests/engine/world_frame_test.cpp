@@ -178,13 +178,13 @@ TEST(WorldFrame, DisabledComponentGetsNoUpdateButObjectStays) {
 TEST(WorldFrame, SetParentKeepsWorldPositionAndFollowsActivation) {
     World world;
     GameObject& parent = world.CreateObject("parent");
-    parent.transform().localPosition = {10, 5, 0};
-    parent.transform().localScale = {2, 2, 1};
+    parent.transform().SetLocalPosition({10, 5, 0});
+    parent.transform().SetLocalScale({2, 2, 1});
     GameObject& child = world.CreateObject("child");
-    child.transform().localPosition = {12, 7, 0};
+    child.transform().SetLocalPosition({12, 7, 0});
     child.SetParent(&parent);
-    EXPECT_FLOAT_EQ(child.transform().localPosition.x, 1);
-    EXPECT_FLOAT_EQ(child.transform().localPosition.y, 1);
+    EXPECT_FLOAT_EQ(child.transform().localPosition().x, 1);
+    EXPECT_FLOAT_EQ(child.transform().localPosition().y, 1);
     EXPECT_FLOAT_EQ(child.transform().position().x, 12);
     parent.SetActive(false);
     EXPECT_FALSE(child.activeInHierarchy());
@@ -195,14 +195,14 @@ TEST(WorldFrame, SetParentKeepsWorldPositionAndFollowsActivation) {
 TEST(WorldFrame, WorldPositionAndScaleAgreeWithTheSeparateQueries) {
     World world;
     GameObject& a = world.CreateObject("a");
-    a.transform().localPosition = {3, 1, 0};
-    a.transform().localScale = {2, 0.5f, 1};
-    a.transform().localEulerAngles = {0, 0, 90};
+    a.transform().SetLocalPosition({3, 1, 0});
+    a.transform().SetLocalScale({2, 0.5f, 1});
+    a.transform().SetLocalEulerAngles({0, 0, 90});
     GameObject& b = world.CreateObject("b", &a);
-    b.transform().localPosition = {1, 2, 0};
-    b.transform().localScale = {3, 3, 1};
+    b.transform().SetLocalPosition({1, 2, 0});
+    b.transform().SetLocalScale({3, 3, 1});
     GameObject& c = world.CreateObject("c", &b);
-    c.transform().localPosition = {0.5f, -1, 0};
+    c.transform().SetLocalPosition({0.5f, -1, 0});
     engine::Vector3 position, scale;
     c.transform().WorldPositionAndScale(position, scale);
     const engine::Vector3 expected = c.transform().position();

@@ -10,8 +10,9 @@
 #include "engine/crypto/payload_cipher.h"
 #include "server/server_config.h"
 #include "server/services/account_service.h"
+#include "server/services/jpeg_check.h"
 #include "server/services/save_records.h"
-#include "server/store/sqlite_store.h"
+#include "tests/server/test_store.h"
 #include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -49,7 +50,7 @@ protected:
         config_.accounts.verifyResendSeconds = 30;
         config_.accounts.sessionIdleDays = 2;
         std::filesystem::create_directories(config_.dataDir);
-        store_ = std::make_unique<server::SqliteStore>(config_.databasePath());
+        store_ = test_support::OpenTestStore(config_.databasePath());
         configService_ = std::make_unique<server::ConfigService>(config_.tablesDir, config_.cipher);
         accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_, [this] { return now_; });
     }
@@ -111,7 +112,7 @@ protected:
 
     test_support::TempFolder folder_;
     server::ServerConfig config_;
-    std::unique_ptr<server::SqliteStore> store_;
+    std::unique_ptr<server::Store> store_;
     std::unique_ptr<server::ConfigService> configService_;
     std::unique_ptr<AccountService> accounts_;
     std::int64_t now_ = 1'700'000'000;
@@ -274,7 +275,13 @@ TEST_F(AccountServiceTest, PicturesAreCheckedAndTheRefreshCarriesOneTheGameDoesN
     EXPECT_EQ(Record(a.sekey, 1)[15], "1,3");
     EXPECT_EQ(accounts_->SetPicture(a.sekey, "100"), "-3");
 
-    std::string form(test_pictures::kTinyJpegBase64);
+    // The game's form of a 128 × 128 photo with a comment segment slipped in after its start: the picture
+    // is kept, the comment is not.
+    auto photo = engine::Base64Decode(std::string(test_pictures::kAvatarJpegBase64)).value();
+    const std::string secret = "where I live";
+    const std::string segment = std::string("\xFF\xFE\x00", 3) + static_cast<char>(secret.size() + 2) + secret;
+    photo.insert(photo.begin() + 2, segment.begin(), segment.end());
+    std::string form = engine::Base64Encode(photo);
     for (char& c : form) c = c == '+' ? '-' : c == '=' ? '~' : c;
     EXPECT_EQ(accounts_->SetPicture(a.sekey, form), "2");
     const std::string withPicture = Record(a.sekey, 1)[15];
@@ -282,9 +289,19 @@ TEST_F(AccountServiceTest, PicturesAreCheckedAndTheRefreshCarriesOneTheGameDoesN
     std::string back = withPicture.substr(2);
     while (back.size() % 4) back.push_back('=');
     for (char& c : back) c = c == '-' ? '+' : c;
-    EXPECT_EQ(back, test_pictures::kTinyJpegBase64);
+    const auto kept = engine::Base64Decode(back);
+    ASSERT_TRUE(kept);
+    const server::JpegSize size = server::CheckJpeg(*kept);
+    EXPECT_EQ(size.width, 128);
+    EXPECT_EQ(size.height, 128);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()).find(secret), std::string::npos);
     EXPECT_EQ(Record(a.sekey, 2)[15], "2,");  // the game has version 2 already
 
+    // A real JPEG of another size, one cut short, one damaged inside its scan.
+    EXPECT_EQ(accounts_->SetPicture(a.sekey, std::string(test_pictures::kTinyJpegBase64)), "-3");
+    auto cut = engine::Base64Decode(std::string(test_pictures::kAvatarJpegBase64)).value();
+    cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(cut.size() / 2), cut.end() - 2);
+    EXPECT_EQ(accounts_->SetPicture(a.sekey, engine::Base64Encode(cut)), "-3");
     const std::string notJpeg = engine::Base64Encode(std::vector<std::uint8_t>(200, 0x42));
     EXPECT_EQ(accounts_->SetPicture(a.sekey, notJpeg), "-3");
     EXPECT_EQ(accounts_->SetPicture(a.sekey, "@@@@"), "-3");

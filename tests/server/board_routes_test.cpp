@@ -71,7 +71,7 @@ TEST_F(BoardRoutesTest, SignedResultPutsThePlayerOnBothBoards) {
     // Before the upload the player is on neither board; after it first on both.
     EXPECT_EQ(board_client::ReadRows(blocks[0]), (std::vector<Row>{{kNoRank, a.name, 0}}));
     EXPECT_EQ(board_client::ReadRows(blocks[1]), (std::vector<Row>{{kNoRank, a.name, 0}}));
-    EXPECT_EQ(blocks[2], "");
+    EXPECT_EQ(board_client::Split(blocks[2], '\n').size(), 1u);  // the friend list: the server's time, no friends
     EXPECT_EQ(board_client::ReadRows(blocks[3]), (std::vector<Row>{{1, a.name, 5000}, {1, a.name, 5000}}));
     // The game reads the new total from the line before the last of the fifth block.
     ASSERT_TRUE(blocks[4].ends_with("\n"));

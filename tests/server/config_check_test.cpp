@@ -10,6 +10,7 @@
 
 #include "engine/crypto/payload_cipher.h"
 #include "server/server_config.h"
+#include "server/services/file_store.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -199,6 +200,53 @@ TEST(ServerProcess, AnInterruptStopsItEvenWhenStartedWithInterruptsIgnored) {
     EXPECT_EQ(server->Get("/?r=config/check&version=1").status, 200);
     EXPECT_EQ(server->Stop(), 0);
     EXPECT_NE(server->errorOutput().find("SIGINT: stopping"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The remote file store beside the tables: published pictures are served whole with their type; names that
+// could reach another file, links, folders and oversized files are not served.
+TEST(RemoteFileStore, ServesPublishedFilesAndNothingOutsideItsVersionFolders) {
+    test_support::ServerProcess server;
+    const auto files = server.dataDir() / "files";
+    const std::string picture("\xff\xd8\xff\xe0picture-bytes\0end", 20);
+    WriteText(files / "v1" / "pic.jpg", picture);
+    WriteText(files / "v1" / "Pic.PNG", "png");
+    WriteText(files / "secret.txt", "not in a version folder");
+    WriteText(files / "v1" / ".hidden", "hidden");
+    WriteText(files / "v1" / "big.jpg", std::string(server::FileStore::kLargestFile + 1, 'x'));
+    std::filesystem::create_directories(files / "v1" / "folder.jpg");
+    std::filesystem::create_symlink(files / "secret.txt", files / "v1" / "link.jpg");
+
+    const auto served = server.Get("/files/v1/pic.jpg");
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, picture);
+    EXPECT_EQ(server.Get("/files/v1/Pic.PNG").body, "png");
+
+    for (const char* path : {"/files/v1/missing.jpg", "/files/v1/.hidden", "/files/v1/big.jpg", "/files/v1/folder.jpg",
+                             "/files/v1/link.jpg", "/files/v1/..%2Fsecret.txt", "/files/v1/%2e%2e", "/files/x1/pic.jpg",
+                             "/files/v12345/pic.jpg", "/files/v1/pic.jpg%00.txt", "/files/v1/a%20b.jpg", "/files/v1/",
+                             "/files/secret.txt"}) {
+        const auto reply = server.Get(path);
+        EXPECT_EQ(reply.status, 404) << path;
+        EXPECT_EQ(reply.body, "-404") << path;
+    }
+}
+
+TEST(RemoteFileStore, NamesAreCheckedBeforeAnyPathIsMade) {
+    struct Case {
+        std::string folder;
+        std::string name;
+        bool served;
+    };
+    const Case cases[] = {{"v1", "pic.png", true}, {"v0042", "a-b_c.jpeg", true}, {"v", "pic.png", false},
+                          {"v1a", "pic.png", false}, {"../v1", "pic.png", false}, {"v1", "..", false},
+                          {"v1", "a/b", false}, {"v1", "", false}, {"v1", std::string(101, 'a'), false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(server::FileStore::IsVersionFolder(c.folder) && server::FileStore::IsPlainFileName(c.name), c.served)
+            << c.folder << "/" << c.name;
 }
 
 }  // namespace

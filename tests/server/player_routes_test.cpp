@@ -119,7 +119,7 @@ TEST_F(PlayerRoutesTest, MissingOrMalformedParametersAreBadRequests) {
 TEST_F(PlayerRoutesTest, APictureTravelsAsAPostFormField) {
     const Account a = Create();
     httplib::Client client(server_.host(), server_.port());
-    std::string pic(test_pictures::kTinyJpegBase64);
+    std::string pic(test_pictures::kAvatarJpegBase64);
     for (char& c : pic) c = c == '+' ? '-' : c == '=' ? '~' : c;
     const auto reply = client.Post(("/?r=player/pic&sekey=" + a.sekey).c_str(), httplib::Params{{"pic", pic}});
     ASSERT_TRUE(reply);

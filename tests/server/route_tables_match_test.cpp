@@ -35,12 +35,8 @@ ClientRoute AsServerSees(const ServerRoute& route) {
     return out;
 }
 
-// Called by the game, answered by no server route yet (friends; the developer panel's two helpers).
-const std::set<std::string> kNotServedYet = {
-    "lb/friend-high", "lb/friend-total", "friend/list",   "friend/add",         "friend/confirm",
-    "friend/reject",  "friend/cancel",   "friend/remove", "friend/resend",      "friend/nickname",
-    "friend/avatar",  "friend/cheat-add", "player/cheat-delete",
-};
+// Called by the game, answered by no server route yet (the developer panel's two helpers).
+const std::set<std::string> kNotServedYet = {"friend/cheat-add", "player/cheat-delete"};
 
 const ClientRoute* FindClient(const std::vector<ClientRoute>& routes, std::string_view name) {
     for (const ClientRoute& r : routes)

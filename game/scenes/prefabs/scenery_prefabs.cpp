@@ -122,11 +122,11 @@ void BuildPiece(World& world, GameObject& layerObject, const Layer& layer, const
     const float rightEdge = (1 - piece.sprite->pivot.x) * piece.size.x;
     const float originShift = moves ? rightEdge + kPassMargin : 0;
     GameObject& holder = world.CreateObject(piece.sprite->name, &layerObject);
-    holder.transform().localPosition = {x + originShift, piece.at.y, moves ? 0 : kSkyDepth};
+    holder.transform().SetLocalPosition({x + originShift, piece.at.y, moves ? 0 : kSkyDepth});
     const float offset = moves ? layer.period * static_cast<float>(layer.copies) : 0;
 
     GameObject& look = world.CreateObject("Look", &holder);
-    look.transform().localPosition = {-originShift, 0, 0};
+    look.transform().SetLocalPosition({-originShift, 0, 0});
     engine::SpriteRenderer& renderer = AddSprite(look, *piece.sprite, piece.size, layer.order);
     // The holder carries the jump and the picture's day and night; the lights ride along as its child.
     AddDayNight(holder, renderer, *piece.sprite, piece.dayOnly, offset);

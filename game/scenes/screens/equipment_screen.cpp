@@ -77,7 +77,7 @@ void BuildEquipmentScreen(World& world, GameObject& canvas, GameObject& title, e
     equip.pages = LoadPages(world);
     for (std::size_t page = 0; page < equip.pages.size() && page < equip.anchors.size(); ++page) {
         GameObject& anchor = world.CreateObject(equip.pages[page].name + "Anchor", &body.gameObject());
-        anchor.transform().localPosition = {equip.pages[page].offset.x, equip.pages[page].offset.y, -0.01f};
+        anchor.transform().SetLocalPosition({equip.pages[page].offset.x, equip.pages[page].offset.y, -0.01f});
         equip.anchors[page] = &anchor.transform();
     }
     equip.titleUI = &title;

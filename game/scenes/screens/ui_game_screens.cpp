@@ -9,6 +9,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/screens/account_dialogs.h"
+#include "game/scenes/screens/friends_screen.h"
 #include "game/scenes/screens/leaderboard_screens.h"
 #include "game/scenes/screens/reward_screens.h"
 #include "game/scenes/screens/ui_screen_parts.h"
@@ -37,11 +38,17 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildPausePanel(world, canvas, flow, ui);
     BuildResultScreen(world, canvas, ui);
     BuildStatPanel(world, canvas);
+    // The account dialogs and their popup, on a canvas of their own above the HUD; before the profile
+    // screen, which hands the account its photo panels.
+    TarnCore::Account::AccountDialogs::Build(world);
+    // The fifth of the title's round buttons (84 units) along its top-left edge.
+    BuildProfileScreen(world, canvas, *ui.titleUI, 18 + 4 * (84 + 14), 84);
     LeaderboardScreens::Build(world, canvas, ui);  // the boards of the result, the full board screen
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
-    TarnCore::Account::AccountDialogs::Build(world);  // the account dialogs and their popup, above the HUD
     BuildLoadingOverlay(world);
+    BuildAdScreens(world, *ui.titleUI);
     heartsObject.SetActive(true);
+    FriendsScreen::Build(world, ui.titleUI);  // after the hearts: the friend bonus joins their refills
     uiObject.SetActive(true);
 
     screens.themeButton = title.themeButton;

@@ -99,11 +99,11 @@ LoadingManager& BuildLoadingOverlay(World& world) {
     // the scene is reached through the loading scene, the track rides on the arrival curtain and lifts with it.
     GameObject& trackParent = LoadingManager::loadingState == 1 ? fromLoad : canvas;
     GameObject& track = Element(world, "Track", trackParent, {0.5f, 0}, {0, 150}, {1, 1});
-    track.transform().localScale = {kTrackUnit, kTrackUnit, 1};
+    track.transform().SetLocalScale({kTrackUnit, kTrackUnit, 1});
     engine::Image& figure = Picture(world, "Runner", track, "", {0.5f, 0.5f}, {}, {1.7f, 1.7f});
-    figure.gameObject().transform().localPosition = {kRunnerRest, 0, 0};
+    figure.gameObject().transform().SetLocalPosition({kRunnerRest, 0, 0});
     auto& frames = figure.gameObject().AddComponent<SpriteFrames>();
-    const auto* prefs = world.FindService<engine::Prefs>();
+    const auto* prefs = engine::FindPlayerPrefs();
     const int character = prefs ? prefs->GetInt(RunnerManager::kCharacterKey, RunnerManager::kStartingCharacter)
                                 : RunnerManager::kStartingCharacter;
     for (int i = 0; i < 4; ++i) frames.frames.push_back(CharacterFrame(character, i));

@@ -44,6 +44,11 @@ void BuildHeartScreens(engine::World& world, engine::GameObject& canvas, engine:
 void BuildEquipmentScreen(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
                           engine::Transform& body);
 
+// The profile menu, the avatar picker, the gallery prompt and the photo editor (ProfileUI, all hidden),
+// and the title's round button at titleButtonX (from the top-left) that opens the menu.
+void BuildProfileScreen(engine::World& world, engine::GameObject& canvas, engine::GameObject& title,
+                        float titleButtonX, float titleButtonSize);
+
 // The result panel (ResultUI, hidden) and the statistics panel (StatUI, hidden).
 void BuildResultScreen(engine::World& world, engine::GameObject& canvas, UIManager& ui);
 void BuildStatPanel(engine::World& world, engine::GameObject& canvas);
@@ -53,5 +58,8 @@ void BuildStatPanel(engine::World& world, engine::GameObject& canvas);
 LoadingManager& BuildLoadingOverlay(engine::World& world);
 // The loading scene's picture: the leaving overlay's look, at rest.
 void BuildLoadingPicture(engine::World& world, engine::GameObject& canvas);
+// The ads and promotions: the game's own full-screen picture and the desktop ad network's ads on a canvas
+// above everything, the promotion icon on `title`, and the two promotion managers.
+void BuildAdScreens(engine::World& world, engine::GameObject& title);
 // The UI canvas every screen sits on (reference 1280 × 720, scaled with the screen's height).
 engine::GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder);

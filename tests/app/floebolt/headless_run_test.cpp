@@ -45,7 +45,7 @@ TEST(HeadlessRun, TheSameSeedAndInputGiveTheSameRunFrameForFrame) {
         for (int f = 0; f < 40 * 60; ++f) {
             game.Step();
             const auto& runner = RunnerManager::Instance();
-            positions.push_back(runner.pos + 1000 * runner.runnerRoot->localPosition.y);
+            positions.push_back(runner.pos + 1000 * runner.runnerRoot->localPosition().y);
         }
         return std::make_pair(positions, RunSummary::Collect(game.world(), seed));
     };

@@ -64,7 +64,7 @@ private:
 
 engine::SpriteRenderer& AddSprite(World& world, const char* name, const char* sprite, engine::Vector3 at, Vector2 size) {
     GameObject& object = world.CreateObject(name);
-    object.transform().localPosition = at;
+    object.transform().SetLocalPosition(at);
     auto& renderer = object.AddComponent<engine::SpriteRenderer>(sprite ? sprite : "", size);
     return renderer;
 }
@@ -96,7 +96,7 @@ void AddDemoServices(World& world, engine::RenderBackend* render, engine::AudioB
 void BuildDemoScene(World& world) {
     GameObject& eye = world.CreateObject("Main Camera");
     eye.SetTag(engine::Camera::kMainCameraTag);
-    eye.transform().localPosition = {0, 0, -10};
+    eye.transform().SetLocalPosition({0, 0, -10});
     auto& camera = eye.AddComponent<engine::Camera>();
     camera.viewHeight = 10;  // 72 pixels a unit on a 720-pixel screen
     camera.backgroundColor = Color::Black();
@@ -111,7 +111,7 @@ void BuildDemoScene(World& world) {
     AddSprite(world, "Plain box", nullptr, {-6, -3, 0}, {1, 1}).color = DemoLayout::kBoxColor;
     GameObject& turned = AddSprite(world, "Turned box", nullptr, {5, -2.5f, 0}, {2, 1}).gameObject();
     turned.GetComponent<engine::SpriteRenderer>()->color = Color::Hex(0xd04030);
-    turned.transform().localEulerAngles = {0, 0, 30};
+    turned.transform().SetLocalEulerAngles({0, 0, 30});
 
     GameObject& ui = world.CreateObject("Canvas");
     engine::RectTransform::Of(ui);

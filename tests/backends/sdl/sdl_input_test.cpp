@@ -12,6 +12,7 @@
 #include "engine/input/input.h"
 #include "engine/input/input_services.h"
 #include "engine/input/screen.h"
+#include "engine/platform/file_drops.h"
 #include "engine/render/media_services.h"
 #include "engine/render/render_system.h"
 #include "tests/backends/sdl/sdl_fixture.h"
@@ -175,6 +176,21 @@ public:
     std::vector<bool> seen;
     void OnApplicationFocus(bool focused) override { seen.push_back(focused); }
 };
+
+TEST_F(SdlInputTest, AFileDroppedOnTheWindowReachesTheGame) {
+    auto& drops = world.AddService<engine::FileDrops>();
+    std::vector<std::string> heard;
+    drops.OnFileDropped.Subscribe([&](const std::filesystem::path& file) { heard.push_back(file.string()); });
+    SDL_Event drop{};
+    drop.type = SDL_DROPFILE;
+    drop.drop.file = SDL_strdup("/home/player/Pictures/code.png");  // SDL's to free, as a real drop's
+    input->Handle(drop);
+    SDL_Event empty{};
+    empty.type = SDL_DROPFILE;
+    input->Handle(empty);
+    EXPECT_EQ(heard, std::vector<std::string>{"/home/player/Pictures/code.png"});
+    EXPECT_EQ(drops.last(), "/home/player/Pictures/code.png");
+}
 
 TEST_F(SdlInputTest, LosingFocusTellsTheGameOnceAndLiftsWhatIsHeld) {
     auto& log = world.CreateObject("Focus").AddComponent<FocusLog>();

@@ -1,6 +1,6 @@
 // The SDL renderer's drawing: SVG art rasterised once per size bucket and copied at a steady drawn size,
-// pictures from pixels, turning, flipping and uv parts, clipping, alpha, and a missing sprite drawn as its
-// tinted box.
+// pictures from pixels, turning, flipping and uv parts, run-time textures made, replaced and released,
+// clipping, alpha, and a missing sprite drawn as its tinted box.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,7 +9,10 @@
 
 #include "backends/sdl/sdl_render_backend.h"
 #include "backends/sdl/sprite_textures.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
+#include "engine/render/media_services.h"
+#include "engine/render/runtime_textures.h"
 #include "tests/backends/sdl/sdl_fixture.h"
 
 namespace sdltest {
@@ -158,6 +161,31 @@ TEST_F(SdlRenderBackendTest, PicturesFromPixelsKeepTheirRowsUvPartsAndFlips) {
     check(frame, 300, green, red, white, blue);
     check(frame, 600, blue, white, red, green);
     check(frame, 900, red, red, blue, blue);
+}
+
+TEST_F(SdlRenderBackendTest, RunTimeTexturesShowTheirPixelsUntilReleased) {
+    engine::World world;
+    engine::AddMediaServices(world, &render(), nullptr);
+    auto& textures = world.Get<engine::RuntimeTextures>();
+    const auto solid = [](int side, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::vector<std::uint8_t> rgba;
+        for (int i = 0; i < side * side; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+        return rgba;
+    };
+    const engine::TextureId id = textures.Create(4, 4, solid(4, 0, 200, 0));
+    const auto drawn = [&] { return Draw([&] { render().DrawQuad(Quad(textures.SpriteOf(id), {100, 100}, {64, 64})); }); };
+    const std::size_t before = render().sprites().pictureCount();
+    EXPECT_TRUE(Frame::Near(drawn().At(130, 130), Color::Hex(0x00c800), 8));
+
+    ASSERT_TRUE(textures.Replace(id, 8, 8, solid(8, 200, 0, 200)));  // a camera frame of another size
+    EXPECT_TRUE(Frame::Near(drawn().At(130, 130), Color::Hex(0xc800c8), 8)) << Show(drawn().At(130, 130));
+
+    const engine::SpriteId sprite = textures.SpriteOf(id);
+    textures.Release(id);
+    EXPECT_EQ(render().sprites().pictureCount(), before - 1);
+    // The freed slot draws as a missing sprite would: its box in the tint.
+    const Frame after = Draw([&] { render().DrawQuad(Quad(sprite, {100, 100}, {64, 64}, Color::Hex(0x303030))); });
+    EXPECT_TRUE(Frame::Near(after.At(130, 130), Color::Hex(0x303030), 4)) << Show(after.At(130, 130));
 }
 
 TEST_F(SdlRenderBackendTest, QuadsTurnCounterClockwiseAboutTheirPivot) {

@@ -98,7 +98,7 @@ TEST_F(AccountUITest, ClosingAnErrorKeepsTheDialogAndClosingASuccessEndsTheLayer
     EXPECT_EQ(game_.Popup(), "player/name -77");
     const std::string word[] = {"word", "Darn"};
     ui().ShowError("badword", word);
-    EXPECT_EQ(game_.Popup(), "Names cannot contain “Darn”. Please choose another name.");
+    EXPECT_EQ(game_.Popup(), "“Darn” is not allowed. Please choose other words.");
 }
 
 TEST_F(AccountUITest, AVerifiedCodeOpensTheDialogOfTheFlowItBelongsTo) {

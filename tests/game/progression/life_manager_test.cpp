@@ -60,6 +60,7 @@ protected:
         world_->clock().Freeze(now);
         ads_ = &world_->CreateObject("Ads").AddComponent<TestAds>();
         ads_->hasVideo = videoAtLaunch;
+        ads_->isInited = true;  // its network has started
         world_->LoadSceneNow(scenes::kGame);
         world_->Step();
     }

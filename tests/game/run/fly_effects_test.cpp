@@ -15,7 +15,7 @@ TEST(HeartFly, HeartsFlyInTurnThenTheEffectHides) {
     engine::World world;
     engine::AddMotionServices(world);
     engine::GameObject& end = world.CreateObject("End");
-    end.transform().localPosition = {10, 5, 0};
+    end.transform().SetLocalPosition({10, 5, 0});
     engine::GameObject& effect = world.CreateObject("Hearts");
     effect.SetActive(false);
     auto& fly = effect.AddComponent<HeartFly>();
@@ -30,7 +30,7 @@ TEST(HeartFly, HeartsFlyInTurnThenTheEffectHides) {
     EXPECT_LT(fly.hearts[2]->position().x, 10) << "the last one is still on its way";
     EXPECT_TRUE(effect.activeSelf());
     world.Step(90);
-    EXPECT_EQ(fly.hearts[2]->localScale.x, 0);
+    EXPECT_EQ(fly.hearts[2]->localScale().x, 0);
     EXPECT_FALSE(effect.activeSelf()) << "1 s after the last heart the effect hides";
 }
 
@@ -38,7 +38,7 @@ TEST(StarFly, JumpsToItsTargetStopsEmittingAndIsDestroyedTwoSecondsLater) {
     engine::World world;
     engine::AddMotionServices(world);
     engine::GameObject& target = world.CreateObject("Target");
-    target.transform().localPosition = {4, 2, 0};
+    target.transform().SetLocalPosition({4, 2, 0});
     engine::GameObject& star = world.CreateObject("Star");
     auto& own = star.AddComponent<engine::ParticleSystem>();
     auto& child = world.CreateObject("Sparkle", &star).AddComponent<engine::ParticleSystem>();

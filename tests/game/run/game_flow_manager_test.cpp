@@ -23,6 +23,7 @@ T& Pickup(RunWorld& w, const char* name) {
     auto& pickup = o.AddComponent<T>();
     pickup.normal = &w.world->CreateObject("Normal", &o);
     pickup.bonus = &w.world->CreateObject("Bonus", &o);
+    w.flow->AttachPiece(o);
     pickup.Cleanup();
     return pickup;
 }

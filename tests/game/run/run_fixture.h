@@ -65,8 +65,9 @@ public:
         runnerObject.AddComponent<engine::Rigidbody>();
         runner = &runnerObject.AddComponent<RunnerManager>();
         engine::GameObject& body = world->CreateObject("RunnerRoot", &runnerObject);
-        body.transform().localPosition = {RunnerMoves::kBodyOffsetX, 0, 0};
+        body.transform().SetLocalPosition({RunnerMoves::kBodyOffsetX, 0, 0});
         runner->runnerRoot = &body.transform();
+        flow->runner = runner;
         const RunnerModel::Shapes shapes;
         runner->runCollider = &world->CreateObject("RunCollider", &body);
         runner->runCollider->AddComponent<engine::BoxCollider>(shapes.run.size, shapes.run.center);
@@ -84,7 +85,7 @@ public:
 
     engine::Input& input() { return world->Get<engine::Input>(); }
     engine::Screen& screen() { return world->Get<engine::Screen>(); }
-    float height() const { return runner->runnerRoot->localPosition.y; }
+    float height() const { return runner->runnerRoot->localPosition().y; }
     void Step(int frames = 1) { world->Step(frames); }
     // Steps until the predicate holds; the number of frames it took, or -1 after `limit` frames.
     template <class F>

@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/log/log.h"
 #include "game/run/detect_die.h"
+#include "game/run/detect_fish.h"
 #include "game/run/detect_hole.h"
+#include "game/run/detect_roll.h"
 #include "run_fixture.h"
 
 namespace {
@@ -46,7 +49,7 @@ TEST(RunnerManager, MovesByTheSharedSpeedAndCountsDistanceFromStart) {
     w.flow->StartGame();
     w.Step(60);
     EXPECT_NEAR(w.runner->GetPosForStat(), 5.0f, 1e-3);
-    EXPECT_EQ(w.runner->transform().localPosition.x, w.runner->pos);
+    EXPECT_EQ(w.runner->transform().localPosition().x, w.runner->pos);
 }
 
 TEST(RunnerManager, ATapJumpsToTheTopAndLandsAfterRiseAirAndFall) {
@@ -227,7 +230,9 @@ TEST(RunnerManager, AHitDuringAHighJumpDropsTheBodyInAQuarterSecondPerUnitThenSt
     w.StepUntil([&] { return w.height() >= 2.0f; });
     const float from = w.height();
     engine::GameObject& rock = w.world->CreateObject("Rock");
-    rock.AddComponent<Detect_Die>().Detected();
+    rock.AddComponent<Detect_Die>();
+    w.flow->AttachPiece(rock);
+    rock.GetComponent<Detect_Die>()->Detected();
     EXPECT_EQ(w.runner->runState, RunnerState::Die);
     EXPECT_EQ(w.runner->runnerAnime->GetInteger("die"), 1);
     EXPECT_EQ(GameFlowManager::speed, 0);
@@ -247,8 +252,11 @@ TEST(RunnerManager, WithCanDieOffObstaclesAndHolesOnlyCount) {
     RunnerManager::canDie = false;
     const int before = Detect::dieCount;
     engine::GameObject& hazards = w.world->CreateObject("Hazards");
-    hazards.AddComponent<Detect_Die>().Detected();
-    hazards.AddComponent<Detect_Hole>().Detected();
+    hazards.AddComponent<Detect_Die>();
+    hazards.AddComponent<Detect_Hole>();
+    w.flow->AttachPiece(hazards);
+    hazards.GetComponent<Detect_Die>()->Detected();
+    hazards.GetComponent<Detect_Hole>()->Detected();
     EXPECT_EQ(Detect::dieCount, before + 2);
     EXPECT_EQ(w.runner->runState, RunnerState::Run);
     EXPECT_TRUE(w.flow->isPlaying);
@@ -262,12 +270,33 @@ TEST(RunnerManager, ContactsReachTheNearestDetectorThroughThePhysics) {
     RunWorld w;
     w.StartRun();
     engine::GameObject& rock = w.world->CreateObject("Rock");
-    rock.transform().localPosition = {w.runner->pos - 2 + 1.0f, 0.3f, 0};
+    rock.transform().SetLocalPosition({w.runner->pos - 2 + 1.0f, 0.3f, 0});
     rock.AddComponent<Detect_Die>();
+    w.flow->AttachPiece(rock);
     engine::GameObject& shape = w.world->CreateObject("Shape", &rock);
     shape.AddComponent<engine::BoxCollider>(engine::Vector2{0.4f, 0.6f});
     w.StepUntil([&] { return w.runner->runState == RunnerState::Die; }, 60);
     EXPECT_EQ(w.runner->runState, RunnerState::Die);
+}
+
+// A detector that was never handed its run (a piece made outside the stage's rings) ends, rolls and scores
+// nothing, and says so, rather than acting on whatever run happens to be about.
+TEST(Detect, OneNeverHandedItsRunActsOnNothingAndSaysSo) {
+    RunWorld w;
+    w.StartRun();
+    w.input().BeginTouch(0, w.Right());
+    w.Step();
+    ASSERT_EQ(w.runner->runState, RunnerState::Dash);
+    engine::GameObject& loose = w.world->CreateObject("Loose");
+    Detect* detectors[] = {&loose.AddComponent<Detect_Die>(), &loose.AddComponent<Detect_Hole>(),
+                                 &loose.AddComponent<Detect_Roll>(), &loose.AddComponent<Detect_Fish>()};
+    const int errors = engine::Log::errorCount();
+    for (Detect* detect : detectors) detect->Detected();
+    EXPECT_EQ(engine::Log::errorCount(), errors + 4);
+    EXPECT_EQ(w.runner->runState, RunnerState::Dash);
+    EXPECT_TRUE(w.flow->isPlaying);
+    EXPECT_EQ(w.flow->score(), 0u);
+    EXPECT_EQ(w.flow->stat.fishCount, 0);
 }
 
 }  // namespace

@@ -29,8 +29,9 @@ TEST(RunnerModel, FollowsTheRunnerFrameForFrameUnderRandomTouches) {
         std::vector<ModelHazard> zones;
         for (float x = w.runner->pos + 3; x < w.runner->pos + 200; x += 3.0f + static_cast<float>(random.Range(0, 5))) {
             engine::GameObject& zone = w.world->CreateObject("RollZone");
-            zone.transform().localPosition = {x, 0.15f, 0};
+            zone.transform().SetLocalPosition({x, 0.15f, 0});
             zone.AddComponent<Detect_Roll>();
+            w.flow->AttachPiece(zone);
             auto& box = zone.AddComponent<engine::BoxCollider>(engine::Vector2{0.8f, 0.3f});
             zones.push_back({ModelHazard::Kind::Roll, box.worldBounds()});
         }

@@ -69,7 +69,7 @@ protected:
     BackgroundScroll& Piece(float x, bool alphaOnly, Color own = Color::White()) {
         engine::GameObject& piece = game.world->CreateObject("Piece");
         piece.SetActive(false);
-        piece.transform().localPosition = {x, 0, 0};
+        piece.transform().SetLocalPosition({x, 0, 0});
         auto& renderer = piece.AddComponent<engine::SpriteRenderer>();
         renderer.sharedMaterial = std::make_shared<engine::Material>("Own", false);
         renderer.sharedMaterial->SetColor(own);

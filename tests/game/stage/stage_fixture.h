@@ -34,6 +34,7 @@ struct StageSetup {
     int milestoneCount = 0;
     float startSpeed = 5;  // 0 holds the stage as its start left it until a test sets the speed
     std::function<void(engine::World&)> prepare;  // runs once the content's prefabs are registered
+    bool withRun = true;  // the stage and the generator are handed the flow manager as their run
 };
 
 // The authored tables, or the content's levels with only `pattern` as the stage (every level picks set 1).
@@ -73,6 +74,7 @@ public:
         flow->levels = std::move(setup.levels);
         flow->startSpeed = setup.startSpeed;
         generator = &world->CreateObject("StageGenerator", &flowObject).AddComponent<StageGenerator>();
+        if (setup.withRun) generator->run = flow;
         generator->pattern = std::move(setup.pattern);
         generator->fishSet = std::move(setup.fishSet);
 
@@ -80,6 +82,7 @@ public:
         engine::GameObject& stageObject = world->CreateObject("StageManager", &flowObject);
         stageObject.SetActive(false);
         stage = &stageObject.AddComponent<StageManager>();
+        if (setup.withRun) stage->run = flow;
         stage->sunlight = &Light(lights, "Sunlight", engine::Color::White(), 0);
         stage->sunlightB = &Light(lights, "SunlightB", engine::Color::White(), 0);
         stage->dayLight = &Light(lights, "DayLight", engine::Color::Hex(0xfff6e0), 20);
@@ -101,7 +104,7 @@ public:
     }
 
     void Step(int frames = 1) { world->Step(frames); }
-    float BlockX(const StageBlock* block) const { return block->transform().localPosition.x; }
+    float BlockX(const StageBlock* block) const { return block->transform().localPosition().x; }
 
     std::filesystem::path folder;
     std::unique_ptr<engine::World> world;
@@ -112,7 +115,7 @@ public:
 private:
     engine::Light& Light(engine::GameObject& parent, const char* name, engine::Color color, float angle) {
         engine::GameObject& o = world->CreateObject(name, &parent);
-        o.transform().localEulerAngles = {angle, 0, 0};
+        o.transform().SetLocalEulerAngles({angle, 0, 0});
         auto& light = o.AddComponent<engine::Light>();
         light.color = color;
         return light;

@@ -7,6 +7,7 @@
 #include "engine/res/resource_registry.h"
 #include "engine/render/light.h"
 #include "game/run/detect.h"
+#include "game/stage/stage_contact.h"
 #include "game/stage/stage_obstacle.h"
 #include "game/stage/stage_theme.h"
 #include "tests/game/stage/stage_fixture.h"
@@ -114,7 +115,7 @@ TEST(StageManager, DayAndNightBlendTheChangingLightsToTheirModels) {
     StageWorld w(stage_test::AuthoredSetup(0));
     StageManager& s = *w.stage;
     ExpectColor(s.sunlight->color, s.dayLight->color);  // taken at start
-    EXPECT_EQ(s.sunlight->transform().localEulerAngles, s.dayLight->transform().localEulerAngles);
+    EXPECT_EQ(s.sunlight->transform().localEulerAngles(), s.dayLight->transform().localEulerAngles());
 
     s.SwitchLight();
     EXPECT_FALSE(s.isDay);
@@ -124,14 +125,14 @@ TEST(StageManager, DayAndNightBlendTheChangingLightsToTheirModels) {
     w.Step(70);
     ExpectColor(s.sunlight->color, s.nightLight->color);
     ExpectColor(s.sunlightB->color, s.nightLightB->color);
-    EXPECT_NEAR(s.sunlight->transform().localEulerAngles.x, 50, 1e-3f);
-    EXPECT_NEAR(s.sunlightB->transform().localEulerAngles.x, -60, 1e-3f);
+    EXPECT_NEAR(s.sunlight->transform().localEulerAngles().x, 50, 1e-3f);
+    EXPECT_NEAR(s.sunlightB->transform().localEulerAngles().x, -60, 1e-3f);
 
     s.SwitchLight();
     EXPECT_TRUE(s.isDay);
     w.Step(130);
     ExpectColor(s.sunlight->color, s.dayLight->color);
-    EXPECT_NEAR(s.sunlight->transform().localEulerAngles.x, 20, 1e-3f);
+    EXPECT_NEAR(s.sunlight->transform().localEulerAngles().x, 20, 1e-3f);
 }
 
 TEST(StageManager, ASecondSwitchDuringABlendEndsOnItsOwnTarget) {
@@ -146,13 +147,45 @@ TEST(StageManager, ASecondSwitchDuringABlendEndsOnItsOwnTarget) {
     ExpectColor(s.sunlightB->color, s.dayLightB->color);
 }
 
+// Holes and roll zones on blocks, hazards on obstacles, pickups: each is handed the run when its ring makes it.
+TEST(StageManager, EveryDetectorItMakesIsHandedTheRun) {
+    StageWorld w;
+    std::map<std::string, int> handed, missed;
+    const auto check = [&](const engine::GameObject& piece, const char* kind) {
+        for (const Detect* detect : piece.GetComponentsInChildren<Detect>(true))
+            ++(detect->flow == w.flow ? handed : missed)[kind];
+    };
+    for (const auto& ring : w.stage->blockPools)
+        for (const StageBlock* block : ring) check(block->gameObject(), "block");
+    for (const auto& ring : w.stage->obstaclePools)
+        for (const StageObstacle* obstacle : ring) check(obstacle->gameObject(), "obstacle");
+    for (const auto& ring : w.stage->fishPools)
+        for (const StageContact* pickup : ring) check(pickup->gameObject(), "pickup");
+    EXPECT_EQ(missed, (std::map<std::string, int>{}));
+    EXPECT_GT(handed["block"], 0);
+    EXPECT_GT(handed["obstacle"], 0);
+    EXPECT_EQ(handed["pickup"], StageManager::kFishKinds * StageManager::kFishRingSize);
+}
+
+// Without a run to stream for there is no stage: nothing is built, an error says why, and frames go on.
+TEST(StageManager, WithoutARunItBuildsNothing) {
+    stage_test::StageSetup setup = stage_test::AuthoredSetup();
+    setup.withRun = false;
+    const int errors = engine::Log::errorCount();
+    StageWorld w(std::move(setup));
+    w.Step(60);
+    EXPECT_TRUE(w.stage->blocks.empty());
+    EXPECT_EQ(w.stage->blockIndex, 0);
+    EXPECT_GT(engine::Log::errorCount(), errors);
+}
+
 TEST(StageManager, BonusTimeReachesThePickupsOnTheStageButNotThoseLeftBehind) {
     StageWorld w(OnePatternSetup(RockThenBare()));
     GameFlowManager::speed = 5;
     while (w.stage->blockIndex < 26) w.Step();  // a few blocks reused: their old pickups lie at the root
-    std::vector<Detect*> onStage, leftBehind;
+    std::vector<StageContact*> onStage, leftBehind;
     for (const auto& ring : w.stage->fishPools)
-        for (Detect* pickup : ring) {
+        for (StageContact* pickup : ring) {
             if (pickup->gameObject().parent() == nullptr) leftBehind.push_back(pickup);
             else if (pickup->gameObject().parent() != &w.stage->gameObject()) onStage.push_back(pickup);
         }
@@ -160,8 +193,8 @@ TEST(StageManager, BonusTimeReachesThePickupsOnTheStageButNotThoseLeftBehind) {
     ASSERT_FALSE(leftBehind.empty());
 
     for (int i = 0; i < GameFlowManager::kSnowPerBonus; ++i) w.flow->AddBonus();
-    for (Detect* pickup : onStage) EXPECT_TRUE(pickup->isBonus) << pickup->gameObject().name();
-    for (Detect* pickup : leftBehind) EXPECT_FALSE(pickup->isBonus) << pickup->gameObject().name();
+    for (StageContact* pickup : onStage) EXPECT_TRUE(pickup->isBonus) << pickup->gameObject().name();
+    for (StageContact* pickup : leftBehind) EXPECT_FALSE(pickup->isBonus) << pickup->gameObject().name();
 
     // A pickup placed while bonus time lasts comes out of its ring as a bonus item.
     while (w.stage->blockIndex < 28) w.Step();

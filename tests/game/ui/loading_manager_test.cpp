@@ -43,11 +43,11 @@ TEST(LoadingManager, GoLeavesThroughTheLoadingSceneAndTheReloadedSceneArrivesWit
     EXPECT_FALSE(game.Shown("Blocker"));
     engine::GameObject* runner = game.Find("Runner");
     ASSERT_NE(runner, nullptr);
-    const float start = runner->transform().localPosition.x;
+    const float start = runner->transform().localPosition().x;
     game.Seconds(0.5);
-    EXPECT_FLOAT_EQ(runner->transform().localPosition.x, start);  // waits half a second
+    EXPECT_FLOAT_EQ(runner->transform().localPosition().x, start);  // waits half a second
     game.Seconds(0.5);
-    EXPECT_NEAR(runner->transform().localPosition.x, start + LoadingManager::kArrivalBack, 1e-4);
+    EXPECT_NEAR(runner->transform().localPosition().x, start + LoadingManager::kArrivalBack, 1e-4);
     // Then the overlay goes and the title is free.
     game.Seconds(0.5);
     EXPECT_FALSE(game.Shown("FromLoad"));

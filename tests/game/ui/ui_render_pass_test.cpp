@@ -1,5 +1,5 @@
 // The UI pass: sliced panels keep their corners, fills show their left part, labels sit where their
-// alignment puts them with their shadow beneath, and masks clip.
+// alignment puts them with their shadow beneath, masks clip, and raw images show their run-time texture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,10 +10,12 @@
 #include "engine/core/world.h"
 #include "engine/input/input_services.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/runtime_textures.h"
 #include "engine/res/resource_registry.h"
 #include "engine/res/sprite_manifest.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ui/text_shadow.h"
@@ -177,6 +179,30 @@ TEST_F(UiPassTest, ANameTooLongEvenAtTheSmallestSizeIsCutShortWithAnEllipsis) {
         EXPECT_EQ(dots, c.cut);
         EXPECT_LE(right, 148.5f);  // the bold copy too stays inside the rect
     }
+}
+
+TEST_F(UiPassTest, ARawImageShowsItsTextureOverItsRectAndAPlainBoxOnceTheTextureIsGone) {
+    auto& textures = world.AddService<engine::RuntimeTextures>(world);
+    const std::vector<std::uint8_t> rgba(8 * 8 * 4, 255);
+    const engine::TextureId id = textures.Create(8, 8, rgba);
+    auto& photo = Box({200, 100, 128, 64}).AddComponent<engine::RawImage>();
+    photo.texture = id;
+    photo.uvRect = {0.25f, 0, 0.5f, 1};
+    photo.color = {1, 1, 1, 0.5f};
+
+    auto quads = Commands<engine::QuadCommand>();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].sprite, textures.SpriteOf(id));
+    EXPECT_EQ(quads[0].position - (engine::Vector2{quads[0].pivot.x * 128, quads[0].pivot.y * 64}),
+              (engine::Vector2{200, 100}));
+    EXPECT_EQ(quads[0].size, (engine::Vector2{128, 64}));
+    EXPECT_EQ(quads[0].uv, (Rect{0.25f, 0, 0.5f, 1}));
+    EXPECT_FLOAT_EQ(quads[0].color.a, 0.5f);
+
+    textures.Release(id);
+    quads = Commands<engine::QuadCommand>();
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_FALSE(quads[0].sprite);
 }
 
 }  // namespace

@@ -1,0 +1,174 @@
+// Friends end to end: two players, each on the headless game with its own data folder, one after the other
+// as two phones would be, against the real server over real HTTP. The friends screen is driven as its
+// controls drive it: A shares the code, B adds it, A accepts, both lists show the other; A removes B and
+// both lists lose each other.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/log/log.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/prefs.h"
+#include "engine/ui/input_field.h"
+#include "game/friends/friend_item.h"
+#include "game/friends/friend_manager.h"
+#include "game/friends/friend_ui.h"
+#include "tests/e2e/e2e_device.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using e2e::Device;
+using TarnCore::Friend::FriendInfo;
+using TarnCore::Friend::FriendManager;
+using TarnCore::Friend::FriendUI;
+
+class FriendsOnTwoPhones : public ::testing::Test {
+protected:
+    FriendsOnTwoPhones() {
+        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+        FriendManager::isFirst = false;
+    }
+    ~FriendsOnTwoPhones() override { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
+
+    // A player's phone switched on: the game on its data folder, the account started, the friends screen
+    // opened once its start-up delay is over, and the list it fetches on opening arrived.
+    std::unique_ptr<Device> Launch(const char* player) {
+        auto device = std::make_unique<Device>(folder_ / player, server_.root(), false, 3);
+        EXPECT_TRUE(device->StartAccount());
+        EXPECT_FALSE(device->account().sekey.empty());
+        device->Until([&] { return !FriendUI::Instance().delayStart; });
+        FriendUI::Instance().Show();
+        Settle(*device);
+        return device;
+    }
+    // Until every request is answered (the screen's refresh starts at most one more).
+    static void Settle(Device& device) {
+        device.Until([&] { return device.world().Get<engine::HttpClient>().inFlight() == 0; });
+        device.world().Step(2);
+        device.Until([&] { return device.world().Get<engine::HttpClient>().inFlight() == 0; });
+    }
+    static const FriendInfo* Only(const std::vector<FriendInfo>& list) { return list.size() == 1 ? &list[0] : nullptr; }
+    static std::string Panel() {
+        FriendUI& ui = FriendUI::Instance();
+        return ui.connectUI && ui.connectUI->activeInHierarchy() ? ui.connectKey : "(closed)";
+    }
+
+    test_support::TempFolder folder_{"floebolt-friends-e2e"};
+    test_support::ServerProcess server_;
+};
+
+TEST_F(FriendsOnTwoPhones, ACodeSharedAddedAndAcceptedMakesFriendsAndARemovalEndsItOnBothSides) {
+    // A shares the code: the shared text carries the server's page with it.
+    std::string codeA, idA;
+    {
+        auto a = Launch("a");
+        FriendUI::Instance().ShareFC();
+        const std::string shared = engine::App().lastSharedText();
+        const std::vector<std::string> codes = FriendManager::FriendCodesOf(shared);
+        ASSERT_EQ(codes.size(), 1u) << shared;
+        codeA = codes[0];
+        EXPECT_EQ(codeA, a->account().friendCode);
+        EXPECT_NE(shared.find(server_.root() + "friend.php?code="), std::string::npos) << shared;
+        idA = std::to_string(a->account().accountID);
+        EXPECT_TRUE(FriendManager::Instance().friends.empty());
+    }
+
+    // B adds it by code, with a message.
+    std::string idB;
+    {
+        auto b = Launch("b");
+        idB = std::to_string(b->account().accountID);
+        FriendUI& ui = FriendUI::Instance();
+        ui.ShowAdd(codeA);
+        ui.commentField->SetText("race me & win");
+        ui.ConfirmAdd();
+        Settle(*b);
+        EXPECT_EQ(Panel(), FriendUI::kAddSuccessKey);
+        const FriendInfo* sent = Only(FriendManager::Instance().friends);
+        ASSERT_NE(sent, nullptr);
+        EXPECT_EQ(sent->playerIdx, idA);
+        EXPECT_TRUE(sent->isFromMe);
+        EXPECT_EQ(sent->status, 0);
+        EXPECT_EQ(sent->fc, codeA);
+        EXPECT_EQ(b->world().Get<engine::Prefs>().GetString(FriendUI::kCommentKey), "race me & win");
+
+        // Adding the same code again is refused, and the player reads why.
+        ui.ShowAdd(codeA);
+        ui.ConfirmAdd();
+        Settle(*b);
+        EXPECT_EQ(Panel(), "friend/add -6");
+        EXPECT_EQ(FriendManager::Instance().friends.size(), 1u);
+    }
+
+    // A finds the request on the received tab and accepts it.
+    {
+        auto a = Launch("a");
+        FriendUI& ui = FriendUI::Instance();
+        ui.ShowRequestList();
+        ASSERT_EQ(ui.friendItems.size(), 1u);
+        EXPECT_EQ(ui.friendItems[0]->parent.comment, "race me & win");
+        EXPECT_EQ(ui.friendItems[0]->parent.playerIdx, idB);
+        ui.friendItems[0]->Pressed();
+        ui.ShowAccept();
+        ui.ConfirmAccept();
+        Settle(*a);
+        EXPECT_EQ(Panel(), "(closed)");
+        const FriendInfo* friendB = Only(FriendManager::Instance().friends);
+        ASSERT_NE(friendB, nullptr);
+        EXPECT_EQ(friendB->status, 1);
+        ui.ShowList();
+        ASSERT_EQ(ui.friendItems.size(), 1u);
+        EXPECT_EQ(ui.friendItems[0]->playerID, idB);
+    }
+
+    // B's list shows A as a friend, counted on the badge.
+    {
+        FriendManager::ResetChangeCount();
+        auto b = Launch("b");
+        const FriendInfo* friendA = Only(FriendManager::Instance().friends);
+        ASSERT_NE(friendA, nullptr);
+        EXPECT_EQ(friendA->playerIdx, idA);
+        EXPECT_EQ(friendA->status, 1);
+        EXPECT_EQ(FriendManager::newFriendCount, 1);
+        EXPECT_EQ(FriendManager::Instance().FriendCountForBonus(), 1);
+    }
+
+    // A removes B.
+    {
+        auto a = Launch("a");
+        FriendUI& ui = FriendUI::Instance();
+        ASSERT_EQ(ui.friendItems.size(), 1u);
+        ui.friendItems[0]->Pressed();
+        ui.ShowRemoveFriend();
+        ui.Remove();
+        Settle(*a);
+        EXPECT_EQ(Panel(), "(closed)");
+        EXPECT_TRUE(FriendManager::Instance().friends.empty());
+        EXPECT_TRUE(ui.friendItems.empty());
+    }
+
+    // And B's list loses A.
+    {
+        auto b = Launch("b");
+        EXPECT_TRUE(FriendManager::Instance().friends.empty());
+        EXPECT_EQ(b->world().Get<engine::Prefs>().GetInt(FriendManager::kCountKey), 0);
+    }
+}
+
+TEST_F(FriendsOnTwoPhones, AnUnknownCodeIsRefusedAndShownNeverTakenAsSuccess) {
+    auto a = Launch("a");
+    FriendUI& ui = FriendUI::Instance();
+    ui.ShowAdd("NOSUCHCD");
+    ui.ConfirmAdd();
+    Settle(*a);
+    EXPECT_EQ(Panel(), "friend/add -2");
+    EXPECT_TRUE(ui.addUI->activeInHierarchy()) << "the dialog stays open to mend the code";
+    EXPECT_TRUE(FriendManager::Instance().friends.empty());
+}
+
+}  // namespace
