@@ -54,14 +54,7 @@ void FriendItem::SetSelect(bool value) { engine::SetActive(selectImage, value); 
 bool FriendItem::isSelected() const { return selectImage && selectImage->activeSelf(); }
 
 void FriendItem::ApplyAvatar(engine::Image* target, const FriendInfo& info) {
-    if (!target || !ProfileUI::Peek()) return;
-    // Player ids are whole numbers; another id (never sent by the server) keeps the built-in picture.
-    const std::optional<int> id = engine::ParseWhole<int>(info.playerIdx);
-    if (!id) {
-        target->sprite = ProfileUI::Instance().DefaultAvatar(0);
-        return;
-    }
-    ProfileUI::Instance().ApplyAvatar(*target, *id, info.avatar);
+    if (target && ProfileUI::Peek()) ProfileUI::Instance().ApplyAvatar(*target, info);
 }
 
 std::string FriendItem::TimeString(std::int64_t timestamp) {

@@ -228,6 +228,10 @@ constexpr Migration kMigrations[] = {
      ");"
      "CREATE INDEX friend_relations_by_high ON friend_relations (high_id);"
      "CREATE INDEX friend_relations_by_sent ON friend_relations (status, sent_at);"},
+    // Test accounts: made only by the developer routes, and the only accounts those routes may delete.
+    {10,
+     "ALTER TABLE players ADD COLUMN is_test INTEGER NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
+     "CREATE INDEX players_test ON players (id) WHERE is_test = 1;"},
 };
 
 int CurrentVersion(SqliteDatabase& db) {
