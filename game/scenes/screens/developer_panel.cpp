@@ -72,6 +72,7 @@ void BuildDeveloperPanel(World& world, GameObject& canvas, GameObject& title, UI
     tiny.alignment = engine::TextAnchor::LowerRight;
     tiny.color = {1, 1, 1, 0.8f};
     engine::Text& version = Label(world, "Version", title, kBottomRight, {-16, 6}, {200, 22}, "", tiny);
+    version.raycastTarget = true;  // the label itself takes the taps
     auto& cheat = version.gameObject().AddComponent<Cheat>();
     cheat.versionLabel = &version;
     version.gameObject().AddComponent<engine::Button>().onClick.Subscribe([&cheat] { cheat.Trigger(); });
