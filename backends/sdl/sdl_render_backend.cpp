@@ -49,11 +49,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         copies_ = std::make_unique<DrawnSizeCopies>(renderer_);
-        // The frame in the window's own pixel format: showing it is then a plain copy, not a conversion.
-        if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) {
-            const Uint32 format = SDL_GetWindowPixelFormat(window);
-            if (format != SDL_PIXELFORMAT_UNKNOWN && SDL_BYTESPERPIXEL(format) == 4) targetFormat_ = format;
-        }
+        windowKeepsFrame_ = SDL_RenderGetWindow(renderer_) != nullptr;
     }
     vertices_.reserve(512);
     indices_.reserve(1536);
@@ -73,7 +69,7 @@ bool SdlRenderBackend::EnsureTarget(int width, int height) {
         target_ = nullptr;
     }
     if (!SDL_RenderTargetSupported(renderer_)) return false;
-    target_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target_) {
         engine::Log::Warning(std::string("no frame texture, drawing straight to the window: ") + SDL_GetError());
         return false;
@@ -93,7 +89,9 @@ void SdlRenderBackend::BeginFrame(const engine::FrameSettings& settings) {
     scaleX_ = screenWidth > 0 ? outputWidth_ / screenWidth : 1;
     scaleY_ = screenHeight_ > 0 ? outputHeight_ / screenHeight_ : 1;
     inFrame_ = outputWidth_ > 0 && outputHeight_ > 0;
-    if (inFrame_ && EnsureTarget(outputWidth_, outputHeight_)) SDL_SetRenderTarget(renderer_, target_);
+    // The software renderer draws straight into the window's own image, which keeps the last frame for
+    // reading back and showing again: a frame texture would only add a copy of every pixel per frame.
+    if (inFrame_ && !windowKeepsFrame_ && EnsureTarget(outputWidth_, outputHeight_)) SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sprites_.BeginFrame();
@@ -281,7 +279,7 @@ void SdlRenderBackend::EndFrame() {
 }
 
 void SdlRenderBackend::PresentAgain() {
-    if (target_ && haveFrame_) Present();
+    if ((target_ || windowKeepsFrame_) && haveFrame_) Present();
 }
 
 bool SdlRenderBackend::ReadPixels(engine::PixelBuffer& out) {

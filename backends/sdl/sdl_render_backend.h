@@ -2,7 +2,7 @@
 // cached SVG rasters tinted by colour and alpha modulation, turned about their pivot; rounded rectangles
 // with soft edges; clipping; text in DejaVu Sans and WenQuanYi Micro Hei, one font per run of characters.
 // Frames are drawn into a target texture and copied to the window, so the last frame can always be read
-// back for a screenshot.
+// back for a screenshot; the software renderer draws straight into the window's image, which keeps it.
 #pragma once
 
 #include <cstdint>
@@ -75,7 +75,7 @@ private:
     TextCache texts_;
     std::unique_ptr<DrawnSizeCopies> copies_;  // null where the renderer scales in hardware
     SDL_Texture* target_ = nullptr;  // null when the renderer has no render targets: drawing goes to the window
-    std::uint32_t targetFormat_ = 0x16362004;  // SDL_PIXELFORMAT_ARGB8888, or the window's own on the software renderer
+    bool windowKeepsFrame_ = false;  // software renderer: frames are drawn straight into the window's image
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     float scaleX_ = 1;  // output pixels per draw-list pixel

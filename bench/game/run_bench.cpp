@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "app/floebolt/headless_game.h"
+#include "bench/figures.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
@@ -72,6 +73,10 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
                     "frames that allocated: %lld; the frame that ended the run: %lld allocations\n",
                     summary.Line().c_str(), simulated / seconds, static_cast<double>(allocations) / frames,
                     allocatingFrames, endAllocations);
+        bench::Figure("headless bot run, times real time", ">= 2000x",
+                      bench::Format("%.0fx (%.2f of the goal)", simulated / seconds, simulated / seconds / 2000.0));
+        bench::Figure("headless allocations per steady frame", "0",
+                      bench::Format("%.4f (%lld frames allocated)", static_cast<double>(allocations) / frames, allocatingFrames));
     }
 }
 BENCHMARK(BM_BotRunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);

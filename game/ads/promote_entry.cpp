@@ -53,15 +53,7 @@ bool ParseCommon(const std::vector<std::string_view>& fields, CustomInterstitial
 
 }  // namespace
 
-bool CustomInterstitial::IsSafeFileName(std::string_view name) {
-    if (name.empty() || name.size() > kLongestFileName || name.front() == '.') return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
+bool CustomInterstitial::IsSafeFileName(std::string_view name) { return engine::IsPlainFileName(name, kLongestFileName); }
 
 bool CustomInterstitial::IsEligible(std::int64_t now, bool isAndroid) const {
     return isReady && from < now && now < to && IsWebLink(Link(isAndroid));

@@ -4,7 +4,6 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
-#include "engine/strings/text_fields.h"
 #include "engine/ui/text.h"
 #include "game/friends/friend_ui.h"
 #include "game/friends/profile_ui.h"

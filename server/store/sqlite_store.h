@@ -48,13 +48,17 @@ public:
     std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
                               std::int64_t expiresAt) override;
     std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
-    void CountEmailCodeAttempt(std::int64_t codeId) override;
+    bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) override;
     void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
     bool UseEmailCode(std::int64_t codeId) override;
 
     std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) override;
     void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) override;
     void ClearLoginFailure(const std::string& subject) override;
+    bool CountLoginAttempt(const std::string& subject, std::int64_t now,
+                           const std::function<bool(LoginFailureRecord&)>& change) override;
+
+    bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) override;
 
     // World boards (sqlite_store_boards.cpp).
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;

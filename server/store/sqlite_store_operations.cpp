@@ -92,6 +92,7 @@ PruneCounts SqliteStore::Prune(const PruneCutoffs& c) {
         // Accepted friendships stay; a request nobody answered goes some time after it expired.
         run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < ?1", c.friendRequestsSentBefore,
             counts.friendRequests);
+        run("DELETE FROM flood_counts WHERE window_end <= ?1", c.now, counts.floodWindows);
         db_.Exec("COMMIT");
     } catch (...) {
         db_.Exec("ROLLBACK");

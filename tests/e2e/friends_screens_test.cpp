@@ -125,6 +125,25 @@ TEST_F(FriendsScreens, TheQRPanelShowsThePlayersCodeOnWhite) {
     EXPECT_GT(shot.Share(code, engine::Color::Black(), 30), 0.2);                    // and dark ones
 }
 
+// The other dialogs, kept for a person to look at: the nickname, the removal, a refusal in the panel.
+TEST_F(FriendsScreens, TheActionDialogsAndARefusalAreDrawnInTheSameLook) {
+    const struct {
+        const char* name;
+        void (*open)(FriendUI&);
+    } dialogs[] = {
+        {"nickname-dialog", [](FriendUI& ui) { ui.friendItems[0]->Pressed(); ui.ShowNickname(); }},
+        {"remove-dialog", [](FriendUI& ui) { ui.friendItems[0]->Pressed(); ui.ShowRemoveFriend(); }},
+        {"refusal-panel", [](FriendUI& ui) { ui.ShowAdd("AB12CD"); ui.ShowConnectError("friend/add -6"); }},
+    };
+    for (const auto& dialog : dialogs) {
+        const Shot shot = Take(dialog.name, [&](FriendUI& ui) { dialog.open(ui); });
+        ASSERT_TRUE(shot.valid()) << dialog.name;
+        EXPECT_GT(shot.Share({300, 150, 680, 400}, kPanel, 20), 0.25) << dialog.name;
+        EXPECT_GT(shot.Share({300, 100, 680, 450}, kGreenButton, 45), 0.02) << dialog.name;
+        EXPECT_GT(shot.Share({300, 250, 680, 200}, kInk, 60), 0.01) << dialog.name;
+    }
+}
+
 TEST_F(FriendsScreens, TheReceivedTabReadsInChinese) {
     const Shot shot = Take("received-tab-zh-Hans", [](FriendUI& ui) { ui.ShowRequestList(); }, "zh-Hans");
     ASSERT_TRUE(shot.valid());

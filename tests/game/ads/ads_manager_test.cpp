@@ -185,6 +185,24 @@ TEST(AdsManager, WithoutAFillTheGamesOwnPictureTakesTheVideosPlaceOncePerScene) 
     EXPECT_EQ(engine::PlayerPrefs().GetInt(CustomInterstitialManager::kMsgIndexKey, -1), 0);
 }
 
+TEST(AdsManager, TheRemoteTestSwitchTakesTheTestUnitsOfTheBuild) {
+    for (const bool test : {false, true}) {
+        test_support::TempFolder folder("floebolt-ads-units");
+        SceneSetUp setUp;
+        setUp.ads = Network(1);
+        setUp.tables = {{"General", std::string("key,value\nTest_Ads,") + (test ? "1" : "0") + "\n"}};
+        AdsScene scene(folder.path(), setUp);
+        EXPECT_EQ(scene.ads().isTestMode, test);
+        scene.ads().PreloadAll();
+        scene.Seconds(1.5);
+        ASSERT_TRUE(scene.ads().PlayVideo());
+        ASSERT_NE(scene.network().showing(), nullptr);
+        // The desktop counts as "not Android": the iOS units.
+        EXPECT_EQ(scene.network().showing()->unitId,
+                  test ? "floebolt-house/test/ios/rewarded" : "floebolt-house/ios/rewarded");
+    }
+}
+
 TEST(AdsManager, OfflineWithoutAVideoNothingIsShown) {
     test_support::TempFolder folder("floebolt-ads-offline");
     SceneSetUp setUp;

@@ -3,14 +3,16 @@
 // friend link, and the scanner turns a friend's code in the camera's picture into the add dialog.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
-#include <png.h>
-
 #include <cstring>
+#include <fstream>
 
 #include "app/floebolt/headless_game.h"
+#include "engine/image/jpeg_image.h"
 #include "engine/image/qr_code.h"
 #include "engine/platform/cameras.h"
 #include "engine/render/runtime_textures.h"
@@ -29,7 +31,7 @@ namespace {
 using TarnCore::LifeConsume::LifeManager;
 
 TEST(FriendsInTheGameScene, StoredFriendsAddTheirBonusToTheRefills) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "floebolt-friends-scene-test";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("floebolt-friends-scene-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     HeadlessOptions options;
     options.contentFolder = FLOEBOLT_CONTENT_DIR;
@@ -62,7 +64,7 @@ TEST(FriendsInTheGameScene, StoredFriendsAddTheirBonusToTheRefills) {
 
 class FriendsQR : public ::testing::Test {
 protected:
-    FriendsQR() : folder_(std::filesystem::temp_directory_path() / "floebolt-friends-qr-test") {
+    FriendsQR() : folder_(std::filesystem::temp_directory_path() / ("floebolt-friends-qr-test-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         HeadlessOptions options;
@@ -78,21 +80,16 @@ protected:
         std::filesystem::remove_all(folder_);
     }
 
-    // A camera picture holding the QR code of `text`, as a PNG.
+    // A camera picture holding the QR code of `text`, as a JPEG.
     std::filesystem::path CodePicture(const std::string& text) {
         const auto code = engine::EncodeQrCode(text, 300);
         EXPECT_TRUE(code);
         std::vector<std::uint8_t> rgba(400 * 400 * 4, 230);
         for (int y = 0; y < 300; ++y)
             std::memcpy(&rgba[(static_cast<std::size_t>(y + 50) * 400 + 50) * 4], &code->rgba[static_cast<std::size_t>(y) * 300 * 4], 300 * 4);
-        png_image png;
-        std::memset(&png, 0, sizeof png);
-        png.version = PNG_IMAGE_VERSION;
-        png.width = 400;
-        png.height = 400;
-        png.format = PNG_FORMAT_RGBA;
-        const std::filesystem::path file = folder_ / (std::to_string(++pictures_) + ".png");
-        EXPECT_TRUE(png_image_write_to_file(&png, file.c_str(), 0, rgba.data(), 0, nullptr));
+        const std::vector<std::uint8_t> jpeg = engine::EncodeJpeg(rgba, 400, 400);
+        const std::filesystem::path file = folder_ / (std::to_string(++pictures_) + ".jpg");
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
         return file;
     }
     void Scan(const std::string& text) {
