@@ -22,11 +22,21 @@ std::string PostgresStore::ServerInfo(const std::string& key) {
 
 std::optional<std::int64_t> PostgresStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                         std::int64_t now) {
+    return InsertPlayer(udid, friendCode, now, false);
+}
+
+std::optional<std::int64_t> PostgresStore::CreateTestPlayer(const std::string& friendCode, std::int64_t now) {
+    return InsertPlayer("test-account", friendCode, now, true);
+}
+
+std::optional<std::int64_t> PostgresStore::InsertPlayer(const std::string& udid, const std::string& friendCode,
+                                                        std::int64_t now, bool isTest) {
     try {
         return pool_.Transaction([&](PostgresConnection& db) {
-            const std::int64_t id = db.Query("INSERT INTO players (udid, friend_code, created_at, updated_at) "
-                                             "VALUES ($1, $2, $3, $3) RETURNING id",
-                                             PostgresParams().Add(udid).Add(friendCode).Add(now))
+            const std::int64_t id = db.Query("INSERT INTO players (udid, friend_code, created_at, updated_at, is_test) "
+                                             "VALUES ($1, $2, $3, $3, $4) RETURNING id",
+                                             PostgresParams().Add(udid).Add(friendCode).Add(now).Add(
+                                                 std::int64_t{isTest ? 1 : 0}))
                                         .Int(0, 0);
             db.Run("UPDATE players SET name = 'Tobble ' || " PG_SEVEN_DIGITS("id") ", "
                    "name_key = 'tobble ' || " PG_SEVEN_DIGITS("id") " WHERE id = $1",

@@ -84,12 +84,16 @@ public:
     // The operator's tools (postgres_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;
     bool DeletePlayer(std::int64_t id) override;
+    std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) override;
+    int DeleteTestPlayers() override;
     void EndSessions(std::int64_t id) override;
     PruneCounts Prune(const PruneCutoffs& cutoffs) override;
 
 private:
     template <class Key>
     std::optional<PlayerRecord> FindPlayer(std::string_view sql, const Key& key);
+    std::optional<std::int64_t> InsertPlayer(const std::string& udid, const std::string& friendCode, std::int64_t now,
+                                             bool isTest);
 
     PostgresPool pool_;
     int schemaVersion_ = 0;

@@ -30,12 +30,21 @@ std::string SqliteStore::ServerInfo(const std::string& key) {
 
 std::optional<std::int64_t> SqliteStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                       std::int64_t now) {
+    return InsertPlayer(udid, friendCode, now, false);
+}
+
+std::optional<std::int64_t> SqliteStore::CreateTestPlayer(const std::string& friendCode, std::int64_t now) {
+    return InsertPlayer("test-account", friendCode, now, true);
+}
+
+std::optional<std::int64_t> SqliteStore::InsertPlayer(const std::string& udid, const std::string& friendCode,
+                                                      std::int64_t now, bool isTest) {
     std::lock_guard lock(mutex_);
     db_.Exec("BEGIN IMMEDIATE");
     try {
-        auto insert = db_.Prepare(
-            "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
-        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+        auto insert = db_.Prepare("INSERT INTO players (udid, friend_code, created_at, updated_at, is_test) "
+                                  "VALUES (?1, ?2, ?3, ?3, ?4) RETURNING id");
+        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now).Bind(4, std::int64_t{isTest ? 1 : 0});
         const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
         insert.Reset();
         db_.Prepare("UPDATE players SET name = printf('Tobble %07d', id), name_key = printf('tobble %07d', id) "

@@ -78,6 +78,8 @@ public:
     // The operator's tools (sqlite_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;
     bool DeletePlayer(std::int64_t id) override;
+    std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) override;
+    int DeleteTestPlayers() override;
     void EndSessions(std::int64_t id) override;
     PruneCounts Prune(const PruneCutoffs& cutoffs) override;
 
@@ -85,6 +87,8 @@ private:
     // Runs one of the constant player queries (its ?1 bound to `key`) and reads the first row.
     template <class Key>
     std::optional<PlayerRecord> FindPlayer(std::string_view sql, const Key& key);
+    std::optional<std::int64_t> InsertPlayer(const std::string& udid, const std::string& friendCode, std::int64_t now,
+                                             bool isTest);
 
     std::mutex mutex_;
     SqliteDatabase db_;

@@ -134,6 +134,14 @@ public:
     // The player's private nickname for the other player of a relation (empty clears it); false without one.
     virtual bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) = 0;
 
+    // ---- test accounts (the developer routes only): marked in the player's row when it is made, never later,
+    // so no real player's account can become one.
+    // A new player like CreatePlayer's, marked as a test account in the same transaction; it has no session.
+    virtual std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) = 0;
+    // Deletes every test account with all that is kept for it (as DeletePlayer), in one transaction; a real
+    // player keeps everything but its relations with test accounts. The number deleted.
+    virtual int DeleteTestPlayers() = 0;
+
     // ---- the operator's tools
     // Takes a player off a board (its best-score row; its total set to 0); false when it was not on it.
     virtual bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) = 0;
