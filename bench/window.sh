@@ -47,23 +47,32 @@ run_bot() {
 echo "bot run, seed 7, 1280x720, no pacing: $frames frames after $warmUp"
 run_bot software software
 read -r p50 p99 worst _ _ < <(figures <"$work/software.out")
-echo "figure|window p50 frame, software renderer|—|$p50 ms"
-echo "figure|window p99 frame, software renderer|< 16.7 ms|$p99 ms ($(awk "BEGIN{printf \"%.2f\", 16.7/$p99}")x the budget)"
-echo "figure|window worst frame, software renderer|—|$worst ms"
+echo "figure|window frame p50 / p99 / worst, software renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms (p99 $(awk "BEGIN{printf \"%.2f\", $p99 / 16.7}") of the budget)"
 
-# SDL's first choice is the accelerated renderer when there is one (under Xvfb: OpenGL on Mesa's CPU
-# rasteriser); it falling back to software means there is none.
+# Left to choose, the desktop takes an accelerated renderer when there is one; an OpenGL drawn on the CPU
+# (Xvfb's always is) does not count. Software chosen means there is none.
 run_bot "" accelerated
 read -r p50 p99 worst _ renderer < <(figures <"$work/accelerated.out")
 if [ "$renderer" = software ]; then
-  echo "figure|window frames, accelerated renderer|—|none"
+  accelerated=
+  echo "figure|window frame p50 / p99 / worst, accelerated renderer|p99 < 16.7 ms|none"
 else
-  echo "figure|window p50 / p99 / worst frame, $renderer renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms"
+  accelerated=$renderer
+  echo "figure|window frame p50 / p99 / worst, $renderer renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms (p99 $(awk "BEGIN{printf \"%.2f\", $p99 / 16.7}") of the budget)"
 fi
 
-# The title: the logo takes about four seconds, then the title screen for ten, drawn at the display rate.
-echo "title screen idle, software renderer, paced: 600 frames after 300"
-SDL_RENDER_DRIVER=software "$app" --seconds 15 --frame-stats 300 --data-dir "$work/data-title" 2>"$work/title.log" |
-  tee "$work/title.out" | grep '^frame times' || { echo "window.sh: the title run failed" >&2; tail -n 5 "$work/title.log" >&2; exit 1; }
-read -r _ _ _ share _ < <(figures <"$work/title.out")
-echo "figure|title screen idle, share of one core|< 10%|$share%"
+# The title, paced as a player sees it: the logo takes about four seconds, then ten on the title screen.
+run_title() {
+  SDL_RENDER_DRIVER=$1 "$app" --seconds 15 --frame-stats 300 --data-dir "$work/data-title-$2" 2>"$work/title-$2.log" |
+    tee "$work/title-$2.out" | grep '^frame times' || {
+    echo "window.sh: the title run ($2) failed:" >&2
+    tail -n 5 "$work/title-$2.log" >&2
+    return 1
+  }
+  read -r _ _ _ share renderer < <(figures <"$work/title-$2.out")
+  echo "figure|title screen idle, $renderer renderer, share of one core|< 10%|$share% ($(awk "BEGIN{printf \"%.1f\", $share / 10}")x the goal)"
+}
+echo "title screen, paced to the display: 600 frames after 300"
+run_title software software
+[ -n "$accelerated" ] && run_title "$accelerated" accelerated
+exit 0

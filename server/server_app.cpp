@@ -17,7 +17,7 @@
 #include "server/routes/route_table.h"
 #include "server/services/hash_gate.h"
 #include "server/server_log.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace server {
 namespace {
@@ -56,14 +56,14 @@ void Send(httplib::Response& response, const RouteReply& reply) {
 
 ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
-    KeepPrivate(config_.databasePath());
-    store_ = std::make_unique<SqliteStore>(config_.databasePath());
+    if (!config_.usesPostgres()) KeepPrivate(config_.databasePath());
+    store_ = OpenStore(config_);
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
     // Tables that cannot be served stop the start rather than reach every game as no tables.
     configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
     boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
-    floods_ = std::make_unique<FloodGuard>(config_.floods);
+    floods_ = std::make_unique<FloodGuard>(*store_, config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
     friends_ = std::make_unique<FriendService>(config_, *store_, *accounts_, *floods_);
     services_ = std::make_unique<Services>(

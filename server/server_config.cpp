@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "server/operations/address_range.h"
+#include "server/store/postgres_database.h"
 
 namespace server {
 namespace {
@@ -53,6 +54,9 @@ std::optional<std::string> Validate(const ServerConfig& c) {
     if (!IsLowerWord(c.flagDataKey)) return "flagDataKey must be four lower-case letters";
     if (c.saveDataKey == c.flagDataKey) return "saveDataKey and flagDataKey must differ";
     if (c.threads < 1 || c.threads > 256) return "threads must be between 1 and 256";
+    if (!c.database.empty() && !IsPostgresUri(c.database))
+        return "database must be a postgresql:// address (or empty for the SQLite file in the data folder)";
+    if (c.databaseConnections < 1 || c.databaseConnections > 256) return "databaseConnections must be between 1 and 256";
     const AccountLimits& a = c.accounts;
     if (a.passwordHashOps < 1 || a.passwordHashOps > 64) return "accounts.passwordHashOps must be between 1 and 64";
     if (a.passwordHashMemoryKiB < 8 || a.passwordHashMemoryKiB > 4194304)
@@ -102,7 +106,8 @@ std::filesystem::path DefaultDataDir() {
 std::string HelpText() {
     return "usage: floebolt-server [options]\n"
            "\n"
-           "The reference game server of floebolt: plain-text replies on \"/?r=ROUTE&...\", SQLite storage.\n"
+           "The reference game server of floebolt: plain-text replies on \"/?r=ROUTE&...\", SQLite or\n"
+           "PostgreSQL storage.\n"
            "\n"
            "options:\n"
            "  --host HOST        address to listen on (default 127.0.0.1)\n"
@@ -112,10 +117,13 @@ std::string HelpText() {
            "  --tables-dir DIR   published remote tables, DIR/VERSION/NAME.csv (default DATA-DIR/tables)\n"
            "  --files-dir DIR    the remote file store (promotion pictures), DIR/vN/NAME, served at\n"
            "                     /files/vN/NAME (default DATA-DIR/files)\n"
+           "  --database URI     a PostgreSQL database, postgresql://..., that several server processes\n"
+           "                     may share (default: the SQLite file DATA-DIR/floebolt.sqlite3)\n"
            "  --config FILE      JSON configuration: cipherPassphrase, cipherMarker, saveDataKey,\n"
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, filesDir,\n"
            "                     accessLog, threads, developerRoutes, trustedProxy, wordFilterFile,\n"
-           "                     mailOutbox, accounts, http, floods, friends, operations\n"
+           "                     mailOutbox, database, databaseConnections, accounts, http, floods,\n"
+           "                     friends, operations\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -140,6 +148,8 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         text("flagDataKey", config.flagDataKey);
         text("host", config.host);
         text("trustedProxy", config.trustedProxy);
+        text("database", config.database);
+        if (parsed.contains("databaseConnections")) config.databaseConnections = parsed.at("databaseConnections").get<int>();
         path("dataDir", config.dataDir);
         path("tablesDir", config.tablesDir);
         path("filesDir", config.filesDir);
@@ -199,7 +209,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     };
 
     struct Given {
-        std::optional<std::string> host, port, dataDir, tablesDir, filesDir, config;
+        std::optional<std::string> host, port, dataDir, tablesDir, filesDir, database, config;
     } given;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -219,6 +229,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
         else if (name == "--port") slot = &given.port;
         else if (name == "--data-dir") slot = &given.dataDir;
         else if (name == "--tables-dir") slot = &given.tablesDir;
+        else if (name == "--database") slot = &given.database;
         else if (name == "--files-dir") slot = &given.filesDir;
         else if (name == "--config") slot = &given.config;
         else return fail("unknown option: " + std::string(arg) + " (see --help)");
@@ -248,6 +259,7 @@ CommandLineResult ParseCommandLine(std::span<const std::string_view> args) {
     }
     if (given.dataDir) config.dataDir = *given.dataDir;
     if (given.tablesDir) config.tablesDir = *given.tablesDir;
+    if (given.database) config.database = *given.database;
     if (given.filesDir) config.filesDir = *given.filesDir;
     if (config.dataDir.empty()) config.dataDir = DefaultDataDir();
     if (config.tablesDir.empty()) config.tablesDir = config.dataDir / "tables";

@@ -76,6 +76,10 @@ struct ServerConfig {
     std::string host = "127.0.0.1";
     int port = 8080;                     // 0: a free port, told on the first output line
     std::filesystem::path dataDir;       // holds the SQLite file and, by default, the access log and tables
+    // Empty: the SQLite file in dataDir. "postgresql://…": that PostgreSQL database, which several server
+    // processes may share (a password belongs in ~/.pgpass or PGPASSFILE, not here).
+    std::string database;
+    int databaseConnections = 4;         // PostgreSQL connections this process keeps at most
     std::filesystem::path tablesDir;     // published table versions: <tablesDir>/<version>/<Name>.csv
     std::filesystem::path filesDir;      // the remote file store (promotion pictures): <filesDir>/v<N>/<name>
     std::filesystem::path accessLog;     // empty: <dataDir>/access.log; "-": standard error
@@ -99,6 +103,7 @@ struct ServerConfig {
     OperationsConfig operations;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
+    bool usesPostgres() const { return !database.empty(); }
 };
 
 struct CommandLineResult {
@@ -108,7 +113,7 @@ struct CommandLineResult {
     std::string message;  // the help text or the error
 };
 
-// Parses "--help", "--host", "--port", "--data-dir", "--tables-dir", "--config" (each "--opt VALUE" or
+// Parses "--help", "--host", "--port", "--data-dir", "--tables-dir", "--database", "--config" (each "--opt VALUE" or
 // "--opt=VALUE"), loads the config file (the given one, else the build's default) and checks the values.
 CommandLineResult ParseCommandLine(std::span<const std::string_view> args);
 

@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include "backends/sdl/png_file.h"
 #include "engine/log/log.h"
@@ -151,10 +153,11 @@ void DesktopLoop::Pace() {
     std::uint64_t now = SDL_GetPerformanceCounter();
     if (nextDeadline_ == 0 || now > nextDeadline_ + period) nextDeadline_ = now;  // start, or fell behind
     nextDeadline_ += period;
+    // One sleep to the deadline, to the nanosecond the system allows: the last part of a millisecond is
+    // slept too, not spun away.
     while (now < nextDeadline_) {
-        const std::uint64_t waitMs = (nextDeadline_ - now) * 1000 / frequency;
-        if (waitMs >= 1) SDL_Delay(static_cast<Uint32>(waitMs));
-        else SDL_Delay(0);
+        const auto wait = std::chrono::nanoseconds((nextDeadline_ - now) * 1000000000 / frequency);
+        std::this_thread::sleep_for(wait);
         now = SDL_GetPerformanceCounter();
     }
 }

@@ -45,10 +45,17 @@ SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster,
         found->second.lastFrame = frame_;
         return found->second.texture;
     }
-    Sighting& seen = sightings_[KeyHash{}(key) % kSightings];
-    if (seen.key == key && seen.frame + 1 == frame_) return Make(key, raster, source);
-    // First seen, seen again this frame (a tile drawn twice), or seen long ago: count this frame.
-    if (!(seen.key == key && seen.frame == frame_)) seen = {key, frame_};
+    Sighting* set = &sightings_[KeyHash{}(key) % (kSightings / kSightingWays) * kSightingWays];
+    Sighting* seen = nullptr;
+    for (std::size_t i = 0; i < kSightingWays && !seen; ++i)
+        if (set[i].key == key) seen = &set[i];
+    if (seen && seen->frame + 1 == frame_) {
+        *seen = {};
+        return Make(key, raster, source);
+    }
+    if (!seen) seen = std::min_element(set, set + kSightingWays, [](const Sighting& a, const Sighting& b) { return a.frame < b.frame; });
+    // First seen, seen again this frame (a tile drawn twice), or seen long ago: this frame counts.
+    *seen = {key, frame_};
     return nullptr;
 }
 
@@ -85,6 +92,7 @@ SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SD
         return nullptr;
     }
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);  // a turned copy is smoothed as the raster would be
 
     const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
     copies_[key] = {copy, bytes, frame_};

@@ -61,12 +61,13 @@ private:
         std::size_t bytes = 0;
         std::uint64_t lastFrame = 0;
     };
-    // Sizes drawn recently without a copy, in a fixed table (a clash forgets the older size): asking for a
-    // size that changes every frame allocates nothing.
+    // Sizes drawn recently without a copy, in a fixed table of sets of four (a full set forgets its oldest):
+    // asking for a size that changes every frame allocates nothing.
     struct Sighting {
         Key key;
         std::uint64_t frame = 0;
     };
+    static constexpr std::size_t kSightingWays = 4;
     static constexpr std::size_t kSightings = 1024;
 
     SDL_Texture* Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source);

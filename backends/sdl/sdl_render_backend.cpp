@@ -47,8 +47,10 @@ std::unique_ptr<SdlRenderBackend> SdlRenderBackend::Create(SDL_Renderer* rendere
 SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
     : renderer_(renderer), fonts_(std::move(fonts)), sprites_(renderer), texts_(fonts_, renderer) {
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0)
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
         copies_ = std::make_unique<DrawnSizeCopies>(renderer_);
+        windowKeepsFrame_ = SDL_RenderGetWindow(renderer_) != nullptr;
+    }
     vertices_.reserve(512);
     indices_.reserve(1536);
     outline_.reserve(128);
@@ -87,7 +89,9 @@ void SdlRenderBackend::BeginFrame(const engine::FrameSettings& settings) {
     scaleX_ = screenWidth > 0 ? outputWidth_ / screenWidth : 1;
     scaleY_ = screenHeight_ > 0 ? outputHeight_ / screenHeight_ : 1;
     inFrame_ = outputWidth_ > 0 && outputHeight_ > 0;
-    if (inFrame_ && EnsureTarget(outputWidth_, outputHeight_)) SDL_SetRenderTarget(renderer_, target_);
+    // The software renderer draws straight into the window's own image, which keeps the last frame for
+    // reading back and showing again: a frame texture would only add a copy of every pixel per frame.
+    if (inFrame_ && !windowKeepsFrame_ && EnsureTarget(outputWidth_, outputHeight_)) SDL_SetRenderTarget(renderer_, target_);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     sprites_.BeginFrame();
@@ -118,10 +122,7 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const SpriteTextures::Texture* texture = quad.sprite ? sprites_.Find(quad.sprite, whole) : nullptr;
     if (!texture) {
         if (quad.rotation == 0) {
-            const SDL_FRect box = Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h);
-            const SDL_Color c = ToSdl(quad.color);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            SDL_RenderFillRectF(renderer_, &box);
+            FillBox(Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h), quad.color);
             return;
         }
         outline_.clear();
@@ -146,8 +147,10 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_Texture* picture = texture->texture;
     SDL_Rect part = source;
-    const int width = static_cast<int>(box.w), height = static_cast<int>(box.h);
-    if (copies_ && texture->art && quad.rotation == 0 && (source.w != width || source.h != height)) {
+    // Turned boxes are not snapped: a copy serves one whose sides are whole pixels anyway.
+    const int width = static_cast<int>(std::lround(box.w)), height = static_cast<int>(std::lround(box.h));
+    const bool wholeSides = std::abs(box.w - width) < 1e-3f && std::abs(box.h - height) < 1e-3f;
+    if (copies_ && texture->art && wholeSides && (source.w != width || source.h != height)) {
         if (SDL_Texture* copy = copies_->Find(quad.sprite, texture->texture, texture->width, texture->height, source, width, height)) {
             picture = copy;
             part = {0, 0, width, height};
@@ -167,10 +170,7 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
     if (!(w > 0 && h > 0)) return;
     const float radius = std::clamp(rect.radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
     if (radius < 0.5f) {
-        const SDL_FRect box = Snapped(topLeft.x, topLeft.y, w, h);
-        const SDL_Color c = ToSdl(rect.color);
-        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer_, &box);
+        FillBox(Snapped(topLeft.x, topLeft.y, w, h), rect.color);
         return;
     }
     // Each corner is an arc of points; more points for larger corners so the curve stays smooth.
@@ -188,6 +188,15 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
         }
     }
     FillPolygon(outline_, rect.color);
+}
+
+void SdlRenderBackend::FillBox(const SDL_FRect& box, Color color) {
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    // A box in full alpha covers what is beneath: filling beats blending every pixel.
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRectF(renderer_, &box);
+    if (c.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void SdlRenderBackend::FillPolygon(std::span<const Vector2> outline, Color color) {
@@ -270,7 +279,7 @@ void SdlRenderBackend::EndFrame() {
 }
 
 void SdlRenderBackend::PresentAgain() {
-    if (target_ && haveFrame_) Present();
+    if ((target_ || windowKeepsFrame_) && haveFrame_) Present();
 }
 
 bool SdlRenderBackend::ReadPixels(engine::PixelBuffer& out) {

@@ -2,7 +2,7 @@
 // cached SVG rasters tinted by colour and alpha modulation, turned about their pivot; rounded rectangles
 // with soft edges; clipping; text in DejaVu Sans and WenQuanYi Micro Hei, one font per run of characters.
 // Frames are drawn into a target texture and copied to the window, so the last frame can always be read
-// back for a screenshot.
+// back for a screenshot; the software renderer draws straight into the window's image, which keeps it.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
+struct SDL_FRect;
 
 namespace backends::sdl {
 
@@ -64,6 +65,7 @@ private:
 
     bool EnsureTarget(int width, int height);
     engine::Vector2 ToOutput(engine::Vector2 point) const;  // draw-list pixels (y up) → output pixels (y down)
+    void FillBox(const SDL_FRect& box, engine::Color color);
     void FillPolygon(std::span<const engine::Vector2> outline, engine::Color color);
     void Present();
 
@@ -73,6 +75,7 @@ private:
     TextCache texts_;
     std::unique_ptr<DrawnSizeCopies> copies_;  // null where the renderer scales in hardware
     SDL_Texture* target_ = nullptr;  // null when the renderer has no render targets: drawing goes to the window
+    bool windowKeepsFrame_ = false;  // software renderer: frames are drawn straight into the window's image
     int outputWidth_ = 0;
     int outputHeight_ = 0;
     float scaleX_ = 1;  // output pixels per draw-list pixel

@@ -10,7 +10,8 @@
 
 namespace {
 
-const std::filesystem::path kSounds = std::filesystem::path(__FILE__).parent_path() / "../../content/sounds";
+// The build names the content folder: a path from __FILE__ is relative when the compiler cache rewrites it.
+const std::filesystem::path kSounds = std::filesystem::path(FLOEBOLT_CONTENT_DIR) / "sounds";
 
 std::vector<std::filesystem::path> RecipeFiles() {
     std::vector<std::filesystem::path> files;

@@ -64,5 +64,3 @@ void BM_WorldStep(benchmark::State& state) {
 BENCHMARK(BM_WorldStep)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,9 @@
 // A ten-minute bot run of the headless game at 60 frames per second: simulated frames per second as a
 // ratio to real time (target 2,000x or more) and heap allocations per frame once the stage is built
 // (target 0), with the frames that allocated counted apart so a rare one shows (FLOEBOLT_BENCH_TRACE=1
-// prints each such frame's number, to find it under a debugger).
+// prints each such frame's number, to find it under a debugger). The frame in which the run ends is
+// counted on its own: it starts the end-of-run sequence, which stores the run (the preference file),
+// builds and enciphers the upload texts and sends them, once per run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <filesystem>
 
 #include "app/floebolt/headless_game.h"
+#include "bench/figures.h"
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
@@ -35,18 +38,24 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
 
         long long allocations = 0;
         long long allocatingFrames = 0;
+        long long endAllocations = 0;
         long long frames = 0;
         const auto start = std::chrono::steady_clock::now();
         for (long long f = kWarmUp; f < kFrames; ++f) {
             const long long before = heap::Allocations();
             game.Step();
             const long long made = heap::Allocations() - before;
+            ++frames;
+            const bool ended = !GameFlowManager::Instance().isPlaying;
+            if (made > 0 && std::getenv("FLOEBOLT_BENCH_TRACE"))
+                std::printf("frame %lld allocated %lld times%s\n", static_cast<long long>(f), made,
+                            ended ? " (the run ended in it)" : "");
+            if (ended) {
+                endAllocations = made;
+                break;  // what follows is the result
+            }
             allocations += made;
             allocatingFrames += made > 0;
-            if (made > 0 && std::getenv("FLOEBOLT_BENCH_TRACE"))
-                std::printf("frame %lld allocated %lld times\n", static_cast<long long>(f), made);
-            ++frames;
-            if (!GameFlowManager::Instance().isPlaying) break;  // the run ended: what follows is the result
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double simulated = static_cast<double>(frames) / 60.0;
@@ -55,14 +64,19 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
         state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
         state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(frames);
         state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
+        state.counters["end_frame_allocs"] = static_cast<double>(endAllocations);
         state.counters["frames"] = static_cast<double>(frames);
         state.counters["objects"] = static_cast<double>(game.world().objectCount());
         if (auto* physics = game.world().FindService<engine::PhysicsWorld>())
             state.counters["colliders"] = static_cast<double>(physics->colliderCount());
         std::printf("run: %s\nratio to real time: %.0fx (target 2000x); allocations per frame: %.4f (target 0), "
-                    "frames that allocated: %lld\n",
+                    "frames that allocated: %lld; the frame that ended the run: %lld allocations\n",
                     summary.Line().c_str(), simulated / seconds, static_cast<double>(allocations) / frames,
-                    allocatingFrames);
+                    allocatingFrames, endAllocations);
+        bench::Figure("headless bot run, times real time", ">= 2000x",
+                      bench::Format("%.0fx (%.2f of the goal)", simulated / seconds, simulated / seconds / 2000.0));
+        bench::Figure("headless allocations per steady frame", "0",
+                      bench::Format("%.4f (%lld frames allocated)", static_cast<double>(allocations) / frames, allocatingFrames));
     }
 }
 BENCHMARK(BM_BotRunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);

@@ -5,10 +5,10 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/figure_reporter.h"
 #include "engine/crypto/payload_cipher.h"
 
 namespace {
@@ -76,38 +76,30 @@ BENCHMARK(BM_RawDecrypt)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_Decode)->Arg(64)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_DecodeAscii)->Arg(1024);
 
-// Keeps the time per iteration of every run, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void PrintRatios() const {
-        std::printf("\nratio to raw AES-256-CBC (raw time / cipher time; goal >= 0.5 at 1 KiB)\n");
-        for (const char* size : {"64", "1024", "16384"}) {
-            const auto ratio = [&](const char* raw, const char* ours) {
-                const auto r = times_.find(std::string(raw) + "/" + size);
-                const auto o = times_.find(std::string(ours) + "/" + size);
-                return r == times_.end() || o == times_.end() || o->second <= 0 ? 0.0 : r->second / o->second;
-            };
-            std::printf("  %6s bytes  Encode %.2f  Decode %.2f\n", size, ratio("BM_RawEncrypt", "BM_Encode"),
-                        ratio("BM_RawDecrypt", "BM_Decode"));
-        }
-    }
+// Raw time / cipher time at a size, from the runs kept by the reporter; 0 when one is missing.
+double Ratio(const bench::FigureReporter& reporter, const char* raw, const char* ours, const char* size) {
+    const auto* r = reporter.Find(std::string(raw) + "/" + size);
+    const auto* o = reporter.Find(std::string(ours) + "/" + size);
+    return r && o && o->GetAdjustedRealTime() > 0 ? r->GetAdjustedRealTime() / o->GetAdjustedRealTime() : 0.0;
+}
 
-private:
-    std::map<std::string, double> times_;
-};
+void PrintRatios(const bench::FigureReporter& reporter) {
+    std::printf("\nratio to raw AES-256-CBC (raw time / cipher time; goal >= 0.5 at 1 KiB)\n");
+    for (const char* size : {"64", "1024", "16384"})
+        std::printf("  %6s bytes  Encode %.2f  Decode %.2f\n", size, Ratio(reporter, "BM_RawEncrypt", "BM_Encode", size),
+                    Ratio(reporter, "BM_RawDecrypt", "BM_Decode", size));
+    bench::Figure("payload cipher at 1 KiB, ratio to raw AES-256-CBC", ">= 0.5",
+                  bench::Format("encode %.2f, decode %.2f", Ratio(reporter, "BM_RawEncrypt", "BM_Encode", "1024"),
+                                Ratio(reporter, "BM_RawDecrypt", "BM_Decode", "1024")));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
+    PrintRatios(reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,8 +4,12 @@
 //
 // `--seeded N` first writes N more accounts with scores on both boards straight into the server's database
 // in one transaction (the same triggers keep the rank counts), so the ranks are measured on a big board.
+// `--postgresql 1` runs the servers on a throwaway PostgreSQL cluster (durable: fsync on) instead of SQLite,
+// and `--processes N` starts N server processes on that one database; the clients take turns among them,
+// as behind a load balancer.
 //
-//   board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S]
+//   board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S] [--postgresql 1]
+//              [--processes N]
 #include <httplib.h>
 #include <sqlite3.h>
 
@@ -21,8 +25,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/figures.h"
 #include "server/store/sqlite_database.h"
 #include "tests/server/board_client.h"
+#include "tests/support/postgres_cluster.h"
 #include "tests/support/server_process.h"
 
 namespace {
@@ -35,7 +41,11 @@ struct Settings {
     int requests = 20000;  // per route
     int clients = 16;
     double seconds = 20;   // per route, at most
+    bool postgres = false;
+    int processes = 1;     // on one PostgreSQL database
 };
+
+using Servers = std::vector<std::unique_ptr<test_support::ServerProcess>>;
 
 struct Outcome {
     double perSecond = 0;
@@ -50,7 +60,8 @@ bool Refusal(const std::string& body) {
 }
 
 // `clients` threads send `request(i)` until the count or the time is up.
-Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool keepAlive,
+// Client c talks to server c % the number of servers.
+Outcome Drive(const Servers& servers, const Settings& s, bool keepAlive,
               const std::function<std::string(int)>& request) {
     std::atomic<int> next{0};
     std::atomic<int> failed{0};
@@ -61,7 +72,8 @@ Outcome Drive(const test_support::ServerProcess& server, const Settings& s, bool
     const auto deadline = start + std::chrono::duration<double>(s.seconds);
     std::vector<std::thread> threads;
     for (int c = 0; c < s.clients; ++c) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, c] {
+            const auto& server = *servers[static_cast<std::size_t>(c) % servers.size()];
             httplib::Client http(server.host(), server.port());
             // Kept alive, or a connection per request (as a client behind a proxy that closes them).
             http.set_keep_alive(keepAlive);
@@ -149,17 +161,28 @@ int main(int argc, char** argv) {
         else if (name == "--requests") s.requests = static_cast<int>(value);
         else if (name == "--clients") s.clients = static_cast<int>(value);
         else if (name == "--seconds") s.seconds = value;
+        else if (name == "--postgresql") s.postgres = value != 0;
+        else if (name == "--processes") s.processes = static_cast<int>(value);
         else {
-            std::fprintf(stderr, "usage: board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S]\n");
+            std::fprintf(stderr, "usage: board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S] "
+                                 "[--postgresql 1] [--processes N]\n");
             return 2;
         }
+    }
+    if (s.processes < 1 || (s.processes > 1 && !s.postgres) || (s.seeded > 0 && s.postgres)) {
+        std::fprintf(stderr, "board_load: several processes need --postgresql 1; --seeded is for SQLite only\n");
+        return 2;
     }
 
     test_support::ServerProcess::Options options;
     options.developerRoutes = true;  // the echo route is the baseline
-    // Every account comes from loopback.
-    options.settingsPatch = R"({"floods": {"accountsPerAddress": )" + std::to_string(s.accounts + 100) + "}}";
-    test_support::ServerProcess server(options);
+    // Every account comes from loopback; a PostgreSQL connection for each worker thread.
+    options.settingsPatch = R"({"databaseConnections": 8, "floods": {"accountsPerAddress": )" +
+                            std::to_string(s.accounts + 100) + "}}";
+    if (s.postgres) options.database = test_support::PostgresCluster::Shared(true).NewDatabase();
+    Servers servers;
+    for (int i = 0; i < s.processes; ++i) servers.push_back(std::make_unique<test_support::ServerProcess>(options));
+    const test_support::ServerProcess& server = *servers.front();
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
     board_client::Client client(shared);
     if (s.seeded > 0) Seed(server.dataDir() / "floebolt.sqlite3", s.seeded);
@@ -187,7 +210,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
     }
-    std::printf("server on %s, %d accounts (%d seeded), %d clients, up to %d requests or %.0f s per route\n", server.root().c_str(),
+    std::printf("%d server process(es) on %s from %s, %d accounts (%d seeded), %d clients, up to %d requests or %.0f s "
+                "per route\n",
+                s.processes, s.postgres ? "one PostgreSQL database" : "SQLite", server.root().c_str(),
                 s.accounts + s.seeded, s.seeded, s.clients, s.requests, s.seconds);
 
     // Uploads are made beforehand, so the load measures the server, not the cipher of this client.
@@ -210,10 +235,10 @@ int main(int argc, char** argv) {
         Settings run = s;
         run.requests = half;
         const int offset = keepAlive ? 0 : half;
-        const Outcome echo = Drive(server, run, keepAlive, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });
-        const Outcome result = Drive(server, run, keepAlive, [&](int i) { return uploads[static_cast<std::size_t>(offset + i)]; });
+        const Outcome echo = Drive(servers, run, keepAlive, [](int i) { return "/?r=dev/echo&n=" + std::to_string(i); });
+        const Outcome result = Drive(servers, run, keepAlive, [&](int i) { return uploads[static_cast<std::size_t>(offset + i)]; });
         const auto rankOf = [&](const char* route) {
-            return Drive(server, run, keepAlive, [&](int i) {
+            return Drive(servers, run, keepAlive, [&](int i) {
                 return board_client::Client::RankQuery(route, accounts[static_cast<std::size_t>((offset + i) % s.accounts)].sekey);
             });
         };
@@ -223,6 +248,14 @@ int main(int argc, char** argv) {
         Print("player/result", mode, result, echo.perSecond);
         Print("player/high-rank", mode, high, echo.perSecond);
         Print("player/total-rank", mode, total, echo.perSecond);
+        if (keepAlive) {
+            const std::string board = std::to_string(s.accounts + s.seeded) + " accounts";
+            for (const auto& [route, outcome] : {std::pair{"player/result", &result}, std::pair{"player/high-rank", &high},
+                                                 std::pair{"player/total-rank", &total}})
+                bench::Figure(std::string("server ") + route + ", " + board + ", 16 clients kept alive", "-",
+                              bench::Format("%.0f req/s (%.3f of dev/echo), p99 %.1f ms", outcome->perSecond,
+                                            echo.perSecond > 0 ? outcome->perSecond / echo.perSecond : 0.0, outcome->p99));
+        }
         failed += echo.failed + result.failed + high.failed + total.failed;
     }
     return failed == 0 ? 0 : 1;

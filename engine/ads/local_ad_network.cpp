@@ -19,24 +19,20 @@ public:
     }
 
     void Load() override {
-        if (!network_) return;
-        ++network_->loadsStarted_;
-        readyAt = network_->Now() + network_->settings_.loadSeconds;
-        failure = network_->RollLoad();
-        state.creative = network_->PickCreative();
-        loading = true;
-        loaded = false;
+        if (network_) network_->StartLoad(load);
     }
     void Hide() override { hidden = true; }
 
     std::uint64_t id() const { return id_; }
     void Orphan() { network_ = nullptr; }
+    void Loaded() {
+        state.creative = load.creative;
+        OnLoaded.Invoke();
+    }
+    void Failed() {}
 
     Banner state;
-    double readyAt = 0;
-    std::string failure;
-    bool loading = false;
-    bool loaded = false;
+    LoadState load;
     bool hidden = false;
 
 private:
@@ -53,29 +49,21 @@ public:
     }
 
     void Load() override {
-        if (!network_) return;
-        ++network_->loadsStarted_;
-        readyAt = network_->Now() + network_->settings_.loadSeconds;
-        failure = network_->RollLoad();
-        creative = network_->PickCreative();
-        loading = true;
-        loaded = false;
+        if (network_) network_->StartLoad(load);
     }
-    bool IsLoaded() const override { return loaded; }
+    bool IsLoaded() const override { return load.loaded; }
     void Show() override {
-        if (loaded && network_) network_->Show(*this);
+        if (load.loaded && network_) network_->Show(*this);
     }
 
     std::uint64_t id() const { return id_; }
     void Orphan() { network_ = nullptr; }
+    void Loaded() { OnLoaded.Invoke(load.creative.title); }
+    void Failed() { OnFailedToLoad.Invoke(load.failure); }
     FullScreenKind kind() const { return kind_; }
     const std::string& unitId() const { return unitId_; }
 
-    double readyAt = 0;
-    std::string failure;
-    LocalAdCreative creative;
-    bool loading = false;
-    bool loaded = false;
+    LoadState load;
 
 private:
     LocalAdNetwork* network_;  // null once the network is gone
@@ -83,6 +71,28 @@ private:
     FullScreenKind kind_;
     std::string unitId_;
 };
+
+namespace {
+
+// Finishes the loads that are due among `ads` (by id), telling each ad how it went. A notice's handler may
+// make or destroy ads, so each is looked up again before it is told.
+template <class Ad>
+void FinishDueLoads(std::map<std::uint64_t, Ad*>& ads, double now) {
+    std::vector<std::uint64_t> due;
+    for (const auto& [id, ad] : ads)
+        if (ad->load.loading && now >= ad->load.readyAt) due.push_back(id);
+    for (std::uint64_t id : due) {
+        auto it = ads.find(id);
+        if (it == ads.end()) continue;
+        Ad& ad = *it->second;
+        ad.load.loading = false;
+        ad.load.loaded = ad.load.failure.empty();
+        if (ad.load.loaded) ad.Loaded();
+        else ad.Failed();
+    }
+}
+
+}  // namespace
 
 LocalAdNetwork::LocalAdNetwork(World& world, LocalAdSettings settings)
     : world_(world), settings_(std::move(settings)), dice_(settings_.seed) {}
@@ -118,6 +128,15 @@ std::unique_ptr<FullScreenAd> LocalAdNetwork::CreateRewarded(const std::string& 
     return ad;
 }
 
+void LocalAdNetwork::StartLoad(LoadState& load) {
+    ++loadsStarted_;
+    load.readyAt = Now() + settings_.loadSeconds;
+    load.failure = RollLoad();
+    load.creative = PickCreative();
+    load.loading = true;
+    load.loaded = false;
+}
+
 std::string LocalAdNetwork::RollLoad() {
     // Both dice are rolled for every load, so one setting's change does not shift the other's outcomes.
     const float failRoll = dice_.Value();
@@ -146,15 +165,15 @@ void LocalAdNetwork::Forget(LocalBanner& banner) { banners_.erase(banner.id()); 
 
 void LocalAdNetwork::Show(LocalFullScreen& ad) {
     if (showing_ != 0) return;  // one full-screen ad at a time
-    ad.loaded = false;          // used up
+    ad.load.loaded = false;     // used up
     showing_ = ad.id();
-    showingState_ = Showing{ad.kind(), ad.unitId(), ad.creative, Now(), false};
+    showingState_ = Showing{ad.kind(), ad.unitId(), ad.load.creative, Now(), false};
 }
 
 const LocalAdNetwork::Banner* LocalAdNetwork::banner() const {
     // The newest banner that is loaded and not hidden.
     for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
-        if (it->second->loaded && !it->second->hidden) return &it->second->state;
+        if (it->second->load.loaded && !it->second->hidden) return &it->second->state;
     return nullptr;
 }
 
@@ -192,30 +211,8 @@ void LocalAdNetwork::BeginFrame() {
     if (const std::uint64_t closed = std::exchange(closing_, 0)) {
         if (auto it = fullScreens_.find(closed); it != fullScreens_.end()) it->second->OnClosed.Invoke();
     }
-    // Loads that are due; a handler may make or destroy ads, so each is looked up again by id.
-    std::vector<std::uint64_t> due;
-    for (const auto& [id, ad] : fullScreens_)
-        if (ad->loading && now >= ad->readyAt) due.push_back(id);
-    for (std::uint64_t id : due) {
-        auto it = fullScreens_.find(id);
-        if (it == fullScreens_.end()) continue;
-        LocalFullScreen& ad = *it->second;
-        ad.loading = false;
-        ad.loaded = ad.failure.empty();
-        if (ad.loaded) ad.OnLoaded.Invoke(ad.creative.title);
-        else ad.OnFailedToLoad.Invoke(ad.failure);
-    }
-    due.clear();
-    for (const auto& [id, banner] : banners_)
-        if (banner->loading && now >= banner->readyAt) due.push_back(id);
-    for (std::uint64_t id : due) {
-        auto it = banners_.find(id);
-        if (it == banners_.end()) continue;
-        LocalBanner& banner = *it->second;
-        banner.loading = false;
-        banner.loaded = banner.failure.empty();
-        if (banner.loaded) banner.OnLoaded.Invoke();
-    }
+    FinishDueLoads(fullScreens_, now);
+    FinishDueLoads(banners_, now);
 }
 
 }  // namespace engine

@@ -69,12 +69,21 @@ public:
     int loadsStarted() const { return loadsStarted_; }
 
 private:
+    // One load of an ad: when it answers, how, and the house ad it brings.
+    struct LoadState {
+        double readyAt = 0;
+        std::string failure;  // empty: it fills
+        LocalAdCreative creative;
+        bool loading = false;
+        bool loaded = false;
+    };
     class LocalBanner;
     class LocalFullScreen;
     friend class LocalBanner;
     friend class LocalFullScreen;
 
     double Now() const;
+    void StartLoad(LoadState& load);
     // Rolls the dice for one load: "" when it fills, else the reason it fails.
     std::string RollLoad();
     const LocalAdCreative& PickCreative();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace engine {
 namespace {
@@ -23,13 +24,28 @@ T SampleTrack(const std::vector<Keyframe<T>>& keys, float time, T neutral) {
     return span > 0 ? Mix(a.value, b.value, (time - a.time) / span) : b.value;
 }
 
+// std::fmod for a time of 0 or more and a positive length, to the same bits: the remainder is exact, so
+// taking whole lengths off in double precision (exact below 2^29 of them) gives it without the library's
+// long division. Pickups bob on looping clips every frame, for as long as they live.
+float WrapTime(float time, float length) {
+    if (time < length) return time;
+    const double loops = static_cast<double>(time) / length;
+    if (!(loops < 536870912.0)) return std::fmod(time, length);  // 2^29, and NaN
+    double rest = time - static_cast<double>(static_cast<std::int64_t>(loops)) * length;
+    if (rest < 0) {
+        rest += length;
+    } else if (rest >= length) {
+        rest -= length;
+    }
+    return static_cast<float>(rest);
+}
+
 }  // namespace
 
 float AnimationClip::LocalTime(float stateTime) const {
     if (duration <= 0) return 0;
     if (!loop) return std::clamp(stateTime, 0.0f, duration);
-    const float t = std::fmod(std::max(stateTime, 0.0f), duration);
-    return t;
+    return WrapTime(std::max(stateTime, 0.0f), duration);
 }
 
 AnimationPose AnimationClip::Sample(float stateTime) const {

@@ -108,7 +108,7 @@ void Animator::Update() {
         stateTime_ += (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * speed;
         if (stateTime_ < 0) stateTime_ = 0;
     }
-    if (entered_) TakeTransition();
+    if (entered_ && !controller_->transitions().empty()) TakeTransition();
     if (entered_ && controller_) ApplyPose();
 }
 

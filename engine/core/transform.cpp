@@ -1,6 +1,5 @@
 #include "engine/core/transform.h"
 
-#include <cstring>
 #include <numbers>
 
 #include "engine/core/game_object.h"
@@ -15,32 +14,11 @@ Vector3 RotateZ(Vector3 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
 
-// Bit for bit: a write of the same value (an animator holding a pose) is no move, and -0 differs from 0.
-bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
-
 }  // namespace
 
 Transform* Transform::parent() const {
     GameObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
-}
-
-void Transform::SetLocalPosition(Vector3 value) {
-    if (Same(value, localPosition_)) return;
-    localPosition_ = value;
-    Moved();
-}
-
-void Transform::SetLocalEulerAngles(Vector3 value) {
-    if (Same(value, localEulerAngles_)) return;
-    localEulerAngles_ = value;
-    Moved();
-}
-
-void Transform::SetLocalScale(Vector3 value) {
-    if (Same(value, localScale_)) return;
-    localScale_ = value;
-    Moved();
 }
 
 void Transform::Moved() {

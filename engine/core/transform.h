@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/math.h"
 
@@ -22,9 +23,23 @@ public:
     // The side view turns objects about z; x and y are kept for tweens.
     const Vector3& localEulerAngles() const { return localEulerAngles_; }
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalPosition(Vector3 value);
-    void SetLocalEulerAngles(Vector3 value);
-    void SetLocalScale(Vector3 value);
+    // A write of the value already held (an animator holding a pose) is no move: compared bit for bit, so
+    // -0 and 0 differ. Inline, since most writes of a frame are such.
+    void SetLocalPosition(Vector3 value) {
+        if (Same(value, localPosition_)) return;
+        localPosition_ = value;
+        Moved();
+    }
+    void SetLocalEulerAngles(Vector3 value) {
+        if (Same(value, localEulerAngles_)) return;
+        localEulerAngles_ = value;
+        Moved();
+    }
+    void SetLocalScale(Vector3 value) {
+        if (Same(value, localScale_)) return;
+        localScale_ = value;
+        Moved();
+    }
 
     GameObject& gameObject() const { return owner_; }
     Transform* parent() const;
@@ -48,6 +63,7 @@ public:
     void Translate(Vector3 delta) { SetLocalPosition(localPosition_ + delta); }
 
 private:
+    static bool Same(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
     void Refresh() const;
 
     GameObject& owner_;

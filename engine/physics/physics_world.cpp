@@ -27,6 +27,7 @@ std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collide
 PhysicsWorld::PhysicsWorld(World& world, std::size_t reserve) : world_(world) {
     entries_.reserve(reserve);
     movers_.reserve(16);
+    moverIndexes_.reserve(16);
     contacts_.reserve(64);
     found_.reserve(64);
     entering_.reserve(64);
@@ -108,7 +109,8 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
 }
 
 void PhysicsWorld::Refresh() {
-    bool reordered = removed_ > 0 || addedSinceStep_ > 0;
+    // Every index is taken again after a collider came or went; otherwise only where entries travelled.
+    bool everyIndex = removed_ > 0 || addedSinceStep_ > 0;
     if (removed_ > 0) {
         std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
         removed_ = 0;
@@ -146,33 +148,45 @@ void PhysicsWorld::Refresh() {
     const auto before = [](const Entry& a, const Entry& b) {
         return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial);
     };
+    std::size_t travelledFrom = entries_.size();
+    std::size_t travelledTo = 0;
     if (addedSinceStep_ > kBulkAdd) {
         std::sort(entries_.begin(), entries_.end(), before);
     } else {
         // Nearly sorted from the last frame: only the few that moved past a neighbour travel.
         for (std::size_t i = 1; i < entries_.size(); ++i) {
             if (!before(entries_[i], entries_[i - 1])) continue;
-            reordered = true;
             const Entry moving = entries_[i];
             std::size_t j = i;
             for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
             entries_[j] = moving;
+            travelledFrom = std::min(travelledFrom, j);
+            travelledTo = std::max(travelledTo, i + 1);
         }
     }
+    const bool moversChanged = everyIndex || bodiesChanged_;
     addedSinceStep_ = 0;
-    if (!reordered && !bodiesChanged_) return;  // every index and the movers are as they were
     bodiesChanged_ = false;
-    movers_.clear();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        entries_[i].collider->physicsIndex_ = i;
-        if (entries_[i].body) movers_.push_back(i);
+    if (everyIndex) {
+        travelledFrom = 0;
+        travelledTo = entries_.size();
     }
+    for (std::size_t i = travelledFrom; i < travelledTo; ++i) entries_[i].collider->physicsIndex_ = i;
+    if (moversChanged) {
+        movers_.clear();
+        for (const Entry& e : entries_)
+            if (e.body) movers_.push_back(e.collider);
+    }
+    // The movers in stage order, as the scan below has always met them.
+    moverIndexes_.clear();
+    for (const Collider* mover : movers_) moverIndexes_.push_back(mover->physicsIndex_);
+    std::sort(moverIndexes_.begin(), moverIndexes_.end());
 }
 
 void PhysicsWorld::FindOverlaps() {
     found_.clear();
     const std::less<const Collider*> addressLess;
-    for (const std::size_t d : movers_) {
+    for (const std::size_t d : moverIndexes_) {
         const Entry& mover = entries_[d];
         // Nothing that starts further left than the widest collider can reach this one.
         const float scanFrom = mover.minX - widest_;

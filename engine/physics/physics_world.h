@@ -61,7 +61,8 @@ private:
 
     World& world_;
     std::vector<Entry> entries_;        // sorted by minX after Refresh
-    std::vector<std::size_t> movers_;   // indexes of entries with a body
+    std::vector<Collider*> movers_;     // the colliders with a body, listed again when bodies or colliders change
+    std::vector<std::size_t> moverIndexes_;  // their entries this step, in stage order
     std::vector<Contact> contacts_;     // overlapping at the last step, sorted by KeyLess
     std::vector<Contact> found_;        // scratch: overlapping now
     std::vector<Contact> entering_;     // scratch: started overlapping now, in the order found

@@ -34,9 +34,19 @@ TextureId RuntimeTextures::Create(int width, int height, std::span<const std::ui
     return id;
 }
 
+TextureId RuntimeTextures::OfSprite(std::string_view spriteName) {
+    const SpriteId sprite = SpriteId::Of(spriteName);
+    if (!sprite) return 0;
+    if (const auto it = artIds_.find(sprite.value); it != artIds_.end()) return it->second;
+    const TextureId id = nextId_++;
+    textures_.emplace(id, Entry{sprite, 0, 0, true});
+    artIds_.emplace(sprite.value, id);
+    return id;
+}
+
 bool RuntimeTextures::Replace(TextureId id, int width, int height, std::span<const std::uint8_t> rgba) {
     const auto it = textures_.find(id);
-    if (it == textures_.end() || !Acceptable(width, height, rgba)) return false;
+    if (it == textures_.end() || it->second.art || !Acceptable(width, height, rgba)) return false;
     it->second.width = width;
     it->second.height = height;
     Send(it->second, id, rgba);
@@ -46,8 +56,12 @@ bool RuntimeTextures::Replace(TextureId id, int width, int height, std::span<con
 void RuntimeTextures::Release(TextureId id) {
     const auto it = textures_.find(id);
     if (it == textures_.end()) return;
-    if (RenderBackend* backend = Backend()) backend->ReleaseTexture(it->second.sprite);
-    freeSprites_.push_back(it->second.sprite);
+    if (it->second.art) {
+        artIds_.erase(it->second.sprite.value);
+    } else {
+        if (RenderBackend* backend = Backend()) backend->ReleaseTexture(it->second.sprite);
+        freeSprites_.push_back(it->second.sprite);
+    }
     textures_.erase(it);
     if (lastUpload_.id == id) lastUpload_ = {};
 }

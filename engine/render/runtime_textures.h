@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // New pixels for a texture, of the same or another size. False (nothing changed) for an unknown id or
     // pixels Create would refuse.
     bool Replace(TextureId id, int width, int height, std::span<const std::uint8_t> rgba);
+    // An id that draws a named art sprite (built-in pictures in a RawImage); one per name, made on first use
+    // and kept. It has no pixels of its own: Replace refuses it and its size is {0, 0}.
+    TextureId OfSprite(std::string_view spriteName);
     // The texture goes; its id is never given out again. An unknown id or 0 is ignored.
     void Release(TextureId id);
 
@@ -54,6 +58,7 @@ private:
         SpriteId sprite;
         int width = 0;
         int height = 0;
+        bool art = false;  // names an art sprite: no picture in the backend
     };
 
     static bool Acceptable(int width, int height, std::span<const std::uint8_t> rgba);
@@ -62,6 +67,7 @@ private:
 
     World& world_;
     std::unordered_map<TextureId, Entry> textures_;
+    std::unordered_map<std::uint32_t, TextureId> artIds_;  // sprite id -> its OfSprite texture
     std::vector<SpriteId> freeSprites_;  // sprite ids of released textures, reused so names stay few
     std::uint32_t nextSprite_ = 0;
     TextureId nextId_ = 1;

@@ -37,4 +37,16 @@ std::optional<T> ParseWhole(std::string_view text) {
     return value;
 }
 
+// A name that stays one file in one folder, on the client and the server alike: 1 to `longest` letters,
+// digits, ".", "_" or "-", not beginning with "." (so never "." or ".." and never hidden).
+inline bool IsPlainFileName(std::string_view name, std::size_t longest) {
+    if (name.empty() || name.size() > longest || name.front() == '.') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '_' || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

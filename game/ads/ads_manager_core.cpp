@@ -24,6 +24,8 @@ void AdsManagerCore::HideBanner() { HideBannerHandle(); }
 
 bool AdsManagerCore::PlayVideo() {
     if (!isInited) return false;
+    // A reward notice that came after the last video's result must not count for this one.
+    isReward = false;
     return PlayVideoHandle();
 }
 

@@ -11,15 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image/jpeg_image.h"
+#include "engine/render/render_backend.h"
 #include "engine/ui/raw_image.h"
 #include "game/ads/promote_entry.h"
 #include "game/common/tarn_singleton_behaviour.h"
 
 namespace engine {
 class GameObject;
-class RawImage;
-}  // namespace engine
+}
 
 namespace TarnCore::Promote {
 
@@ -50,7 +49,7 @@ public:
     // The device clock, in whole seconds since 1970 (UTC).
     static std::int64_t CurrentTimestamp();
     // The pixels on screen now (none before a showing).
-    const std::optional<engine::DecodedImage>& shownPicture() const { return shownPicture_; }
+    const std::optional<engine::PixelBuffer>& shownPicture() const { return shownPicture_; }
 
 protected:
     void Awake() override;
@@ -58,7 +57,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    std::optional<engine::DecodedImage> shownPicture_;
+    std::optional<engine::PixelBuffer> shownPicture_;
     engine::TextureId texture_ = 0;  // the picture on screen, made at run time
 };
 

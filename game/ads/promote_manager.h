@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image/jpeg_image.h"
+#include "engine/render/render_backend.h"
 #include "engine/ui/raw_image.h"
 #include "engine/routine/routine.h"
 #include "game/ads/promote_entry.h"
@@ -18,8 +18,7 @@
 
 namespace engine {
 class GameObject;
-class RawImage;
-}  // namespace engine
+}
 
 namespace TarnCore::Promote {
 
@@ -43,7 +42,7 @@ public:
     void HideMessage();
     void LoadData();
 
-    const std::optional<engine::DecodedImage>& shownPicture() const { return shownPicture_; }
+    const std::optional<engine::PixelBuffer>& shownPicture() const { return shownPicture_; }
 
 protected:
     void Awake() override;
@@ -56,7 +55,7 @@ private:
     // Shows the next valid entry; false when none is valid.
     bool ShowNext();
 
-    std::optional<engine::DecodedImage> shownPicture_;
+    std::optional<engine::PixelBuffer> shownPicture_;
     engine::TextureId texture_ = 0;  // the picture on screen, made at run time
 };
 

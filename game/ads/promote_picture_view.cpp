@@ -10,19 +10,12 @@
 
 namespace TarnCore::Promote {
 
-void ShowPicture(engine::RawImage& image, const engine::DecodedImage& picture, engine::TextureId& texture) {
+void ShowPicture(engine::RawImage& image, const engine::PixelBuffer& picture, engine::TextureId& texture) {
     engine::RectTransform::Of(image.gameObject()).sizeDelta = {static_cast<float>(picture.width),
                                                                static_cast<float>(picture.height)};
     auto* textures = engine::World::Current().FindService<engine::RuntimeTextures>();
     if (!textures) return;
-    std::vector<std::uint8_t> rgba;
-    rgba.reserve(picture.argb.size() * 4);
-    for (const std::uint32_t pixel : picture.argb) {
-        rgba.push_back(static_cast<std::uint8_t>(pixel >> 16));
-        rgba.push_back(static_cast<std::uint8_t>(pixel >> 8));
-        rgba.push_back(static_cast<std::uint8_t>(pixel));
-        rgba.push_back(static_cast<std::uint8_t>(pixel >> 24));
-    }
+    const std::vector<std::uint8_t>& rgba = picture.rgba;
     if (!texture || !textures->Replace(texture, picture.width, picture.height, rgba)) {
         textures->Release(texture);
         texture = textures->Create(picture.width, picture.height, rgba);

@@ -2,12 +2,12 @@
 // (made on the first showing, replaced by later ones, released with ReleasePicture).
 #pragma once
 
-#include "engine/image/jpeg_image.h"
+#include "engine/render/render_backend.h"
 #include "engine/ui/raw_image.h"
 
 namespace TarnCore::Promote {
 
-void ShowPicture(engine::RawImage& image, const engine::DecodedImage& picture, engine::TextureId& texture);
+void ShowPicture(engine::RawImage& image, const engine::PixelBuffer& picture, engine::TextureId& texture);
 void ReleasePicture(engine::TextureId& texture);
 
 }  // namespace TarnCore::Promote

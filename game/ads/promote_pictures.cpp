@@ -1,6 +1,7 @@
 #include "game/ads/promote_pictures.h"
 
 #include "engine/core/component.h"
+#include "engine/image/image_file.h"
 #include "engine/log/log.h"
 #include "engine/net/http_request.h"
 #include "engine/platform/atomic_file.h"
@@ -19,9 +20,10 @@ std::filesystem::path PictureFile(const std::string& imageFile) {
     return folder / imageFile;
 }
 
-std::optional<engine::DecodedImage> Decode(std::string_view bytes) {
+std::optional<engine::PixelBuffer> Decode(std::string_view bytes) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return engine::DecodeJpeg({data, bytes.size()}, kLongestPictureSide);
+    std::string error;
+    return engine::DecodeImage({data, bytes.size()}, error, kLongestPictureSide);
 }
 
 engine::Routine Download(std::string address, std::filesystem::path file, std::function<void()> onReady) {
@@ -70,7 +72,7 @@ bool PictureOnDisk(const std::string& imageFile) {
     return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
-std::optional<engine::DecodedImage> LoadPicture(const std::string& imageFile) {
+std::optional<engine::PixelBuffer> LoadPicture(const std::string& imageFile) {
     const auto file = PictureFile(imageFile);
     if (file.empty()) return std::nullopt;
     const engine::FileReadResult read = engine::ReadWholeFile(file, kLargestPicture);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/image/jpeg_image.h"
+#include "engine/render/render_backend.h"
 #include "game/ads/promote_entry.h"
 
 namespace engine {
@@ -28,8 +28,8 @@ constexpr int kLongestPictureSide = 2048;                    // pixels
 std::filesystem::path ImageFolder();
 // Where a picture comes from: the entry's full address, else the file store root, "v1/" and the name.
 std::string PictureAddress(const CustomInterstitial& entry);
-// The picture file's pixels; none when it is missing, too large or does not decode.
-std::optional<engine::DecodedImage> LoadPicture(const std::string& imageFile);
+// The picture file's RGBA pixels (JPEG or PNG); none when it is missing, too large or does not decode.
+std::optional<engine::PixelBuffer> LoadPicture(const std::string& imageFile);
 
 // Reads table `name` into `entries` (rows that do not parse are logged and left out), marks the entries
 // whose picture is on disk ready and starts, on `host`, the download of each missing picture; a finished

@@ -54,30 +54,17 @@ bool FriendInfo::Setup(int newIndex, std::string_view data) {
 }
 
 std::string FriendInfo::ToText() const {
+    const std::string code = std::to_string(isFromMe ? status : status + kReceivedOffset);
+    const std::string high = std::to_string(highscore), total = std::to_string(totalscore);
+    const std::string ranks[] = {std::to_string(highRank), std::to_string(totalRank)};
+    const std::string picture = std::to_string(avatar), sent = std::to_string(senddate);
+    const std::string_view lines[kLineCount] = {playerIdx, code,     name,     nickname, high, total,
+                                                comment,   ranks[0], ranks[1], picture,  fc,   sent};
     std::string text;
-    AppendField(text, playerIdx);
-    text += '\n';
-    text += std::to_string(isFromMe ? status : status + kReceivedOffset);
-    text += '\n';
-    AppendField(text, name);
-    text += '\n';
-    AppendField(text, nickname);
-    text += '\n';
-    text += std::to_string(highscore);
-    text += '\n';
-    text += std::to_string(totalscore);
-    text += '\n';
-    AppendField(text, comment);
-    text += '\n';
-    text += std::to_string(highRank);
-    text += '\n';
-    text += std::to_string(totalRank);
-    text += '\n';
-    text += std::to_string(avatar);
-    text += '\n';
-    AppendField(text, fc);
-    text += '\n';
-    text += std::to_string(senddate);
+    for (std::size_t i = 0; i < kLineCount; ++i) {
+        if (i > 0) text += '\n';
+        AppendField(text, lines[i]);
+    }
     return text;
 }
 

@@ -4,9 +4,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/image.h"
-#include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
 #include "game/friends/friend_ui.h"
+#include "game/friends/profile_ui.h"
 #include "game/progression/life_manager.h"
 
 namespace TarnCore::Friend {
@@ -27,6 +27,7 @@ void FriendItem::Setup(const FriendInfo& info) {
     playerID = info.playerIdx;
     SetText(nameLabel, info.ShowName());
     SetText(fcLabel, info.fc);
+    ApplyAvatar(headImage, info);
     if (info.status != 0) return;  // an accepted friend shows no dates
 
     SetText(commentLabel, info.comment);
@@ -50,6 +51,10 @@ void FriendItem::Pressed() { FriendUI::Instance().SelectList(isSelected() ? null
 void FriendItem::SetSelect(bool value) { engine::SetActive(selectImage, value); }
 
 bool FriendItem::isSelected() const { return selectImage && selectImage->activeSelf(); }
+
+void FriendItem::ApplyAvatar(engine::Image* target, const FriendInfo& info) {
+    if (target && ProfileUI::Peek()) ProfileUI::Instance().ApplyAvatar(*target, info);
+}
 
 std::string FriendItem::TimeString(std::int64_t timestamp) {
     const std::time_t time = static_cast<std::time_t>(timestamp);

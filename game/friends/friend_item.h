@@ -12,7 +12,6 @@
 namespace engine {
 class GameObject;
 class Image;
-class RawImage;
 class Text;
 }  // namespace engine
 
@@ -22,7 +21,7 @@ class FriendItem : public engine::Component {
 public:
     FriendItemType type = FriendItemType::List;  // set by the screen after Setup
     // ---- the row template's parts (any may be null)
-    engine::RawImage* headImage = nullptr;
+    engine::Image* headImage = nullptr;  // the avatar (a built-in picture, or a photo's run-time texture)
     engine::Text* nameLabel = nullptr;
     engine::Text* fcLabel = nullptr;
     engine::Text* commentLabel = nullptr;
@@ -47,6 +46,8 @@ public:
 
     // "yyyy/MM/dd" of a Unix time in the device's time zone.
     static std::string TimeString(std::int64_t timestamp);
+    // The friend's avatar into a picture, through the profile screen (which fetches and caches photos).
+    static void ApplyAvatar(engine::Image* target, const FriendInfo& info);
 };
 
 }  // namespace TarnCore::Friend

@@ -7,7 +7,7 @@
 namespace TarnCore::Friend {
 
 void FriendMilestone::Setup(const FriendInfo& info) {
-    if (headImage && ProfileUI::Peek()) headImage->SetSprite(ProfileUI::Instance().AvatarSprite(info));
+    if (headImage && ProfileUI::Peek()) ProfileUI::Instance().ApplyAvatar(*headImage, info);
     for (std::size_t i = 0; i < rankFlag.size(); ++i) {
         const bool shown = static_cast<int>(i) == info.friendRank;
         engine::SetActive(rankFlag[i], shown);

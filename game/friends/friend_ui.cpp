@@ -6,6 +6,9 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
+#include "engine/platform/camera_texture.h"
+#include "engine/platform/cameras.h"
+#include "engine/render/runtime_textures.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout_rebuilder.h"
@@ -13,6 +16,8 @@
 #include "engine/ui/text.h"
 #include "game/friends/friend_item.h"
 #include "game/friends/friend_manager.h"
+#include "game/friends/qr_decode.h"
+#include "game/friends/qr_encode.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/localisation/localization_manager_core.h"
 #include "game/online/account_manager.h"
@@ -43,8 +48,7 @@ std::string TextOf(const engine::InputField* field) { return field ? field->text
 
 FriendManager& Friends() { return FriendManager::Instance(); }
 
-// Friends' avatars come with the profile screen; until it is there a row keeps its template's picture.
-void ApplyAvatar(engine::RawImage*, const FriendInfo&) {}
+void ApplyAvatar(engine::Image* target, const FriendInfo& info) { FriendItem::ApplyAvatar(target, info); }
 
 std::string StoredComment() { return engine::PlayerPrefs().GetString(FriendUI::kCommentKey); }
 
@@ -68,6 +72,8 @@ void FriendUI::OnDestroy() {
     if (AccountManager::Peek()) AccountManager::Instance().OnFCChanged.Unsubscribe(fcToken_);
     if (subscribedToResult_ && TarnCore::Leaderboard::LeaderboardUI::Peek())
         TarnCore::Leaderboard::LeaderboardUI::Instance().OnDisplayUpdated.Unsubscribe(displayToken_);
+    CloseQRScanner();
+    if (auto* textures = world().FindService<engine::RuntimeTextures>()) textures->Release(qrTexture_);
 }
 
 engine::Routine FriendUI::DelayStart() {
@@ -80,6 +86,7 @@ engine::Routine FriendUI::RefreshRoutine() {
     for (;;) {
         co_await engine::WaitUntil([this] { return isShown(); });
         Friends().GetFriend(false, false);
+        waitTime = 0;  // this fetch is the opening's: a Show from now on asks for the next one
         for (;;) {
             const int t = waitTime++;
             if (t >= TarnSetting::Instance().Get("Friend_Update_Duration", 15)) break;
@@ -99,6 +106,7 @@ void FriendUI::Show() {
     waitTime = 9999;  // the refresh fetches the list at once
     Open(uiRoot);
     Open(optionUI);
+    if (shareNotice) Close(&shareNotice->gameObject());
     UpdateFC();
     ShowList();
     Close(changeUI);
@@ -394,6 +402,72 @@ void FriendUI::ConfirmResend() {
 }
 
 void FriendUI::HideResend() { Close(resendUI); }
+
+// ---- QR codes
+
+void FriendUI::ShowQR() {
+    Open(qrUI);
+    if (!qrImage) return;
+    auto* textures = world().FindService<engine::RuntimeTextures>();
+    if (!textures) return;
+    // Made again at every opening, so a new friend code shows at once.
+    textures->Release(qrTexture_);
+    qrTexture_ = QREncode::Encode(*textures, std::string(CustomSchemePrefix) + AccountManager::Instance().friendCode);
+    qrImage->texture = qrTexture_;
+}
+
+void FriendUI::HideQR() { Close(qrUI); }
+
+void FriendUI::ShowQRScanner() {
+    if (camTex) return;  // scanning already
+    StartRoutine(ScannerRoutine());
+}
+
+engine::Routine FriendUI::ScannerRoutine() {
+    if (auto* cameras = world().FindService<engine::Cameras>(); !cameras || !cameras->permissionGranted()) {
+        co_await engine::Wait(1);  // a phone asks the player here
+        if (!cameras || !cameras->permissionGranted()) {
+            ShowConnectError(kCameraPermissionKey);
+            co_return;
+        }
+    }
+    Open(scannerUI);
+    camTex = std::make_unique<engine::CameraTexture>(world(), 1024, 1024);
+    if (!camTex->Play()) {
+        engine::Log::Warning("friends: no camera to scan with: " + camTex->error());
+        camTex.reset();
+        Close(scannerUI);
+        ShowConnectError(kNoCameraKey);
+        co_return;
+    }
+    co_await engine::NextFrame();
+    if (!camTex) co_return;  // closed meanwhile
+    if (scannerImage) {
+        scannerImage->color = engine::Color::White();
+        // Upside-down cameras: the preview flips.
+        if (camTex->videoVerticallyMirrored()) scannerImage->gameObject().transform().SetLocalScale({1, -1, 1});
+    }
+    if (qrscanner) qrscanner->Active(*camTex, [this](const std::string& text) { QRReceived(text); });
+    // The preview shows the camera's texture once its first picture has come.
+    while (camTex && scannerImage) {
+        scannerImage->texture = camTex->texture();
+        co_await engine::NextFrame();
+    }
+}
+
+void FriendUI::CloseQRScanner() {
+    if (qrscanner) qrscanner->Disable();
+    if (scannerImage) scannerImage->texture = 0;
+    camTex.reset();  // stops the camera and releases its texture
+    Close(scannerUI);
+}
+
+void FriendUI::QRReceived(const std::string& text) {
+    const std::optional<std::string> code = CodeFromScannedText(text);
+    if (!code) return;  // not a friend's code: scanning goes on
+    CloseQRScanner();
+    ShowAdd(*code);
+}
 
 // ---- the player's own code
 

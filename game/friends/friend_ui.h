@@ -5,6 +5,7 @@
 // list every few seconds while the screen is open. One per game scene.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "engine/core/event.h"
+#include "engine/platform/camera_texture.h"
 #include "engine/res/resource_registry.h"
+#include "engine/ui/raw_image.h"
 #include "engine/routine/routine.h"
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/friends/friend_info.h"
@@ -21,11 +24,13 @@ namespace engine {
 class Animator;
 class AudioSource;
 class GameObject;
+class Image;
 class InputField;
-class RawImage;
 class Text;
 class RectTransform;
 }  // namespace engine
+
+class QRDecode;
 
 namespace TarnCore::Friend {
 
@@ -39,6 +44,8 @@ public:
     static constexpr std::string_view kInputCodeKey = "Input Friend Code";
     static constexpr std::string_view kCommentKey = "Friend.Comment";
     static constexpr std::string_view kSharedKey = "Friend Shared";  // where the shared text went
+    static constexpr std::string_view kCameraPermissionKey = "Camera Permission";
+    static constexpr std::string_view kNoCameraKey = "Friends No Camera";
     // The text a friend's QR code holds: this prefix and the friend code.
     static constexpr std::string_view CustomSchemePrefix = "floebolt:///?code=";
     static constexpr float kDelayStart = 0.5f;  // Show is ignored this long after the screen starts
@@ -69,20 +76,20 @@ public:
     // accept, reject, remove
     engine::GameObject* acceptUI = nullptr;
     engine::Text* acceptNameLabel = nullptr;
-    engine::RawImage* acceptAvatarImage = nullptr;
+    engine::Image* acceptAvatarImage = nullptr;
     engine::Text* acceptCommentLabel = nullptr;
     engine::GameObject* rejectUI = nullptr;
     engine::Text* rejectNameLabel = nullptr;
-    engine::RawImage* rejectAvatarImage = nullptr;
+    engine::Image* rejectAvatarImage = nullptr;
     engine::Text* rejectCommentLabel = nullptr;
     engine::GameObject* removeUI = nullptr;
     engine::Text* removeNameLabel = nullptr;
-    engine::RawImage* removeAvatarImage = nullptr;
+    engine::Image* removeAvatarImage = nullptr;
     // nickname
     engine::GameObject* nicknameUI = nullptr;
     engine::InputField* nicknameField = nullptr;
     engine::Text* nicknamePlacehold = nullptr;
-    engine::RawImage* nicknameAvatarImage = nullptr;
+    engine::Image* nicknameAvatarImage = nullptr;
     engine::Text* nicknameShowLabel = nullptr;
     // cancel, resend
     engine::GameObject* cancelUI = nullptr;
@@ -98,7 +105,11 @@ public:
     // the player's code
     engine::GameObject* newCodeUI = nullptr;
     engine::GameObject* newCodeCompleteUI = nullptr;
-    engine::GameObject* qrUI = nullptr;
+    engine::GameObject* qrUI = nullptr;          // the player's code as a QR image
+    engine::RawImage* qrImage = nullptr;
+    engine::GameObject* scannerUI = nullptr;     // the camera scanner
+    engine::RawImage* scannerImage = nullptr;    // its preview
+    QRDecode* qrscanner = nullptr;
     engine::Text* shareNotice = nullptr;  // says where a shared text went (the desktop's clipboard)
 
     // ---- the result's friend ranking (a column of the player and the accepted friends, the player centred)
@@ -151,6 +162,7 @@ public:
     bool delayStart = true;
     int waitTime = 0;
     std::string connectKey;      // the message the connecting panel shows
+    std::unique_ptr<engine::CameraTexture> camTex;  // the camera, while scanning
 
     // ---- the screen
     void Show();
@@ -197,6 +209,15 @@ public:
     void ConfirmResend();
     void HideResend();
 
+    // ---- QR codes
+    void ShowQR();
+    void HideQR();
+    void ShowQRScanner();
+    void CloseQRScanner();
+    // A scanned text: a friend link closes the scanner and opens the add dialog with its code; anything
+    // else is ignored and scanning goes on.
+    void QRReceived(const std::string& text);
+
     // ---- the player's own code
     void GetNewFC();
     void ShowNewCode();
@@ -219,6 +240,7 @@ private:
     void Share(const std::string& text);
     engine::Routine DelayStart();
     engine::Routine RefreshRoutine();
+    engine::Routine ScannerRoutine();
     const FriendInfo* Selected() const;
     void ShowMessage(std::string_view key, std::span<const std::string> params);
 
@@ -230,6 +252,7 @@ private:
     engine::EventToken fcToken_ = 0;
     engine::EventToken displayToken_ = 0;
     bool subscribedToResult_ = false;
+    engine::TextureId qrTexture_ = 0;
 };
 
 }  // namespace TarnCore::Friend

@@ -21,8 +21,9 @@ void ProfilePicEdit::FoldZoom() {
     engine::Transform& zoom = container->transform();
     engine::Transform& photo = gameObject().transform();
     auto& rect = engine::RectTransform::Of(gameObject());
-    rect.anchoredPosition = {rect.anchoredPosition.x * zoom.localScale().x, rect.anchoredPosition.y * zoom.localScale().y};
-    photo.SetLocalScale({photo.localScale().x * zoom.localScale().x, photo.localScale().y * zoom.localScale().y, 1});
+    const engine::Vector3 folded = zoom.localScale();
+    rect.anchoredPosition = {rect.anchoredPosition.x * folded.x, rect.anchoredPosition.y * folded.y};
+    photo.SetLocalScale({photo.localScale().x * folded.x, photo.localScale().y * folded.y, 1});
     zoom.SetLocalScale({1, 1, 1});
 }
 
@@ -53,7 +54,7 @@ void ProfilePicEdit::Update() {
         engine::Transform& zoom = container->transform();
         const float d = (twoTouchDistance - lastDistance) / 100;
         zoom.SetLocalScale({std::clamp(zoom.localScale().x + d, kMinScale, kMaxScale),
-                           std::clamp(zoom.localScale().y + d, kMinScale, kMaxScale), 1});
+                            std::clamp(zoom.localScale().y + d, kMinScale, kMaxScale), 1});
         lastDistance = twoTouchDistance;
         return;
     }

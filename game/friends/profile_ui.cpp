@@ -14,7 +14,8 @@
 #include "engine/net/http_request.h"
 #include "engine/platform/gallery.h"
 #include "engine/render/runtime_textures.h"
-#include "engine/strings/text_fields.h"
+#include "game/friends/friend_info.h"
+#include "game/friends/friend_ui.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/qr_encode.h"
 #include "game/online/account_manager.h"
@@ -30,15 +31,13 @@ using TarnCore::Account::AccountManager;
 
 namespace {
 
-constexpr std::string_view kFriendLinkPrefix = "floebolt:///?code=";
 constexpr int kMaxEditSide = 2048;  // a larger photo is scaled down before editing
 
-std::string FriendKey(int playerIdx, int avatar) { return "friend_" + std::to_string(playerIdx) + std::to_string(avatar); }
+std::string FriendKey(std::string_view playerIdx, int avatar) { return "friend_" + std::string(playerIdx) + std::to_string(avatar); }
 
 bool HideFriendPhotos() {
-    std::string text = TarnCore::Common::TarnSetting::Instance().Get(ProfileUI::kHideFriendPhotoSetting, "false");
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text == "true";
+    // "true" in any letter case.
+    return TarnCore::Common::TarnSetting::Instance().Get(ProfileUI::kHideFriendPhotoSetting, false);
 }
 
 void SetShown(engine::GameObject* object, bool shown) {
@@ -53,6 +52,13 @@ void ProfileUI::Start() {
         if (nameLabel) nameLabel->text = name;
     });
     loginToken_ = account.OnLoginSuccess.Subscribe([this](const std::string&) { SetShown(menuUI, false); });
+    // The account closes the picker and the editor once a photo is accepted. Looked for, not made: the
+    // account dialogs own that component.
+    if (TarnCore::Account::AccountUI::Peek()) {
+        auto& dialogs = TarnCore::Account::AccountUI::Instance();
+        dialogs.profilePicUI = uiRoot;
+        dialogs.profilePicEditUI = editUI;
+    }
 }
 
 void ProfileUI::OnDestroy() {
@@ -73,107 +79,147 @@ std::string ProfileUI::DefaultAvatar(int index) const {
     return avatarSprites[static_cast<std::size_t>(index)];
 }
 
-// The sprite of a key's photo file, made a texture once per key; none when there is no file.
-std::optional<std::string> ProfileUI::PhotoSprite(const std::string& key) {
+engine::TextureId ProfileUI::PhotoTexture(const std::string& key) {
     auto* textures = world().FindService<engine::RuntimeTextures>();
-    if (!textures) return std::nullopt;
-    auto it = photos_.find(key);
-    if (it == photos_.end() || !textures->Has(it->second)) {
-        const auto image = SaveManager::Instance().LoadAvatarTex(key);
-        if (!image) return std::nullopt;
-        engine::PixelBuffer pixels;
-        engine::ToPixels(*image, pixels);
-        const engine::TextureId id = textures->Create(pixels.width, pixels.height, pixels.rgba);
-        if (id == 0) return std::nullopt;
-        it = photos_.insert_or_assign(key, id).first;
-    }
-    return textures->SpriteOf(it->second).name();
+    if (!textures) return 0;
+    if (const auto it = photos_.find(key); it != photos_.end() && textures->Has(it->second)) return it->second;
+    const auto image = SaveManager::Instance().LoadAvatarTex(key);
+    if (!image) return 0;
+    engine::PixelBuffer pixels;
+    engine::ToPixels(*image, pixels);
+    const engine::TextureId id = textures->Create(pixels.width, pixels.height, pixels.rgba);
+    if (id != 0) photos_.insert_or_assign(key, id);
+    return id;
 }
 
-void ProfileUI::ShowPhoto(engine::Image& target, const std::string& key, bool& found) {
-    const std::optional<std::string> sprite = PhotoSprite(key);
-    found = sprite.has_value();
-    if (found) target.sprite = *sprite;
+namespace {
+
+// How a look reaches each kind of picture.
+template <class Picture>
+void Put(ProfileUI& profile, Picture& target, const std::string& sprite, engine::TextureId photo);
+
+template <>
+void Put(ProfileUI& profile, engine::Image& target, const std::string& sprite, engine::TextureId photo) {
+    const auto* textures = profile.world().FindService<engine::RuntimeTextures>();
+    target.sprite = photo && textures ? textures->SpriteOf(photo).name() : sprite;
 }
 
-void ProfileUI::ApplyMyAvatar(engine::Image& target) {
+template <>
+void Put(ProfileUI& profile, engine::RawImage& target, const std::string& sprite, engine::TextureId photo) {
+    auto* textures = profile.world().FindService<engine::RuntimeTextures>();
+    target.texture = photo ? photo : textures ? textures->OfSprite(sprite) : 0;
+}
+
+template <>
+void Put(ProfileUI& profile, engine::SpriteRenderer& target, const std::string& sprite, engine::TextureId photo) {
+    const auto* textures = profile.world().FindService<engine::RuntimeTextures>();
+    target.SetSprite(photo && textures ? textures->SpriteOf(photo).name() : sprite);
+}
+
+}  // namespace
+
+ProfileUI::AvatarLook ProfileUI::MyLook() {
     auto& account = AccountManager::Instance();
+    if (account.avatar < 0 && !world().FindService<engine::RuntimeTextures>()) return {DefaultAvatar(0), 0};  // nothing to show it with
     if (account.avatar < 0) {
-        bool found = false;
-        photos_.erase("me");  // the player's file changes with every upload
-        ShowPhoto(target, "me", found);
-        if (found) return;
+        // The player's file changes with every upload: read it afresh.
+        if (const auto old = photos_.find("me"); old != photos_.end()) {
+            if (auto* textures = world().FindService<engine::RuntimeTextures>()) textures->Release(old->second);
+            photos_.erase(old);
+        }
+        if (const engine::TextureId photo = PhotoTexture("me")) return {{}, photo};
+        // An own-photo avatar without its file falls back to the first built-in picture, for good.
         lastIndex = 0;
         account.avatar = 0;
         account.SaveData();
     }
-    target.sprite = DefaultAvatar(account.avatar);
+    return {DefaultAvatar(account.avatar), 0};
 }
 
-void ProfileUI::ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info) {
-    ApplyAvatar(target, engine::ParseWhole<int>(info.playerIdx).value_or(0), info.avatar);
+void ProfileUI::ApplyMyAvatar(engine::Image& target) {
+    const AvatarLook look = MyLook();
+    Put(*this, target, look.sprite, look.photo);
 }
 
-std::string ProfileUI::AvatarSprite(const TarnCore::Friend::FriendInfo& info) {
-    const std::optional<int> playerIdx = engine::ParseWhole<int>(info.playerIdx);
-    if (info.avatar >= 0) return DefaultAvatar(info.avatar);
-    if (HideFriendPhotos() || !playerIdx) return DefaultAvatar(0);
-    const std::string key = FriendKey(*playerIdx, info.avatar);
-    const std::optional<std::string> photo = AvatarFiles::IsSafeKey(key) ? PhotoSprite(key) : std::nullopt;
-    return photo ? *photo : DefaultAvatar(0);
+void ProfileUI::ApplyMyAvatar(engine::RawImage& target) {
+    const AvatarLook look = MyLook();
+    Put(*this, target, look.sprite, look.photo);
 }
 
-void ProfileUI::ApplyAvatar(engine::Image& target, int playerIdx, int avatar) {
+void ProfileUI::ApplyAvatar(engine::Image& target, std::string_view playerIdx, int avatar) {
+    engine::WeakRef<engine::Image> weak(&target);
+    ApplyFriend([this, weak](const AvatarLook& look) {
+        if (engine::Image* picture = weak.Get()) Put(*this, *picture, look.sprite, look.photo);
+    }, playerIdx, avatar);
+}
+
+void ProfileUI::ApplyAvatar(engine::RawImage& target, std::string_view playerIdx, int avatar) {
+    engine::WeakRef<engine::RawImage> weak(&target);
+    ApplyFriend([this, weak](const AvatarLook& look) {
+        if (engine::RawImage* picture = weak.Get()) Put(*this, *picture, look.sprite, look.photo);
+    }, playerIdx, avatar);
+}
+
+void ProfileUI::ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info) { ApplyAvatar(target, info.playerIdx, info.avatar); }
+void ProfileUI::ApplyAvatar(engine::RawImage& target, const TarnCore::Friend::FriendInfo& info) { ApplyAvatar(target, info.playerIdx, info.avatar); }
+
+void ProfileUI::ApplyAvatar(engine::SpriteRenderer& target, const TarnCore::Friend::FriendInfo& info) {
+    engine::WeakRef<engine::SpriteRenderer> weak(&target);
+    ApplyFriend([this, weak](const AvatarLook& look) {
+        if (engine::SpriteRenderer* picture = weak.Get()) Put(*this, *picture, look.sprite, look.photo);
+    }, info.playerIdx, info.avatar);
+}
+
+void ProfileUI::ApplyFriend(const ApplyLook& apply, std::string_view playerIdx, int avatar) {
     if (avatar >= 0) {
-        target.sprite = DefaultAvatar(avatar);
+        apply({DefaultAvatar(avatar), 0});
         return;
     }
     if (HideFriendPhotos()) {
-        target.sprite = DefaultAvatar(0);
+        apply({DefaultAvatar(0), 0});
         return;
     }
     const std::string key = FriendKey(playerIdx, avatar);
-    bool found = false;
-    if (AvatarFiles::IsSafeKey(key)) ShowPhoto(target, key, found);
-    if (found) return;
+    if (AvatarFiles::IsSafeKey(key))
+        if (const engine::TextureId photo = PhotoTexture(key)) {
+            apply({{}, photo});
+            return;
+        }
     ++downloadsStarted_;
-    StartRoutine(DownloadAvatar(engine::WeakRef<engine::Image>(&target), playerIdx, avatar));
+    StartRoutine(DownloadAvatar(apply, std::string(playerIdx), avatar));
 }
 
-engine::Routine ProfileUI::DownloadAvatar(engine::WeakRef<engine::Image> target, int index, int version) {
-    // No session key: anyone's photo may be fetched by id.
-    engine::HttpRequest request = ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::FriendAvatar,
-                                                        {}, std::to_string(index));
+engine::Routine ProfileUI::DownloadAvatar(ApplyLook apply, std::string index, int version) {
+    // No session key: a friend's photo is fetched by the friend's id alone.
+    engine::HttpRequest request =
+        ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::FriendAvatar, {}, index);
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure() || reply.text().empty() || reply.isErrorReply()) {
-        engine::Log::Warning("friend photo " + std::to_string(index) + ": " +
+        engine::Log::Warning("friend photo " + index + ": " +
                              (reply.isTransportFailure() ? request.error() : reply.text().empty() ? "empty reply" : reply.text()));
-        if (engine::Image* picture = target.Get()) picture->sprite = DefaultAvatar(0);
+        apply({DefaultAvatar(0), 0});
         co_return;
     }
     const std::string key = FriendKey(index, version);
-    engine::Image* picture = target.Get();
     if (AvatarFiles::IsSafeKey(key) && SaveManager::Instance().SaveAvatar(key, reply.text())) {
-        bool found = false;
-        if (picture) ShowPhoto(*picture, key, found);
-        if (picture && !found) picture->sprite = DefaultAvatar(0);
+        const engine::TextureId photo = PhotoTexture(key);
+        apply(photo ? AvatarLook{{}, photo} : AvatarLook{DefaultAvatar(0), 0});
         co_return;
     }
     // A key unfit for a file name: shown without being cached.
     const auto bytes = AvatarFiles::DecodeServerBase64(reply.text());
     const auto image = bytes ? engine::DecodeJpeg(*bytes) : std::nullopt;
     auto* textures = world().FindService<engine::RuntimeTextures>();
-    if (!picture) co_return;
     if (!image || !textures) {
-        picture->sprite = DefaultAvatar(0);
+        apply({DefaultAvatar(0), 0});
         co_return;
     }
     engine::PixelBuffer pixels;
     engine::ToPixels(*image, pixels);
     const engine::TextureId id = textures->Create(pixels.width, pixels.height, pixels.rgba);
     photos_.insert_or_assign("#uncached/" + std::to_string(id), id);
-    picture->sprite = textures->SpriteOf(id).name();
+    apply({DefaultAvatar(0), id});
 }
 
 // ---- the menu and the picker
@@ -186,7 +232,7 @@ void ProfileUI::Show() {
         // Rebuilt on every opening, so a new friend code shows at once.
         if (auto* textures = world().FindService<engine::RuntimeTextures>()) {
             textures->Release(qrTexture_);
-            qrTexture_ = QREncode::Encode(*textures, std::string(kFriendLinkPrefix) + account.friendCode);
+            qrTexture_ = QREncode::Encode(*textures, std::string(TarnCore::Friend::FriendUI::CustomSchemePrefix) + account.friendCode);
             qrImage->texture = qrTexture_;
         }
     }
@@ -201,16 +247,10 @@ void ProfileUI::ShowProfilePic() {
 }
 
 void ProfileUI::UpdatePicker() {
-    auto& account = AccountManager::Instance();
-    if (lastIndex < 0 && avatarImage) {
-        bool found = false;
-        photos_.erase("me");
-        ShowPhoto(*avatarImage, "me", found);
-        if (!found) {
-            lastIndex = 0;
-            account.avatar = 0;
-            account.SaveData();
-        }
+    if (lastIndex < 0) {
+        const AvatarLook look = MyLook();
+        if (avatarImage) Put(*this, *avatarImage, look.sprite, look.photo);
+        if (!look.photo) lastIndex = 0;
     }
     SetShown(selection, false);
     if (lastIndex >= 0 && lastIndex < static_cast<int>(avatarButtons.size())) {
@@ -336,8 +376,7 @@ void ProfileUI::SaveImageAndUpload() {
     const std::vector<std::uint8_t> jpeg = CroppedPhoto();
     if (jpeg.empty()) return;
     const std::string text = engine::Base64Encode(jpeg);
-    SaveManager::Instance().SaveAvatar("me", text);
-    photos_.erase("me");
+    SaveManager::Instance().SaveAvatar("me", text);  // the next display reads it afresh
     // The account sends it as the player's picture; on success the editor and the picker close.
     AccountManager::Instance().UploadPic(text);
 }

@@ -5,21 +5,26 @@
 // fetched from the server once and cached) as run-time textures shown by the same picture.
 #pragma once
 
+#include <functional>
 #include <map>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/common/tarn_singleton_behaviour.h"
-#include "game/friends/friend_info.h"
+
+namespace TarnCore::Friend {
+struct FriendInfo;
+}
 
 class ProfileUI : public TarnSingletonBehaviour<ProfileUI> {
 public:
@@ -49,14 +54,18 @@ public:
     void Start() override;
     void OnDestroy() override;
 
-    // Avatars into pictures.
+    // Avatars into pictures: an Image shows a built-in picture by sprite and a photo by its texture's
+    // sprite; a RawImage shows either as a texture.
     void ApplyMyAvatar(engine::Image& target);
-    // A friend's avatar; a photo not cached yet keeps what the picture shows until it has come.
-    void ApplyAvatar(engine::Image& target, int playerIdx, int avatar);
+    void ApplyMyAvatar(engine::RawImage& target);
+    // A friend's avatar; a photo not cached yet keeps what the picture shows until it has come (then it is
+    // shown if the picture still exists; the download runs to its end either way).
+    void ApplyAvatar(engine::Image& target, std::string_view playerIdx, int avatar);
+    void ApplyAvatar(engine::RawImage& target, std::string_view playerIdx, int avatar);
     void ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info);
-    // The sprite a friend's avatar shows in the world (a run's marker): the built-in picture, or the photo
-    // when it is on the device already (the marker stands a few seconds; it starts no download).
-    std::string AvatarSprite(const TarnCore::Friend::FriendInfo& info);
+    void ApplyAvatar(engine::RawImage& target, const TarnCore::Friend::FriendInfo& info);
+    // A friend's avatar on a picture in the world (a run's marker).
+    void ApplyAvatar(engine::SpriteRenderer& target, const TarnCore::Friend::FriendInfo& info);
     std::string DefaultAvatar(int index) const;
 
     // The menu and the picker (buttons).
@@ -79,10 +88,19 @@ public:
     int downloadsStarted() const { return downloadsStarted_; }
 
 private:
+    // A built-in picture's sprite, or the texture of a photo.
+    struct AvatarLook {
+        std::string sprite;
+        engine::TextureId photo = 0;
+    };
+    using ApplyLook = std::function<void(const AvatarLook&)>;
+
+    AvatarLook MyLook();
+    void ApplyFriend(const ApplyLook& apply, std::string_view playerIdx, int avatar);
+    // The texture of a photo file, made once per key; 0 when there is no such file.
+    engine::TextureId PhotoTexture(const std::string& key);
     void UpdatePicker();
-    void ShowPhoto(engine::Image& target, const std::string& key, bool& found);
-    std::optional<std::string> PhotoSprite(const std::string& key);
-    engine::Routine DownloadAvatar(engine::WeakRef<engine::Image> target, int index, int version);
+    engine::Routine DownloadAvatar(ApplyLook apply, std::string index, int version);
 
     std::map<std::string, engine::TextureId> photos_;  // file key -> its texture, kept while the scene lives
     engine::TextureId qrTexture_ = 0;

@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager_core.h"
 #include "game/ads/promote_manager.h"
+#include "game/ads/roll_message_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/bonus_time_receiver.h"
 #include "game/friends/friend_manager.h"
@@ -137,6 +138,7 @@ void GameFlowManager::StartGame() {
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
     if (TarnCore::Promote::PromoteManager::Peek()) TarnCore::Promote::PromoteManager::Instance().isInTitle = false;
+    if (TarnCore::Promote::RollMessageManager::Peek()) TarnCore::Promote::RollMessageManager::Instance().isInTitle = false;
 }
 
 // The title run eats pickups too: the player's run starts from nothing all the same.

@@ -74,8 +74,16 @@ void RunnerModel::SyncAtRest(RunnerState runState, float runnerPos, float bodyHe
     tween_ = Move{};
 }
 
+float RunnerModel::HalfWidth() {
+    if (screen.width != halfOf_) {
+        halfOf_ = screen.width;
+        half_ = std::floor(screen.width / 2);
+    }
+    return half_;
+}
+
 void RunnerModel::ReadTouch(const ModelTouch& touch) {
-    const float half = std::floor(screen.width / 2);
+    const float half = HalfWidth();
     if (!touch.down) {
         EndSlide();
         return;
@@ -95,7 +103,7 @@ void RunnerModel::ReadTouch(const ModelTouch& touch) {
     TrySlide();
 }
 
-bool RunnerModel::TouchOnLeft() const { return touch_.down && touch_.position.x < std::floor(screen.width / 2); }
+bool RunnerModel::TouchOnLeft() { return touch_.down && touch_.position.x < HalfWidth(); }
 
 void RunnerModel::UpdateState(RunnerState value) {
     if (!IsFinal()) state = value;
@@ -124,8 +132,7 @@ void RunnerModel::AdvanceMove(float deltaTime) {
     }
     const double duration = m.duration;
     if (duration > 0) {
-        const double loopsDone = std::floor((t + kSlack) / duration);
-        if (loopsDone < 1) {
+        if ((t + kSlack) / duration < 1) {  // not one whole loop done yet
             const float linear = static_cast<float>(std::clamp(t / duration, 0.0, 1.0));
             const float eased = engine::Evaluate(m.ease, linear);
             height = static_cast<float>(eased == 1 ? m.to : m.from + (m.to - m.from) * eased);
@@ -229,18 +236,24 @@ void RunnerModel::Roll() {
 RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     Contacts met;
     const float x = bodyX();
+    // The boxes come sorted by their left edge: skip those well behind, stop at those well ahead.
+    const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
+    while (hazardFrom_ < hazards.size() && hazards[hazardFrom_].box.x + kWidestHazard < x - reach) ++hazardFrom_;
+    if (hazardFrom_ == hazards.size() || hazards[hazardFrom_].box.x > x + reach) {
+        touchingRun_ = touchingDash_ = 0;  // nothing within reach: most frames of a plan
+        return met;
+    }
     const engine::Rect run = shapes.run.At(x, height);
     const engine::Rect dash = shapes.dash.At(x, height);
     // As the physics does, each live shape meets a box once per overlap; a shape switched on inside a box
     // meets it anew.
     std::uint64_t touchingRun = 0;
     std::uint64_t touchingDash = 0;
-    // The boxes come sorted by their left edge: skip those well behind, stop at those well ahead.
-    const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
-    while (hazardFrom_ < hazards.size() && hazards[hazardFrom_].box.x + kWidestHazard < x - reach) ++hazardFrom_;
+    const float behind = std::min(run.x, dash.x);  // a box ending here or before meets neither shape
     for (std::size_t i = hazardFrom_; i < hazards.size(); ++i) {
         const ModelHazard& h = hazards[i];
         if (h.box.x > x + reach) break;
+        if (h.box.xMax() <= behind) continue;
         const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
         bool entered = false;
         if (runShape && run.Overlaps(h.box)) {

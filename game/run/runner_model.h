@@ -115,7 +115,8 @@ private:
     void Roll();
     void SwitchDashOff();
     void Landing();
-    bool TouchOnLeft() const;
+    bool TouchOnLeft();
+    float HalfWidth();  // W/2 as the runner takes it, kept while the screen keeps its width
     Contacts Meet(std::span<const ModelHazard> hazards);
 
     Move tween_;
@@ -125,4 +126,6 @@ private:
     std::uint64_t touchingRun_ = 0;   // boxes (by index, first 64) the standing shape overlapped last frame
     std::uint64_t touchingDash_ = 0;  // ... and the sliding shape
     std::size_t hazardFrom_ = 0;      // the first box not yet left behind
+    float halfOf_ = -1;               // the screen width `half_` was taken from
+    float half_ = 0;
 };

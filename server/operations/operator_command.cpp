@@ -16,7 +16,7 @@
 #include "server/services/account_service.h"
 #include "server/services/name_rules.h"
 #include "server/services/password_hasher.h"
-#include "server/store/sqlite_store.h"
+#include "server/store/open_store.h"
 
 namespace server {
 namespace {
@@ -90,7 +90,8 @@ int Fail(const std::string& reason) {
 }
 
 int Admin(const ServerConfig& config, const std::vector<std::string>& words) {
-    SqliteStore store(config.databasePath());
+    const std::unique_ptr<Store> opened = OpenStore(config);
+    Store& store = *opened;
     const std::string& verb = words[0];
     if (verb == "find" && words.size() == 2) {
         std::optional<PlayerRecord> player;
@@ -162,6 +163,7 @@ std::optional<int> RunOperatorCommand(std::span<const std::string_view> args) {
     }
     try {
         if (args[0] == "backup") {
+            if (parsed.config.usesPostgres()) return Fail("a PostgreSQL database is backed up with pg_dump (see server/README.md)");
             if (auto error = Backup(parsed.config.databasePath(), words[0])) return Fail(*error);
             std::printf("backup written to %s\n", words[0].c_str());
             return 0;

@@ -45,11 +45,12 @@ PruneCutoffs Pruner::CutoffsAt(const ServerConfig& config, std::int64_t now) {
 
 PruneCounts Pruner::PruneOnce() {
     const PruneCounts n = store_.Prune(CutoffsAt(config_, clock_()));
-    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts + n.friendRequests > 0)
+    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts + n.friendRequests + n.floodWindows > 0)
         LogInfo("pruned: " + std::to_string(n.emailCodes) + " e-mail codes, " + std::to_string(n.loginFailures) +
                 " login counters, " + std::to_string(n.uploadDigests) + " upload digests, " + std::to_string(n.runTexts) +
                 " run texts, " + std::to_string(n.sessions) + " sessions, " + std::to_string(n.accounts) +
-                " unplayed accounts, " + std::to_string(n.friendRequests) + " friend requests");
+                " unplayed accounts, " + std::to_string(n.friendRequests) + " friend requests, " +
+                std::to_string(n.floodWindows) + " flood windows");
     return n;
 }
 

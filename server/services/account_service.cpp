@@ -220,12 +220,11 @@ std::string AccountService::ConfirmEmailCode(std::string_view email, std::string
     std::lock_guard lock(codes_);
     const auto latest = store_.LatestEmailCode(std::string(email));
     if (!latest || latest->used || latest->expiresAt <= Now()) return Error(kCodeExpired);
-    if (latest->attempts >= config_.accounts.verifyAttemptLimit) return Error(kCodeExhausted);
-    if (!EqualInConstantTime(Sha256Hex(code), latest->codeHash)) {
-        store_.CountEmailCodeAttempt(latest->id);
-        return Error(kCodeWrong);
-    }
-    if (!latest->verifiedAt) store_.MarkEmailCodeVerified(latest->id, Now());
+    // The attempt is taken before the comparison, so guesses at once (to any server process) cannot pass
+    // the limit; a right code gives it back.
+    if (!store_.TakeEmailCodeAttempt(latest->id, config_.accounts.verifyAttemptLimit)) return Error(kCodeExhausted);
+    if (!EqualInConstantTime(Sha256Hex(code), latest->codeHash)) return Error(kCodeWrong);
+    store_.MarkEmailCodeVerified(latest->id, Now());
     return "0";
 }
 

@@ -96,7 +96,7 @@ private:
     WordFilter words_;
     MailOutbox outbox_;
     MailCourier courier_{outbox_};
-    std::mutex codes_;  // an e-mail code's attempts are read and counted as one step
+    std::mutex codes_;  // a code is checked and used as one step in this process (the store, across them)
 };
 
 }  // namespace server

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/strings/text_fields.h"
+
 namespace server {
 
 namespace {
@@ -26,15 +28,7 @@ bool FileStore::IsVersionFolder(std::string_view folder) {
     return true;
 }
 
-bool FileStore::IsPlainFileName(std::string_view name) {
-    if (name.empty() || name.size() > kLongestName || name.front() == '.') return false;
-    for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
-        if (!ok) return false;
-    }
-    return true;
-}
+bool FileStore::IsPlainFileName(std::string_view name) { return engine::IsPlainFileName(name, kLongestName); }
 
 std::optional<FileStore::File> FileStore::Read(std::string_view folder, std::string_view name) const {
     if (!IsVersionFolder(folder) || !IsPlainFileName(name)) return std::nullopt;

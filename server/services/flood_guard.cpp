@@ -18,49 +18,22 @@ std::string LowerAscii(std::string_view text) {
 
 }  // namespace
 
-FloodGuard::FloodGuard(const FloodLimits& limits, Clock clock)
-    : limits_(limits), clock_(clock ? std::move(clock) : Clock(&SystemSeconds)) {}
-
-FloodGuard::Window* FloodGuard::Current(const std::string& key, std::int64_t now, std::int64_t seconds) {
-    auto it = counts_.find(key);
-    if (it == counts_.end()) {
-        if (counts_.size() >= kMaxKeys) {
-            std::erase_if(counts_, [&](const auto& entry) { return now - entry.second.start >= entry.second.seconds; });
-            if (counts_.size() >= kMaxKeys) return nullptr;
-        }
-        it = counts_.emplace(key, Window{now, 0, seconds}).first;
-    }
-    Window& window = it->second;
-    // A clock moved back starts a new window too, rather than freezing the old one.
-    if (now - window.start >= seconds || now < window.start) window = Window{now, 0, seconds};
-    return &window;
-}
+FloodGuard::FloodGuard(Store& store, const FloodLimits& limits, Clock clock)
+    : store_(store), limits_(limits), clock_(clock ? std::move(clock) : Clock(&SystemSeconds)) {}
 
 bool FloodGuard::AllowAccount(std::string_view address) {
-    std::lock_guard lock(mutex_);
-    Window* window = Current("account:" + std::string(address), clock_());
-    if (!window || window->count >= limits_.accountsPerAddress) return false;
-    ++window->count;
-    return true;
+    return store_.CountFloods({{"account:" + std::string(address), limits_.accountsPerAddress, limits_.windowSeconds}},
+                              clock_());
 }
 
 bool FloodGuard::AllowMail(std::string_view address, std::string_view target) {
-    std::lock_guard lock(mutex_);
-    const std::int64_t now = clock_();
-    Window* from = Current("mail-from:" + std::string(address), now);
-    Window* to = from ? Current("mail-to:" + LowerAscii(target), now) : nullptr;
-    if (!from || !to || from->count >= limits_.mailsPerAddress || to->count >= limits_.mailsPerTarget) return false;
-    ++from->count;
-    ++to->count;
-    return true;
+    return store_.CountFloods({{"mail-from:" + std::string(address), limits_.mailsPerAddress, limits_.windowSeconds},
+                               {"mail-to:" + LowerAscii(target), limits_.mailsPerTarget, limits_.windowSeconds}},
+                              clock_());
 }
 
 bool FloodGuard::AllowFriendRequest(std::int64_t playerId, int perDay) {
-    std::lock_guard lock(mutex_);
-    Window* window = Current("friend-request:" + std::to_string(playerId), clock_(), 86400);
-    if (!window || window->count >= perDay) return false;
-    ++window->count;
-    return true;
+    return store_.CountFloods({{"friend-request:" + std::to_string(playerId), perDay, 86400}}, clock_());
 }
 
 }  // namespace server

@@ -1,17 +1,16 @@
 // Holds off floods: new accounts per peer address, verification mails per peer address and per address
-// written to, and friend requests per player and day. Counts live in memory, per fixed window (floods.windowSeconds); a
-// restart forgets them. The table of counts is bounded: when it is full of live counts, further new keys
-// are refused until windows end, so a flood of distinct addresses cannot grow memory.
+// written to, and friend requests per player and day, each counted per fixed window (floods.windowSeconds,
+// a day for friend requests). The counts live in the store, so every server process on one database
+// counts against the same limit, and a restart keeps them; pruning removes the windows that ended.
 #pragma once
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "server/server_config.h"
+#include "server/store/store.h"
 
 namespace server {
 
@@ -19,7 +18,7 @@ class FloodGuard {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds
 
-    explicit FloodGuard(const FloodLimits& limits, Clock clock = {});
+    FloodGuard(Store& store, const FloodLimits& limits, Clock clock = {});
 
     // Counts one new account from `address`; false when the address has made its share this window.
     bool AllowAccount(std::string_view address);
@@ -30,22 +29,10 @@ public:
     // window.
     bool AllowFriendRequest(std::int64_t playerId, int perDay);
 
-    static constexpr std::size_t kMaxKeys = 100000;
-
 private:
-    struct Window {
-        std::int64_t start = 0;
-        int count = 0;
-        std::int64_t seconds = 0;  // the window's length
-    };
-    // The key's count in the current window of `seconds`, made when missing (null when the table is full).
-    Window* Current(const std::string& key, std::int64_t now, std::int64_t seconds);
-    Window* Current(const std::string& key, std::int64_t now) { return Current(key, now, limits_.windowSeconds); }
-
+    Store& store_;
     const FloodLimits& limits_;
     Clock clock_;
-    std::mutex mutex_;
-    std::unordered_map<std::string, Window> counts_;
 };
 
 }  // namespace server

@@ -11,24 +11,22 @@ std::string LoginLimiter::NameSubject(std::string_view nameKey, std::string_view
 std::string LoginLimiter::PlayerSubject(std::int64_t id) { return "player:" + std::to_string(id); }
 
 bool LoginLimiter::TryAttempt(const std::string& subject, int limit, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    LoginFailureRecord record = store_.LoginFailure(subject).value_or(LoginFailureRecord{});
-    if (record.lockedUntil > now) return false;
-    if (++record.failures >= limit) {
-        // This attempt is the last before the pause: base * 2^locks, without overflowing on a long history.
-        std::int64_t seconds = limits_.loginLockSeconds;
-        for (int i = 0; i < record.locks && seconds < limits_.loginLockMaxSeconds; ++i) seconds *= 2;
-        seconds = std::min<std::int64_t>(seconds, limits_.loginLockMaxSeconds);
-        record.lockedUntil = now + seconds;
-        record.failures = 0;
-        ++record.locks;
-    }
-    store_.PutLoginFailure(subject, record, now);
-    return true;
+    return store_.CountLoginAttempt(subject, now, [&](LoginFailureRecord& record) {
+        if (record.lockedUntil > now) return false;
+        if (++record.failures >= limit) {
+            // This attempt is the last before the pause: base * 2^locks, without overflowing on a long history.
+            std::int64_t seconds = limits_.loginLockSeconds;
+            for (int i = 0; i < record.locks && seconds < limits_.loginLockMaxSeconds; ++i) seconds *= 2;
+            seconds = std::min<std::int64_t>(seconds, limits_.loginLockMaxSeconds);
+            record.lockedUntil = now + seconds;
+            record.failures = 0;
+            ++record.locks;
+        }
+        return true;
+    });
 }
 
 void LoginLimiter::Succeed(const std::string& subject) {
-    std::lock_guard lock(mutex_);
     store_.ClearLoginFailure(subject);
 }
 

@@ -1,13 +1,13 @@
 // Slows down password guessing: attempts are counted per subject (an account's name together with the
 // address the attempt comes from; an account for password changes). Every attempt is counted before the
-// password is checked, in one step with the check of the pause, so concurrent guesses cannot pass the
-// limit. Once a subject reaches its limit its attempts pause, first for loginLockSeconds, then twice as long
-// after every further limit reached, up to loginLockMaxSeconds; a right password clears the count. Because
+// password is checked, in one step with the check of the pause (one store transaction), so concurrent
+// guesses, also to several server processes on one database, cannot pass the limit. Once a subject
+// reaches its limit its attempts pause, first for loginLockSeconds, then twice as long after every further
+// limit reached, up to loginLockMaxSeconds; a right password clears the count. Because
 // the address is part of the subject, guesses from elsewhere never pause the owner's own logins.
 #pragma once
 
 #include <cstdint>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -32,7 +32,6 @@ public:
 private:
     Store& store_;
     const AccountLimits& limits_;
-    std::mutex mutex_;  // a count is read, changed and written back as one step
 };
 
 }  // namespace server

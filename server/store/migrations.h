@@ -1,5 +1,7 @@
-// The schema's history: numbered migrations applied in order, each in its own transaction, each once.
-// A later change appends a migration; a released one is never edited.
+// The schema's history: numbered migrations applied in order, each in its own transaction, each once, by
+// either store. A later change appends a migration; a released one is never edited. A migration has one
+// text for both databases where the SQL is the same, and a PostgreSQL text of its own where the dialects
+// differ (types, triggers, case-blind keys).
 #pragma once
 
 #include <span>
@@ -7,11 +9,15 @@
 
 namespace server {
 
+class PostgresConnection;
 class SqliteDatabase;
 
 struct Migration {
     int version;           // 1, 2, 3… without gaps
     std::string_view sql;  // statements separated by ";"
+    std::string_view postgresSql = {};  // empty: `sql` holds for PostgreSQL too
+
+    std::string_view postgres() const { return postgresSql.empty() ? sql : postgresSql; }
 };
 
 // The migrations of this build, in order.
@@ -21,5 +27,8 @@ std::span<const Migration> SchemaMigrations();
 // whose version is newer than this build knows is refused (SqliteError), as is a failing migration, which
 // leaves the database at the version before it.
 int ApplyMigrations(SqliteDatabase& db, std::span<const Migration> migrations);
+// The same on PostgreSQL (PostgresError). Processes starting together take turns: one migrates, the others
+// then find the schema current.
+int ApplyMigrations(PostgresConnection& db, std::span<const Migration> migrations);
 
 }  // namespace server

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace server {
 
@@ -15,7 +17,28 @@ struct PruneCutoffs {
     std::int64_t sessionsUnusedBefore = 0;
     std::int64_t unplayedAccountsBefore = 0;  // made before this, never played, named, scored or given a password
     std::int64_t friendRequestsSentBefore = 0;  // pending requests sent (last) before this, long expired
+    // (flood windows go once they ended, at `now`)
 };
+
+// One count of the flood limits: a key ("account:ADDRESS"…), its limit and the length of its windows.
+struct FloodCount {
+    std::string key;
+    int limit = 0;
+    std::int64_t windowSeconds = 0;
+};
+
+// A key's window as stored: when it began and ends, and the count in it.
+struct FloodWindow {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t count = 0;
+};
+
+// The window a count at `now` falls in: the stored one while it lasts, else a new one, empty.
+inline FloodWindow CurrentFloodWindow(const std::optional<FloodWindow>& stored, std::int64_t now, std::int64_t seconds) {
+    if (stored && now >= stored->start && now < stored->end) return *stored;
+    return {now, now + seconds, 0};
+}
 
 struct PruneCounts {
     int emailCodes = 0;
@@ -25,6 +48,7 @@ struct PruneCounts {
     int sessions = 0;
     int accounts = 0;
     int friendRequests = 0;
+    int floodWindows = 0;
 };
 
 }  // namespace server

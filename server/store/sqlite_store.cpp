@@ -3,42 +3,12 @@
 #include <sqlite3.h>
 
 #include "server/store/migrations.h"
+#include "server/store/player_columns.h"
 
 namespace server {
 namespace {
 
-// Every player query reads these columns in this order (ReadPlayer).
-#define PLAYER_COLUMNS                                                                                         \
-    "id, COALESCE(name, ''), COALESCE(password_hash, ''), COALESCE(email, ''), friend_code, avatar, "         \
-    "avatar_version, flag_version, last_save_digest, fish, big_fish, snow, all_bonus, dist, video_count, "    \
-    "wait_count, best_score, total_score, play_count, world_high_rank, world_total_rank"
-
-PlayerRecord ReadPlayer(const SqliteStatement& q) {
-    PlayerRecord p;
-    p.id = q.Int(0);
-    p.name = q.Text(1);
-    p.passwordHash = q.Text(2);
-    p.email = q.Text(3);
-    p.friendCode = q.Text(4);
-    p.avatar = static_cast<int>(q.Int(5));
-    p.avatarVersion = static_cast<int>(q.Int(6));
-    p.flagVersion = static_cast<int>(q.Int(7));
-    p.lastSaveDigest = q.Text(8);
-    SaveFields& s = p.save;
-    s.fish = q.Int(9);
-    s.bigFish = q.Int(10);
-    s.snow = q.Int(11);
-    s.allBonus = q.Int(12);
-    s.dist = q.Double(13);
-    s.videoCount = q.Int(14);
-    s.waitCount = q.Int(15);
-    s.bestScore = q.Int(16);
-    s.totalScore = q.Int(17);
-    s.playCount = q.Int(18);
-    s.worldHighRank = q.Int(19);
-    s.worldTotalRank = q.Int(20);
-    return p;
-}
+PlayerRecord ReadPlayer(const SqliteStatement& q) { return ReadPlayerColumns(q); }
 
 void Bind(SqliteStatement& q, int index, const std::string& value) { q.Bind(index, std::string_view(value)); }
 void Bind(SqliteStatement& q, int index, std::int64_t value) { q.Bind(index, value); }
@@ -60,12 +30,21 @@ std::string SqliteStore::ServerInfo(const std::string& key) {
 
 std::optional<std::int64_t> SqliteStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                       std::int64_t now) {
+    return InsertPlayer(udid, friendCode, now, false);
+}
+
+std::optional<std::int64_t> SqliteStore::CreateTestPlayer(const std::string& friendCode, std::int64_t now) {
+    return InsertPlayer("test-account", friendCode, now, true);
+}
+
+std::optional<std::int64_t> SqliteStore::InsertPlayer(const std::string& udid, const std::string& friendCode,
+                                                      std::int64_t now, bool isTest) {
     std::lock_guard lock(mutex_);
     db_.Exec("BEGIN IMMEDIATE");
     try {
-        auto insert = db_.Prepare(
-            "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
-        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+        auto insert = db_.Prepare("INSERT INTO players (udid, friend_code, created_at, updated_at, is_test) "
+                                  "VALUES (?1, ?2, ?3, ?3, ?4) RETURNING id");
+        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now).Bind(4, std::int64_t{isTest ? 1 : 0});
         const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
         insert.Reset();
         db_.Prepare("UPDATE players SET name = printf('Tobble %07d', id), name_key = printf('tobble %07d', id) "
@@ -333,14 +312,18 @@ std::optional<EmailCodeRecord> SqliteStore::LatestEmailCode(const std::string& e
     return r;
 }
 
-void SqliteStore::CountEmailCodeAttempt(std::int64_t codeId) {
+bool SqliteStore::TakeEmailCodeAttempt(std::int64_t codeId, int limit) {
     std::lock_guard lock(mutex_);
-    db_.Prepare("UPDATE email_codes SET attempts = attempts + 1 WHERE id = ?1").Bind(1, codeId).Run();
+    db_.Prepare("UPDATE email_codes SET attempts = attempts + 1 WHERE id = ?1 AND attempts < ?2")
+        .Bind(1, codeId).Bind(2, std::int64_t{limit}).Run();
+    return db_.Changes() == 1;
 }
 
 void SqliteStore::MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    db_.Prepare("UPDATE email_codes SET verified_at = ?2 WHERE id = ?1").Bind(1, codeId).Bind(2, now).Run();
+    db_.Prepare("UPDATE email_codes SET verified_at = COALESCE(verified_at, ?2), attempts = MAX(attempts - 1, 0) "
+                "WHERE id = ?1")
+        .Bind(1, codeId).Bind(2, now).Run();
 }
 
 bool SqliteStore::UseEmailCode(std::int64_t codeId) {
@@ -366,6 +349,64 @@ void SqliteStore::PutLoginFailure(const std::string& subject, const LoginFailure
                 "locks = excluded.locks, locked_until = excluded.locked_until, updated_at = excluded.updated_at")
         .Bind(1, subject).Bind(2, std::int64_t{r.failures}).Bind(3, std::int64_t{r.locks}).Bind(4, r.lockedUntil)
         .Bind(5, now).Run();
+}
+
+bool SqliteStore::CountLoginAttempt(const std::string& subject, std::int64_t now,
+                                    const std::function<bool(LoginFailureRecord&)>& change) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        auto query = db_.Prepare("SELECT failures, locks, locked_until FROM login_failures WHERE subject = ?1");
+        query.Bind(1, subject);
+        LoginFailureRecord r;
+        if (query.Step()) r = {static_cast<int>(query.Int(0)), static_cast<int>(query.Int(1)), query.Int(2)};
+        query.Reset();
+        const bool counted = change(r);
+        if (counted)
+            db_.Prepare("INSERT INTO login_failures (subject, failures, locks, locked_until, updated_at) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (subject) DO UPDATE SET failures = excluded.failures, "
+                        "locks = excluded.locks, locked_until = excluded.locked_until, updated_at = excluded.updated_at")
+                .Bind(1, subject).Bind(2, std::int64_t{r.failures}).Bind(3, std::int64_t{r.locks}).Bind(4, r.lockedUntil)
+                .Bind(5, now).Run();
+        db_.Exec("COMMIT");
+        return counted;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_.handle())) db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
+// ---- flood counts
+
+bool SqliteStore::CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        std::vector<FloodWindow> windows;
+        for (const FloodCount& c : counts) {
+            auto query = db_.Prepare("SELECT window_start, window_end, count FROM flood_counts WHERE key = ?1");
+            query.Bind(1, c.key);
+            std::optional<FloodWindow> stored;
+            if (query.Step()) stored = FloodWindow{query.Int(0), query.Int(1), query.Int(2)};
+            windows.push_back(CurrentFloodWindow(stored, now, c.windowSeconds));
+            if (windows.back().count >= c.limit) {
+                query.Reset();
+                db_.Exec("ROLLBACK");
+                return false;
+            }
+        }
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            db_.Prepare("INSERT INTO flood_counts (key, window_start, window_end, count) VALUES (?1, ?2, ?3, ?4) "
+                        "ON CONFLICT (key) DO UPDATE SET window_start = excluded.window_start, "
+                        "window_end = excluded.window_end, count = excluded.count")
+                .Bind(1, counts[i].key).Bind(2, windows[i].start).Bind(3, windows[i].end).Bind(4, windows[i].count + 1)
+                .Run();
+        db_.Exec("COMMIT");
+        return true;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_.handle())) db_.Exec("ROLLBACK");
+        throw;
+    }
 }
 
 void SqliteStore::ClearLoginFailure(const std::string& subject) {

@@ -48,13 +48,17 @@ public:
     std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
                               std::int64_t expiresAt) override;
     std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
-    void CountEmailCodeAttempt(std::int64_t codeId) override;
+    bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) override;
     void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
     bool UseEmailCode(std::int64_t codeId) override;
 
     std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) override;
     void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) override;
     void ClearLoginFailure(const std::string& subject) override;
+    bool CountLoginAttempt(const std::string& subject, std::int64_t now,
+                           const std::function<bool(LoginFailureRecord&)>& change) override;
+
+    bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) override;
 
     // World boards (sqlite_store_boards.cpp).
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
@@ -74,6 +78,8 @@ public:
     // The operator's tools (sqlite_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;
     bool DeletePlayer(std::int64_t id) override;
+    std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) override;
+    int DeleteTestPlayers() override;
     void EndSessions(std::int64_t id) override;
     PruneCounts Prune(const PruneCutoffs& cutoffs) override;
 
@@ -81,6 +87,8 @@ private:
     // Runs one of the constant player queries (its ?1 bound to `key`) and reads the first row.
     template <class Key>
     std::optional<PlayerRecord> FindPlayer(std::string_view sql, const Key& key);
+    std::optional<std::int64_t> InsertPlayer(const std::string& udid, const std::string& friendCode, std::int64_t now,
+                                             bool isTest);
 
     std::mutex mutex_;
     SqliteDatabase db_;

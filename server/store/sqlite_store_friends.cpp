@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "server/store/friend_rules.h"
 #include "server/store/sqlite_board_reads.h"
 #include "server/store/sqlite_store.h"
 
 namespace server {
 namespace {
 
-std::pair<std::int64_t, std::int64_t> Pair(std::int64_t a, std::int64_t b) { return {std::min(a, b), std::max(a, b)}; }
+std::pair<std::int64_t, std::int64_t> Ordered(std::int64_t a, std::int64_t b) { return {std::min(a, b), std::max(a, b)}; }
 
 // Runs `change` inside BEGIN IMMEDIATE … COMMIT; a change that throws leaves nothing behind.
 template <class Change>
@@ -28,52 +29,63 @@ auto InTransaction(SqliteDatabase& db, Change&& change) {
     }
 }
 
-// The relation of a pair, when there is one.
-struct PairRow {
-    std::int64_t fromId = 0;
-    int status = 0;
-    std::int64_t sentAt = 0;
+// The decisions' view of the SQLite transaction (friend_rules.h).
+struct SqliteFriends {
+    SqliteDatabase& db;
+
+    std::optional<FriendPair> Pair(std::int64_t a, std::int64_t b) {
+        const auto [low, high] = Ordered(a, b);
+        auto query = db.Prepare("SELECT from_id, status, sent_at FROM friend_relations WHERE low_id = ?1 AND high_id = ?2");
+        query.Bind(1, low).Bind(2, high);
+        if (!query.Step()) return std::nullopt;
+        return FriendPair{query.Int(0), static_cast<int>(query.Int(1)), query.Int(2)};
+    }
+
+    std::int64_t CountOf(std::string_view sql, std::int64_t player, std::int64_t since) {
+        auto query = db.Prepare(sql);
+        query.Bind(1, player);
+        if (sql.find("?2") != std::string_view::npos) query.Bind(2, since);
+        return query.Step() ? query.Int(0) : 0;
+    }
+
+    std::int64_t Friends(std::int64_t player) {
+        return CountOf("SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND status = 1",
+                       player, 0);
+    }
+
+    std::int64_t PendingSent(std::int64_t player, std::int64_t since) {
+        return CountOf("SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND from_id = ?1 "
+                       "AND status = 0 AND sent_at >= ?2",
+                       player, since);
+    }
+
+    std::int64_t PendingReceived(std::int64_t player, std::int64_t since) {
+        return CountOf("SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND from_id <> ?1 "
+                       "AND status = 0 AND sent_at >= ?2",
+                       player, since);
+    }
+
+    void MakeFriends(std::int64_t a, std::int64_t b, std::int64_t now) {
+        const auto [low, high] = Ordered(a, b);
+        db.Prepare("UPDATE friend_relations SET status = 1, accepted_at = ?3 WHERE low_id = ?1 AND high_id = ?2")
+            .Bind(1, low).Bind(2, high).Bind(3, now).Run();
+    }
+
+    void PutRequest(const FriendRequest& q) {
+        const auto [low, high] = Ordered(q.from, q.to);
+        db.Prepare("INSERT INTO friend_relations (low_id, high_id, from_id, status, comment, sent_at, low_nickname, "
+                   "high_nickname) VALUES (?1, ?2, ?3, 0, ?4, ?5, '', '') "
+                   "ON CONFLICT (low_id, high_id) DO UPDATE SET from_id = excluded.from_id, status = 0, "
+                   "comment = excluded.comment, sent_at = excluded.sent_at")
+            .Bind(1, low).Bind(2, high).Bind(3, q.from).Bind(4, std::string_view(q.comment)).Bind(5, q.now).Run();
+    }
+
+    void Resend(std::int64_t playerId, std::int64_t otherId, const std::string& comment, std::int64_t now) {
+        const auto [low, high] = Ordered(playerId, otherId);
+        db.Prepare("UPDATE friend_relations SET comment = ?3, sent_at = ?4 WHERE low_id = ?1 AND high_id = ?2")
+            .Bind(1, low).Bind(2, high).Bind(3, std::string_view(comment)).Bind(4, now).Run();
+    }
 };
-
-std::optional<PairRow> ReadPair(SqliteDatabase& db, std::int64_t a, std::int64_t b) {
-    const auto [low, high] = Pair(a, b);
-    auto query = db.Prepare("SELECT from_id, status, sent_at FROM friend_relations WHERE low_id = ?1 AND high_id = ?2");
-    query.Bind(1, low).Bind(2, high);
-    if (!query.Step()) return std::nullopt;
-    return PairRow{query.Int(0), static_cast<int>(query.Int(1)), query.Int(2)};
-}
-
-std::int64_t CountOf(SqliteDatabase& db, std::string_view sql, std::int64_t player, std::int64_t since) {
-    auto query = db.Prepare(sql);
-    query.Bind(1, player);
-    if (sql.find("?2") != std::string_view::npos) query.Bind(2, since);
-    return query.Step() ? query.Int(0) : 0;
-}
-
-std::int64_t Friends(SqliteDatabase& db, std::int64_t player) {
-    return CountOf(db, "SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND status = 1",
-                   player, 0);
-}
-
-std::int64_t PendingSent(SqliteDatabase& db, std::int64_t player, std::int64_t since) {
-    return CountOf(db,
-                   "SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND from_id = ?1 "
-                   "AND status = 0 AND sent_at >= ?2",
-                   player, since);
-}
-
-std::int64_t PendingReceived(SqliteDatabase& db, std::int64_t player, std::int64_t since) {
-    return CountOf(db,
-                   "SELECT COUNT(*) FROM friend_relations WHERE (low_id = ?1 OR high_id = ?1) AND from_id <> ?1 "
-                   "AND status = 0 AND sent_at >= ?2",
-                   player, since);
-}
-
-void MakeFriends(SqliteDatabase& db, std::int64_t a, std::int64_t b, std::int64_t now) {
-    const auto [low, high] = Pair(a, b);
-    db.Prepare("UPDATE friend_relations SET status = 1, accepted_at = ?3 WHERE low_id = ?1 AND high_id = ?2")
-        .Bind(1, low).Bind(2, high).Bind(3, now).Run();
-}
 
 }  // namespace
 
@@ -88,29 +100,10 @@ std::vector<FriendRelation> SqliteStore::FriendRelations(std::int64_t playerId, 
             "ORDER BY r.status DESC, r.sent_at DESC, other LIMIT ?2");
         query.Bind(1, playerId).Bind(2, std::int64_t{limit});
         std::vector<FriendRelation> relations;
-        while (query.Step()) {
-            FriendRelation r;
-            r.otherId = query.Int(0);
-            r.fromMe = query.Int(1) == playerId;
-            r.status = static_cast<int>(query.Int(2));
-            r.nickname = query.Text(3);
-            r.comment = query.Text(4);
-            r.sentAt = query.Int(5);
-            r.friendCode = query.Text(6);
-            const int avatar = static_cast<int>(query.Int(7));
-            r.avatar = avatar >= 0 ? avatar : -std::max(1, static_cast<int>(query.Int(8)));
-            relations.push_back(std::move(r));
-        }
+        while (query.Step()) relations.push_back(ReadFriendColumns(query, playerId));
         // The same snapshot gives each friend's scores and world ranks.
-        for (FriendRelation& r : relations) {
-            const BoardRow best = ReadPlayerRow(db, BoardKind::Best, r.otherId);
-            const BoardRow total = ReadPlayerRow(db, BoardKind::Total, r.otherId);
-            r.name = best.name;
-            r.bestScore = best.score;
-            r.highRank = best.rank;
-            r.totalScore = total.score;
-            r.totalRank = total.rank;
-        }
+        for (FriendRelation& r : relations)
+            AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, kind, id); });
         return relations;
     });
 }
@@ -118,66 +111,28 @@ std::vector<FriendRelation> SqliteStore::FriendRelations(std::int64_t playerId, 
 FriendChange SqliteStore::RequestFriend(const FriendRequest& q) {
     if (q.from == q.to) return FriendChange::NotFound;
     std::lock_guard lock(mutex_);
-    return InTransaction(db_, [&] {
-        if (const auto existing = ReadPair(db_, q.from, q.to)) {
-            if (existing->status == 1) return FriendChange::AlreadyFriends;
-            if (existing->fromId == q.from) return FriendChange::AlreadySent;
-            if (existing->sentAt >= q.pendingSince) {
-                // Both asked: the waiting request is accepted.
-                if (Friends(db_, q.from) >= q.limits.maxFriends) return FriendChange::TooManyFriends;
-                if (Friends(db_, q.to) >= q.limits.maxFriends) return FriendChange::TargetFull;
-                MakeFriends(db_, q.from, q.to, q.now);
-                return FriendChange::BecameFriends;
-            }
-        }
-        if (Friends(db_, q.from) >= q.limits.maxFriends) return FriendChange::TooManyFriends;
-        if (PendingSent(db_, q.from, q.pendingSince) >= q.limits.maxPendingSent) return FriendChange::TooManySent;
-        if (Friends(db_, q.to) >= q.limits.maxFriends ||
-            PendingReceived(db_, q.to, q.pendingSince) >= q.limits.maxPendingReceived)
-            return FriendChange::TargetFull;
-        // A new request, or this one in place of the other player's expired one (the nicknames stay).
-        const auto [low, high] = Pair(q.from, q.to);
-        db_.Prepare("INSERT INTO friend_relations (low_id, high_id, from_id, status, comment, sent_at, low_nickname, "
-                    "high_nickname) VALUES (?1, ?2, ?3, 0, ?4, ?5, '', '') "
-                    "ON CONFLICT (low_id, high_id) DO UPDATE SET from_id = excluded.from_id, status = 0, "
-                    "comment = excluded.comment, sent_at = excluded.sent_at")
-            .Bind(1, low).Bind(2, high).Bind(3, q.from).Bind(4, std::string_view(q.comment)).Bind(5, q.now).Run();
-        return FriendChange::Done;
-    });
+    SqliteFriends friends{db_};
+    return InTransaction(db_, [&] { return DecideFriendRequest(friends, q); });
 }
 
 FriendChange SqliteStore::AcceptFriend(std::int64_t playerId, std::int64_t otherId, std::int64_t pendingSince,
                                        int maxFriends, std::int64_t now) {
     std::lock_guard lock(mutex_);
-    return InTransaction(db_, [&] {
-        const auto existing = ReadPair(db_, playerId, otherId);
-        if (!existing || existing->status != 0 || existing->fromId != otherId) return FriendChange::NotFound;
-        if (existing->sentAt < pendingSince) return FriendChange::Expired;
-        if (Friends(db_, playerId) >= maxFriends) return FriendChange::TooManyFriends;
-        if (Friends(db_, otherId) >= maxFriends) return FriendChange::TargetFull;
-        MakeFriends(db_, playerId, otherId, now);
-        return FriendChange::Done;
-    });
+    SqliteFriends friends{db_};
+    return InTransaction(db_, [&] { return DecideFriendAccept(friends, playerId, otherId, pendingSince, maxFriends, now); });
 }
 
 FriendChange SqliteStore::ResendFriendRequest(std::int64_t playerId, std::int64_t otherId, const std::string& comment,
                                               std::int64_t now, std::int64_t pendingSince, int maxPendingSent) {
     std::lock_guard lock(mutex_);
+    SqliteFriends friends{db_};
     return InTransaction(db_, [&] {
-        const auto existing = ReadPair(db_, playerId, otherId);
-        if (!existing || existing->status != 0 || existing->fromId != playerId) return FriendChange::NotFound;
-        // An expired request that comes back counts toward the requests out again.
-        if (existing->sentAt < pendingSince && PendingSent(db_, playerId, pendingSince) >= maxPendingSent)
-            return FriendChange::TooManySent;
-        const auto [low, high] = Pair(playerId, otherId);
-        db_.Prepare("UPDATE friend_relations SET comment = ?3, sent_at = ?4 WHERE low_id = ?1 AND high_id = ?2")
-            .Bind(1, low).Bind(2, high).Bind(3, std::string_view(comment)).Bind(4, now).Run();
-        return FriendChange::Done;
+        return DecideFriendResend(friends, playerId, otherId, comment, now, pendingSince, maxPendingSent);
     });
 }
 
 bool SqliteStore::EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) {
-    const auto [low, high] = Pair(playerId, otherId);
+    const auto [low, high] = Ordered(playerId, otherId);
     std::lock_guard lock(mutex_);
     // ?3: the sender the relation must have (Reject: the other player, Cancel: the player), ?4: its status.
     auto end = db_.Prepare("DELETE FROM friend_relations WHERE low_id = ?1 AND high_id = ?2 AND status = ?4 "
@@ -190,7 +145,7 @@ bool SqliteStore::EndFriendRelation(std::int64_t playerId, std::int64_t otherId,
 }
 
 bool SqliteStore::SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) {
-    const auto [low, high] = Pair(playerId, otherId);
+    const auto [low, high] = Ordered(playerId, otherId);
     std::lock_guard lock(mutex_);
     if (playerId == low)
         db_.Prepare("UPDATE friend_relations SET low_nickname = ?3 WHERE low_id = ?1 AND high_id = ?2")

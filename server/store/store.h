@@ -1,8 +1,11 @@
-// What the services keep and ask for, independent of the database underneath. Each later service adds
-// the operations it needs here and in the SQLite implementation.
+// What the services keep and ask for, independent of the database underneath: SQLite (one file, the
+// default) or PostgreSQL (one database shared by several server processes). Whatever must hold across
+// processes is kept here, and each operation is one step for every process. Each later service adds the
+// operations it needs here and in both implementations.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -76,7 +79,10 @@ public:
                                       std::int64_t now, std::int64_t expiresAt) = 0;
     // The newest code sent to the address (any letter case).
     virtual std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) = 0;
-    virtual void CountEmailCodeAttempt(std::int64_t codeId) = 0;
+    // Takes one of the code's `limit` attempts before the code is compared, in one step, so guesses sent at
+    // once to several server processes cannot pass the limit; false when none is left.
+    virtual bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) = 0;
+    // The code was right: marks it verified (the first time only) and gives the attempt back.
     virtual void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) = 0;
     // Marks a code used; false when it already was (two requests racing for one code).
     virtual bool UseEmailCode(std::int64_t codeId) = 0;
@@ -85,6 +91,17 @@ public:
     virtual std::optional<LoginFailureRecord> LoginFailure(const std::string& subject) = 0;
     virtual void PutLoginFailure(const std::string& subject, const LoginFailureRecord& record, std::int64_t now) = 0;
     virtual void ClearLoginFailure(const std::string& subject) = 0;
+    // Reads the subject's counter (zero when absent), lets `change` update it and writes it back, in one
+    // transaction that other attempts at the subject wait for; when `change` answers false nothing is
+    // written and the answer is false.
+    virtual bool CountLoginAttempt(const std::string& subject, std::int64_t now,
+                                   const std::function<bool(LoginFailureRecord&)>& change) = 0;
+
+    // ---- flood counts: per key, a count in a fixed window that its first count starts
+    // Counts one for every key, in one transaction; false, and nothing counted, when any key has reached
+    // its limit in its current window. A window ends `windowSeconds` after it began, or when the clock is
+    // back before its start.
+    virtual bool CountFloods(const std::vector<FloodCount>& counts, std::int64_t now) = 0;
 
     // ---- world boards
     // Applies a checked result upload in one transaction, with the player's boards (`topCount` top rows)
@@ -116,6 +133,14 @@ public:
     virtual bool EndFriendRelation(std::int64_t playerId, std::int64_t otherId, FriendEnding ending) = 0;
     // The player's private nickname for the other player of a relation (empty clears it); false without one.
     virtual bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) = 0;
+
+    // ---- test accounts (the developer routes only): marked in the player's row when it is made, never later,
+    // so no real player's account can become one.
+    // A new player like CreatePlayer's, marked as a test account in the same transaction; it has no session.
+    virtual std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) = 0;
+    // Deletes every test account with all that is kept for it (as DeletePlayer), in one transaction; a real
+    // player keeps everything but its relations with test accounts. The number deleted.
+    virtual int DeleteTestPlayers() = 0;
 
     // ---- the operator's tools
     // Takes a player off a board (its best-score row; its total set to 0); false when it was not on it.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <fstream>
@@ -41,6 +42,14 @@ std::string ReadFile(const std::filesystem::path& file) {
 
 // Runs SQL on the server's store, as its operator would (the server keeps running: WAL allows it).
 void OperatorSql(const test_support::ServerProcess& server, const std::string& sql) {
+    if (!server.database().empty()) {
+        PGconn* conn = PQconnectdb(server.database().c_str());
+        PGresult* result = PQexec(conn, sql.c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << PQerrorMessage(conn);
+        PQclear(result);
+        PQfinish(conn);
+        return;
+    }
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((server.dataDir() / "floebolt.sqlite3").c_str(), &db), SQLITE_OK);
     sqlite3_busy_timeout(db, 5000);

@@ -66,17 +66,8 @@ using desktop_shot::kInk;
 using desktop_shot::kPanel;
 using desktop_shot::Shot;
 
-class AccountScreens : public ::testing::Test {
+class AccountScreens : public desktop_shot::DesktopShots {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new sdltest::XvfbDisplay;
-        display_->SetUp();
-    }
-    static void TearDownTestSuite() {
-        display_->TearDown();
-        delete display_;
-    }
-
     // The game scene with the account layer on a desktop window; `open` runs at frame 30 and the
     // screenshot is taken at frame 80 (the dialogs' pop-in is long over).
     Shot Take(const std::string& name, const std::string& serverRoot, const std::function<void()>& open,
@@ -92,7 +83,6 @@ protected:
         return desktop_shot::TakeGameScene(desktop_shot::ShotFolder("account-screens") / (name + ".png"), scene, open);
     }
 
-    static inline sdltest::XvfbDisplay* display_ = nullptr;
     test_support::TempFolder folder_;
 };
 

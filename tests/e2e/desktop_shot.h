@@ -25,6 +25,7 @@
 #include "game/online/game_settings.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/standard_world.h"
+#include "tests/backends/sdl/xvfb_display.h"
 
 namespace desktop_shot {
 
@@ -126,5 +127,22 @@ inline Shot TakeGameScene(const std::filesystem::path& png, const Scene& scene, 
     EXPECT_TRUE(pixels) << error;
     return Shot(pixels ? std::move(*pixels) : engine::PixelBuffer{});
 }
+
+// A test suite whose tests take such pictures: one private display for the suite.
+class DesktopShots : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        display_ = new sdltest::XvfbDisplay;
+        display_->SetUp();
+    }
+    static void TearDownTestSuite() {
+        display_->TearDown();
+        delete display_;
+        display_ = nullptr;
+    }
+
+private:
+    static inline sdltest::XvfbDisplay* display_ = nullptr;
+};
 
 }  // namespace desktop_shot

@@ -35,13 +35,13 @@ using TarnCore::Friend::FriendInfo;
 using TarnCore::Friend::FriendManager;
 using TarnCore::Friend::FriendUI;
 
-class FriendsEndToEnd : public ::testing::Test {
+class FriendsOnTwoPhones : public ::testing::Test {
 protected:
-    FriendsEndToEnd() {
+    FriendsOnTwoPhones() {
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         FriendManager::isFirst = false;
     }
-    ~FriendsEndToEnd() override { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
+    ~FriendsOnTwoPhones() override { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
 
     // A player's phone switched on: the game on its data folder, the account started, the friends screen
     // opened once its start-up delay is over, and the list it fetches on opening arrived.
@@ -70,7 +70,7 @@ protected:
     test_support::ServerProcess server_;
 };
 
-TEST_F(FriendsEndToEnd, ACodeSharedAddedAndAcceptedMakesFriendsAndARemovalEndsItOnBothSides) {
+TEST_F(FriendsOnTwoPhones, ACodeSharedAddedAndAcceptedMakesFriendsAndARemovalEndsItOnBothSides) {
     // A shares the code: the shared text carries the server's page with it.
     std::string codeA, idA;
     {
@@ -168,7 +168,7 @@ TEST_F(FriendsEndToEnd, ACodeSharedAddedAndAcceptedMakesFriendsAndARemovalEndsIt
     }
 }
 
-TEST_F(FriendsEndToEnd, AnUnknownCodeIsRefusedAndShownNeverTakenAsSuccess) {
+TEST_F(FriendsOnTwoPhones, AnUnknownCodeIsRefusedAndShownNeverTakenAsSuccess) {
     auto a = Launch("a");
     FriendUI& ui = FriendUI::Instance();
     ui.ShowAdd("NOSUCHCD");

@@ -49,17 +49,8 @@ void FillList() {
     friends.friends[0].nickname = "Pete";
 }
 
-class FriendsScreens : public ::testing::Test {
+class FriendsScreens : public desktop_shot::DesktopShots {
 protected:
-    static void SetUpTestSuite() {
-        display_ = new sdltest::XvfbDisplay;
-        display_->SetUp();
-    }
-    static void TearDownTestSuite() {
-        display_->TearDown();
-        delete display_;
-    }
-
     // The screen opened at frame 40 (past its start-up delay) with the list, then `open`; shot at frame 100.
     Shot Take(const std::string& name, const std::function<void(FriendUI&)>& open, const char* locale = "en") {
         desktop_shot::Scene scene;
@@ -76,7 +67,6 @@ protected:
         });
     }
 
-    static inline sdltest::XvfbDisplay* display_ = nullptr;
     test_support::TempFolder folder_;
 };
 
@@ -125,6 +115,33 @@ TEST_F(FriendsScreens, TheAddDialogHoldsTheCodeAndAskedForAMessage) {
     EXPECT_GT(shot.Share({520, 130, 240, 60}, kGreenButton, 45), 0.3);   // its Send button
     EXPECT_GT(shot.Share({370, 385, 300, 50}, kInk, 60), 0.04);          // the code in its field
     EXPECT_LT(shot.At(40, 40).b, 160);                                   // the screen dims behind it
+}
+
+TEST_F(FriendsScreens, TheQRPanelShowsThePlayersCodeOnWhite) {
+    const Shot shot = Take("qr-panel", [](FriendUI& ui) { ui.ShowQR(); });
+    ASSERT_TRUE(shot.valid());
+    const engine::Rect code{460, 170, 360, 360};
+    EXPECT_GT(shot.Share(code, desktop_shot::kWhite, 30), 0.3);                      // light modules
+    EXPECT_GT(shot.Share(code, engine::Color::Black(), 30), 0.2);                    // and dark ones
+}
+
+// The other dialogs, kept for a person to look at: the nickname, the removal, a refusal in the panel.
+TEST_F(FriendsScreens, TheActionDialogsAndARefusalAreDrawnInTheSameLook) {
+    const struct {
+        const char* name;
+        void (*open)(FriendUI&);
+    } dialogs[] = {
+        {"nickname-dialog", [](FriendUI& ui) { ui.friendItems[0]->Pressed(); ui.ShowNickname(); }},
+        {"remove-dialog", [](FriendUI& ui) { ui.friendItems[0]->Pressed(); ui.ShowRemoveFriend(); }},
+        {"refusal-panel", [](FriendUI& ui) { ui.ShowAdd("AB12CD"); ui.ShowConnectError("friend/add -6"); }},
+    };
+    for (const auto& dialog : dialogs) {
+        const Shot shot = Take(dialog.name, [&](FriendUI& ui) { dialog.open(ui); });
+        ASSERT_TRUE(shot.valid()) << dialog.name;
+        EXPECT_GT(shot.Share({300, 150, 680, 400}, kPanel, 20), 0.25) << dialog.name;
+        EXPECT_GT(shot.Share({300, 100, 680, 450}, kGreenButton, 45), 0.02) << dialog.name;
+        EXPECT_GT(shot.Share({300, 250, 680, 200}, kInk, 60), 0.01) << dialog.name;
+    }
 }
 
 TEST_F(FriendsScreens, TheReceivedTabReadsInChinese) {

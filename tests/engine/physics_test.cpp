@@ -65,11 +65,8 @@ TEST_F(PhysicsTest, AnOverlapIsEnteredOnceAndAgainOnlyAfterSeparating) {
     const float path[] = {-2, -1.5f, -0.5f, 0, 0.5f, 2, 0.2f, 0.1f, 0};  // in, stay, out, in again, stay
     std::vector<std::size_t> enters;
     for (float x : path) {
-        {
-            engine::Vector3 v = hero.transform().localPosition();
-            v.x = x;
-            hero.transform().SetLocalPosition(v);
-        }
+        hero.transform().SetLocalPosition(
+            {x, hero.transform().localPosition().y, hero.transform().localPosition().z});
         world.Step();
         enters.push_back(journal.size());
     }
@@ -136,11 +133,8 @@ TEST_F(PhysicsTest, AHandlerMayHideWhatItTouchedWhileOtherContactsOfTheFrameStil
     fishA.AddComponent<Contacts>(journal);
     fishB.AddComponent<Contacts>(journal);
     world.Step();
-    {
-        engine::Vector3 v = hero.transform().localPosition();
-        v.x = 0;
-        hero.transform().SetLocalPosition(v);
-    }
+    hero.transform().SetLocalPosition(
+        {0, hero.transform().localPosition().y, hero.transform().localPosition().z});
     world.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fishA", "hero<-fishB"}));
     EXPECT_FALSE(fishA.activeSelf());
@@ -177,6 +171,36 @@ TEST_F(PhysicsTest, BoundsFollowWorldPositionAndLossyScale) {
     auto& box = child.AddComponent<BoxCollider>(Vector2{1, 2}, Vector2{0.5f, 0});
     // World x of the child 12, centre offset 0.5 × 2; size (2, 6) with the mirrored y made positive.
     EXPECT_EQ(box.worldBounds(), (Rect{12, -2, 2, 6}));
+}
+
+TEST_F(PhysicsTest, AStillBoxIsMetWhereItsAncestorsAndItsParentPutItNow) {
+    // Still boxes keep their bounds from frame to frame: a move above them, a new parent or a move of
+    // that parent must still carry them, as a stage block carries what stands on it.
+    GameObject& hero = Hero(0);
+    hero.AddComponent<Contacts>(journal);
+    GameObject& stage = world.CreateObject("stage");
+    GameObject& block = world.CreateObject("block", &stage);
+    block.transform().SetLocalPosition({10, 0, 0});
+    GameObject& fish = world.CreateObject("fish", &block);
+    fish.AddComponent<BoxCollider>(Vector2{1, 1});
+    GameObject& elsewhere = world.CreateObject("elsewhere");
+    elsewhere.transform().SetLocalPosition({40, 0, 0});
+    world.Step();
+    EXPECT_TRUE(journal.empty());
+
+    stage.transform().SetLocalPosition({-10, 0, 0});  // two levels up
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish"}));
+    EXPECT_EQ(fish.transform().position(), (Vector3{0, 0, 0}));
+
+    fish.SetParent(&elsewhere, false);  // the local place stays: now at 40
+    world.Step();
+    EXPECT_EQ(fish.transform().position(), (Vector3{40, 0, 0}));
+    elsewhere.transform().SetLocalScale({1, 1, 1});  // the same value: no move
+    elsewhere.transform().SetLocalPosition({0.25f, 0, 0});
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish", "hero<-fish"})) << "met again after leaving";
+    EXPECT_EQ(fish.GetComponent<BoxCollider>()->worldBounds(), (Rect{-0.25f, -0.5f, 1, 1}));
 }
 
 TEST_F(PhysicsTest, ALongStageOfStaticCollidersIsMetInOrderEachExactlyOnce) {

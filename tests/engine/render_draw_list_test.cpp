@@ -174,11 +174,8 @@ TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
     }
     // Scale, mirroring and turning come from the transform; the mirrored pivot keeps the picture in place.
     s.transform().SetLocalScale({-2, 1, 1});
-    {
-        engine::Vector3 v = s.transform().localEulerAngles();
-        v.z = 30;
-        s.transform().SetLocalEulerAngles(v);
-    }
+    s.transform().SetLocalEulerAngles(
+        {s.transform().localEulerAngles().x, s.transform().localEulerAngles().y, 30});
     {
         const QuadCommand& q = OnlyQuad();
         EXPECT_FLOAT_EQ(q.size.x, 2 * kPixelsPerUnit);
@@ -192,18 +189,12 @@ TEST_F(DrawListTest, CameraMapsWorldUnitsToScreenPixels) {
     EXPECT_EQ(s.bounds(), (engine::Rect{1, 1.5f, 2, 1}));
     s.flipX = false;
     // The camera follows whatever the game moves it to.
-    {
-        engine::Vector3 v = camera->transform().localPosition();
-        v.x = 3;
-        camera->transform().SetLocalPosition(v);
-    }
+    camera->transform().SetLocalPosition(
+        {3, camera->transform().localPosition().y, camera->transform().localPosition().z});
     EXPECT_FLOAT_EQ(OnlyQuad().position.x, 640 - 2 * kPixelsPerUnit);
     // A narrower field of view zooms in as a perspective camera would: 52 degrees shows tan 26 / tan 30.
-    {
-        engine::Vector3 v = camera->transform().localPosition();
-        v.x = 0;
-        camera->transform().SetLocalPosition(v);
-    }
+    camera->transform().SetLocalPosition(
+        {0, camera->transform().localPosition().y, camera->transform().localPosition().z});
     camera->fieldOfView = 52;
     const float zoom = std::tan(30 * std::numbers::pi_v<float> / 180) / std::tan(26 * std::numbers::pi_v<float> / 180);
     EXPECT_NEAR(OnlyQuad().size.y, kPixelsPerUnit * zoom, 1e-3);

@@ -149,16 +149,9 @@ TEST_F(ParticleTest, WorldSpaceParticlesStayBehindAMovingEmitterAndFade) {
     local.Play();
 
     world.Step(30);
-    {
-        engine::Vector3 v = ps.transform().localPosition();
-        v.x = 2;
-        ps.transform().SetLocalPosition(v);
-    }
-    {
-        engine::Vector3 v = local.transform().localPosition();
-        v.x = 2;
-        local.transform().SetLocalPosition(v);
-    }
+    ps.transform().SetLocalPosition({2, ps.transform().localPosition().y, ps.transform().localPosition().z});
+    local.transform().SetLocalPosition(
+        {2, local.transform().localPosition().y, local.transform().localPosition().z});
     EXPECT_FLOAT_EQ(ps.WorldPosition(ps.particles()[0]).x, 0);
     EXPECT_FLOAT_EQ(local.WorldPosition(local.particles()[0]).x, 2);
 

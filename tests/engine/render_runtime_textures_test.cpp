@@ -88,6 +88,19 @@ TEST_F(RuntimeTexturesTest, PixelsThatDoNotFitTheSizeAreRefused) {
     EXPECT_NE(longer, 0u);
 }
 
+TEST_F(RuntimeTexturesTest, ASpriteTextureNamesItsArtOnceAndHasNoPixelsOfItsOwn) {
+    const TextureId avatar = textures->OfSprite("UI/Avatar/2");
+    ASSERT_NE(avatar, 0u);
+    EXPECT_EQ(textures->OfSprite("UI/Avatar/2"), avatar);
+    EXPECT_EQ(textures->SpriteOf(avatar).name(), "UI/Avatar/2");
+    EXPECT_EQ(textures->Size(avatar), (Vector2{0, 0}));
+    EXPECT_FALSE(textures->Replace(avatar, 1, 1, Pixels(1, 1, 0)));  // art is not overwritten by pixels
+    EXPECT_EQ(textures->OfSprite(""), 0u);
+    textures->Release(avatar);
+    EXPECT_EQ(backend.texturesSet(), 0);
+    EXPECT_NE(textures->OfSprite("UI/Avatar/2"), avatar);  // made again, under a new id
+}
+
 TEST_F(RuntimeTexturesTest, WithoutABackendIdsAndSizesStillWork) {
     world.Get<engine::RenderSystem>().SetBackend(nullptr);
     const TextureId id = textures->Create(5, 1, Pixels(5, 1, 3));

@@ -119,11 +119,8 @@ TEST_F(TweenTest, DelayWaitsAndTheStartValueIsReadWhenTheTweenBegins) {
     });
     world.Step(10);
     EXPECT_EQ(o.transform().localPosition().x, 0);
-    {
-        engine::Vector3 v = o.transform().localPosition();
-        v.x = 6;
-        o.transform().SetLocalPosition(v);  // moved by other code during the delay
-    }
+    // moved by other code during the delay
+    o.transform().SetLocalPosition({6, o.transform().localPosition().y, o.transform().localPosition().z});
     world.Step(5);                       // frame 15: the delay is over, the tween is at its start
     EXPECT_NEAR(o.transform().localPosition().x, 6, 1e-4);
     world.Step(8);
@@ -142,11 +139,7 @@ TEST_F(TweenTest, MoveByIsRelativeToWhereTheTransformIsWhenItBegins) {
 
     GameObject& p = Make("p", {5, 5, 0});
     TweenLocalMoveY(p.transform(), 1, 0.5f).SetRelative().SetDelay(0.5f);
-    {
-        engine::Vector3 v = p.transform().localPosition();
-        v.y = 7;
-        p.transform().SetLocalPosition(v);
-    }
+    p.transform().SetLocalPosition({p.transform().localPosition().x, 7, p.transform().localPosition().z});
     world.Step(60);
     EXPECT_EQ(p.transform().localPosition().y, 8);
 }

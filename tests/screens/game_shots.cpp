@@ -14,15 +14,18 @@
 namespace screens {
 namespace {
 
-// The shots' private folder, removed with everything in it when the test program ends.
+// The shots' private folder, removed with everything in it when the test program ends, unless
+// FLOEBOLT_KEEP_SHOTS is set (to open the pictures and look at them afterwards; the folder is printed).
 struct ShotFolder {
     std::filesystem::path path;
+    bool keep = std::getenv("FLOEBOLT_KEEP_SHOTS") != nullptr;
     ShotFolder() : path(std::filesystem::temp_directory_path() / ("floebolt-screens-" + std::to_string(::getpid()))) {
         std::filesystem::create_directories(path);
+        if (keep) std::printf("screenshots are kept in %s\n", path.c_str());
     }
     ~ShotFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(path, ec);
+        if (!keep) std::filesystem::remove_all(path, ec);
     }
 };
 

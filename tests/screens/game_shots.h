@@ -46,6 +46,7 @@ public:
     int width() const { return pixels_.width; }
     int height() const { return pixels_.height; }
     const std::string& output() const { return output_; }  // what the game printed (its run summary)
+    const engine::PixelBuffer& pixels() const { return pixels_; }  // RGBA rows from the top
 
     Rgb At(int x, int y) const;
     Rgb Mean(const engine::Rect& r) const;

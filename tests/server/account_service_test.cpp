@@ -12,7 +12,7 @@
 #include "server/services/account_service.h"
 #include "server/services/jpeg_check.h"
 #include "server/services/save_records.h"
-#include "server/store/sqlite_store.h"
+#include "tests/server/test_store.h"
 #include "tests/game/online/tiny_jpeg.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
@@ -50,7 +50,7 @@ protected:
         config_.accounts.verifyResendSeconds = 30;
         config_.accounts.sessionIdleDays = 2;
         std::filesystem::create_directories(config_.dataDir);
-        store_ = std::make_unique<server::SqliteStore>(config_.databasePath());
+        store_ = test_support::OpenTestStore(config_.databasePath());
         configService_ = std::make_unique<server::ConfigService>(config_.tablesDir, config_.cipher);
         accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_, [this] { return now_; });
     }
@@ -112,7 +112,7 @@ protected:
 
     test_support::TempFolder folder_;
     server::ServerConfig config_;
-    std::unique_ptr<server::SqliteStore> store_;
+    std::unique_ptr<server::Store> store_;
     std::unique_ptr<server::ConfigService> configService_;
     std::unique_ptr<AccountService> accounts_;
     std::int64_t now_ = 1'700'000'000;

@@ -81,6 +81,7 @@ TEST(BoardCrashTest, NothingAcknowledgedIsLostWhenTheServerIsKilled) {
 
     test_support::ServerProcess::Options again;
     again.extraArgs = {"--data-dir", data.string()};
+    again.database = server->database();
     test_support::ServerProcess restarted(again);
     const auto rows = board_client::ReadRows(restarted.Get("/?r=lb/total").body);
     std::map<std::string, std::uint64_t> stored;

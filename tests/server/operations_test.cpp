@@ -16,6 +16,7 @@
 #include "server/store/sqlite_database.h"
 #include "server/store/sqlite_store.h"
 #include "tests/server/board_client.h"
+#include "tests/support/postgres_cluster.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -252,6 +253,34 @@ TEST_F(OperationsTest, PruningRemovesWhatOutlivedItsUseOnASchedule) {
     EXPECT_EQ(Count(database, "SELECT COUNT(*) FROM sessions WHERE player_id = " + std::to_string(played.id)), 0);  // expired
     EXPECT_EQ(Title(server, fresh.sekey).starts_with("-"), false);
     EXPECT_NE(server.errorOutput().find("pruned: 1 e-mail codes"), std::string::npos) << server.errorOutput();
+}
+
+}  // namespace
+
+namespace {
+
+// The operator's commands on a PostgreSQL database: admin works on the shared database while a server runs
+// on it, and backup, which is SQLite's, points to pg_dump instead of copying nothing.
+TEST(OperationsOnPostgres, AdminReachesTheSharedDatabaseAndBackupPointsToPgDump) {
+    const board_client::Shared shared = board_client::SharedConfig(ServerProcess::DefaultConfig());
+    const board_client::Client client(shared);
+    ServerProcess::Options options;
+    options.database = test_support::PostgresCluster::Shared().NewDatabase();
+    const ServerProcess server(options);
+    const auto account = board_client::ReadAccount(server.Get(client.CreateQuery("device-1")).body);
+    ASSERT_TRUE(account);
+    // The address goes in quotes: it holds "&".
+    const std::string on = "'--database=" + server.database() + "' --config " + ServerProcess::DefaultConfig().string();
+    const auto found = RunServerCommand("admin find " + std::to_string(account->id) + " " + on);
+    EXPECT_EQ(found.status, 0) << found.output;
+    EXPECT_NE(found.output.find("name=" + account->name), std::string::npos) << found.output;
+    const auto renamed = RunServerCommand("admin rename " + std::to_string(account->id) + " Skipper " + on);
+    EXPECT_EQ(renamed.status, 0) << renamed.output;
+    EXPECT_EQ(server.Get("/?r=lb/high").status, 200);
+    const auto backup = RunServerCommand("backup /tmp/never-written.sqlite3 " + on);
+    EXPECT_EQ(backup.status, 1);
+    EXPECT_NE(backup.output.find("pg_dump"), std::string::npos) << backup.output;
+    EXPECT_FALSE(std::filesystem::exists("/tmp/never-written.sqlite3"));
 }
 
 }  // namespace

@@ -12,8 +12,10 @@
 
 #include "server/server_config.h"
 #include "server/store/migrations.h"
+#include "server/store/postgres_store.h"
 #include "server/store/sqlite_database.h"
 #include "server/store/sqlite_store.h"
+#include "tests/support/postgres_cluster.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
 
@@ -60,7 +62,8 @@ TEST(ServerCommandLine, BadOptionsAndConfigsAreClearErrors) {
         {"--config", noFriends}, {"--config", tooManyFriends}, {"--config", shortRequests},
         {"--bogus"}, {"--port"}, {"--port", "x", "--config", good}, {"--port", "70000", "--config", good},
         {"--port=-1", "--config", good}, {"--config", "/no/such/file.json"}, {"--config", weak}, {"--config", typed},
-        {"--config", same}, {"--host="}, {"positional"},
+        {"--config", same}, {"--host="}, {"positional"}, {"--database", "/var/lib/floebolt.db", "--config", good},
+        {"--database="},
     };
     for (const auto& args : cases) {
         const auto parsed = Parse(args);
@@ -134,6 +137,32 @@ TEST_F(MigrationsTest, ADatabaseNewerThanTheServerIsRefused) {
     server::SqliteDatabase db(File());
     const server::Migration older[] = {{1, "SELECT 1;"}};
     EXPECT_THROW(server::ApplyMigrations(db, older), server::SqliteError);
+}
+
+// On PostgreSQL too: the history applies once (two servers starting together take turns), and a database
+// migrated by a newer server stops the start with the versions in the message.
+TEST(PostgresMigrations, ApplyOnceAndRefuseANewerDatabase) {
+    const std::string database = test_support::PostgresCluster::Shared().NewDatabase();
+    const int current = server::SchemaMigrations().back().version;
+    {
+        test_support::ServerProcess::Options options;
+        options.database = database;
+        test_support::ServerProcess one(options), two(options);
+        EXPECT_EQ(one.Get("/?r=config/check&version=0").status, 200);
+        EXPECT_EQ(two.Get("/?r=config/check&version=0").status, 200);
+    }
+    EXPECT_EQ(server::PostgresStore(database, 1).schemaVersion(), current);
+    server::PostgresConnection db(database);
+    EXPECT_EQ(db.Query("SELECT COUNT(*), MAX(version) FROM schema_migrations").Int(0, 0), current);
+    db.Run("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, 0)", server::PostgresParams().Add(current + 1));
+    try {
+        server::PostgresStore store(database, 1);
+        ADD_FAILURE() << "a newer database was opened";
+    } catch (const server::PostgresError& e) {
+        EXPECT_NE(std::string(e.what()).find("schema version " + std::to_string(current + 1) + ", newer than this server"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(MigrationsTest, ValuesReachSqlOnlyAsBoundParameters) {

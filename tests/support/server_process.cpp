@@ -1,5 +1,7 @@
 #include "tests/support/server_process.h"
 
+#include "tests/support/postgres_cluster.h"
+
 #include <cstdlib>
 
 #include <fcntl.h>
@@ -87,6 +89,9 @@ ServerProcess::ServerProcess(Options options)
 
     std::vector<std::string> args = {Binary().string(), "--host", host_, "--port", "0", "--data-dir", dataDir_.string(),
                                      "--tables-dir", tablesDir_.string(), "--config", config.string()};
+    database_ = options.database;
+    if (database_.empty() && TestsUsePostgres()) database_ = PostgresCluster::Shared().NewDatabase();
+    if (!database_.empty()) args.insert(args.end(), {"--database", database_});
     args.insert(args.end(), options.extraArgs.begin(), options.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

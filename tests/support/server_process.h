@@ -1,5 +1,6 @@
 // The real floebolt-server for end-to-end tests: started on a free loopback port with a temporary data
-// folder, ready once it answers, stopped (SIGTERM, then waited for) at the end.
+// folder (and, when the tests run on PostgreSQL, a new database in the test cluster), ready once it
+// answers, stopped (SIGTERM, then waited for) at the end.
 //
 //   test_support::ServerProcess server;               // throws when it does not come up
 //   game settings: GameSettings::Instance().SetServer(server.root());
@@ -26,6 +27,9 @@ public:
         bool https = false;                  // the patch gives it a certificate: probe and Get over TLS
         std::vector<std::string> extraArgs;  // more command-line arguments
         int stopSignal = SIGTERM;            // what Stop sends (SIGINT: as from a terminal)
+        // A PostgreSQL database ("postgresql://…") the server uses, e.g. one that several servers share;
+        // empty: a new database in the test cluster when the tests run on PostgreSQL, else the SQLite file.
+        std::string database;
     };
 
     struct Reply {
@@ -48,6 +52,8 @@ public:
     const std::string& root() const { return root_; }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& tablesDir() const { return tablesDir_; }
+    // The PostgreSQL database the server uses; empty on SQLite.
+    const std::string& database() const { return database_; }
 
     // A blocking GET of a path and query on the server ("/?r=..."), without the game's client (over TLS
     // without checking the certificate: the tests of the client check it).
@@ -69,6 +75,7 @@ private:
     std::filesystem::path dataDir_;
     std::filesystem::path tablesDir_;
     std::filesystem::path stderrFile_;
+    std::string database_;
     std::string host_ = "127.0.0.1";
     std::string root_;
     int port_ = 0;

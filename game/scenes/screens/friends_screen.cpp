@@ -15,6 +15,7 @@
 #include "game/friends/friend_item.h"
 #include "game/friends/friend_manager.h"
 #include "game/friends/friend_ui.h"
+#include "game/friends/qr_decode.h"
 #include "game/scenes/screens/dialog_widgets.h"
 #include "game/scenes/screens/friend_rank_panel.h"
 #include "game/scenes/screens/ui_screen_parts.h"
@@ -40,6 +41,7 @@ constexpr float kRowWidth = kListWidth - 20;
 constexpr int kCommentLimit = 40;    // characters of a request's message
 constexpr int kNicknameLimit = 16;
 constexpr int kCodeLimit = 16;
+constexpr float kTitleButtonX = 18 + 5 * (84 + 14);  // the title's top row, after the profile
 
 // A control's action, looked up at click time: a button never holds a pointer that may die first.
 std::function<void()> Call(void (FriendUI::*action)()) {
@@ -50,14 +52,9 @@ LabelStyle Caption(int size, bool bold = false, engine::TextAnchor alignment = e
     return InkStyle(size, alignment, bold);
 }
 
-// The avatar of a row or a dialog: the first built-in picture under the friend's picture.
-engine::RawImage& Avatar(World& world, GameObject& parent, Vector2 anchor, Vector2 position, float size) {
-    GameObject& frame = Element(world, "Avatar", parent, anchor, position, {size, size});
-    Picture(world, "Default", frame, "UI/Avatar/0", kCentre, {}, {size, size});
-    GameObject& photo = Element(world, "Photo", frame, kCentre, {}, {size, size});
-    auto& image = photo.AddComponent<engine::RawImage>();
-    image.color = engine::Color::Clear();  // without a picture of its own the built-in one shows
-    return image;
+// The avatar of a row or a dialog: the first built-in picture until the friend's own is put in.
+engine::Image& Avatar(World& world, GameObject& parent, Vector2 anchor, Vector2 position, float size) {
+    return Picture(world, "Avatar", parent, "UI/Avatar/0", anchor, position, {size, size});
 }
 
 // A row of the lists. The friends' rows show the name and the code; the requests' rows add the message,
@@ -180,9 +177,13 @@ void BuildMain(World& world, GameObject& canvas, FriendUI& ui) {
                "UI/Icon/share");
     TextButton(world, side, "NewCode", "UI/button_orange", kTop, {86, -150}, 164, "New", "Friends New Code",
                Call(&FriendUI::ShowNewCode), "UI/Icon/retry");
-    TextButton(world, side, "Add", "UI/button_green", kTop, {0, -250}, 336, "Add a friend", "Friends Add",
+    TextButton(world, side, "QR", "UI/button_blue", kTop, {-86, -246}, 164, "QR", "Friends QR", Call(&FriendUI::ShowQR),
+               "UI/Icon/qr");
+    TextButton(world, side, "Scan", "UI/button_blue", kTop, {86, -246}, 164, "Scan", "Friends Scan",
+               Call(&FriendUI::ShowQRScanner), "UI/Icon/camera");
+    TextButton(world, side, "Add", "UI/button_green", kTop, {0, -346}, 336, "Add a friend", "Friends Add",
                [] { FriendUI::Instance().ShowAdd(""); }, "UI/Icon/plus");
-    ui.shareNotice = &Label(world, "Shared", side, kTop, {0, -430}, {340, 56},
+    ui.shareNotice = &Label(world, "Shared", side, kTop, {0, -424}, {340, 56},
                             "The text is on the clipboard.", InkStyle(20), FriendUI::kSharedKey);
     ui.shareNotice->gameObject().SetActive(false);
     root.SetActive(false);
@@ -209,7 +210,7 @@ void BuildDialogs(World& world, GameObject& layer, FriendUI& ui) {
         void (FriendUI::*close)();
         engine::GameObject** dialog;
         engine::Text** nameLabel;
-        engine::RawImage** avatar;
+        engine::Image** avatar;
         engine::Text** comment;
     };
     const Asked asked[] = {
@@ -263,6 +264,29 @@ void BuildDialogs(World& world, GameObject& layer, FriendUI& ui) {
                    Call(&FriendUI::ConfirmResend), "UI/Icon/check");
     }
     {
+        GameObject& panel = Dialog(world, layer, "QRUI", {560, 600}, "MY QR CODE", "Friends QR Title", Call(&FriendUI::HideQR));
+        ui.qrUI = panel.parent();
+        GameObject& code = Element(world, "Code", panel, kTop, {0, -78}, {400, 400});
+        Picture(world, "Back", code, "", kCentre, {}, {400, 400}, palette::kWhite);
+        ui.qrImage = &Element(world, "Image", code, kCentre, {}, {380, 380}).AddComponent<engine::RawImage>();
+        Label(world, "Info", panel, kBottom, {0, 40}, {480, 40}, "Let your friend scan it.", InkStyle(24), "Friends QR Info");
+    }
+    {
+        GameObject& panel = Dialog(world, layer, "ScannerUI", {720, 600}, "SCAN A CODE", "Friends Scan Title",
+                                   Call(&FriendUI::CloseQRScanner));
+        ui.scannerUI = panel.parent();
+        GameObject& view = Element(world, "View", panel, kTop, {0, -78}, {560, 420});
+        Picture(world, "Back", view, "", kCentre, {}, {560, 420}, palette::kNight);
+        GameObject& preview = Element(world, "Preview", view, kCentre, {}, {560, 420});
+        ui.scannerImage = &preview.AddComponent<engine::RawImage>();
+        ui.scannerImage->color = engine::Color::Clear();  // until the camera's first picture
+        Label(world, "Info", panel, kBottom, {0, 34}, {640, 40}, "Hold your friend's QR code in front of the camera.",
+              InkStyle(22), "Friends Scan Info");
+        auto& scanner = world.CreateObject("QRDecode", &layer).AddComponent<QRDecode>();
+        scanner.imageTransform = &engine::RectTransform::Of(preview);
+        ui.qrscanner = &scanner;
+    }
+    {
         GameObject& panel = Dialog(world, layer, "NewCodeUI", {760, 360}, "NEW FRIEND CODE", "Friends New Code Title",
                                    Call(&FriendUI::HideNewCode));
         ui.newCodeUI = panel.parent();
@@ -299,7 +323,7 @@ FriendUI& FriendsScreen::Build(World& world, GameObject* title, GameObject* rank
 
     if (title) {
         engine::Button& button = IconButton(world, "Friends", *title, "UI/round_orange", "UI/Icon/friends", {0, 1},
-                                            {410, -18}, 84, [] { FriendUI::Instance().Show(); });
+                                            {kTitleButtonX, -18}, 84, [] { FriendUI::Instance().Show(); });
         GameObject& badge = Element(world, "ChangeUI", button.gameObject(), kTopRight, {8, 8}, {40, 40});
         Picture(world, "Back", badge, "UI/badge", kCentre, {}, {40, 40});
         LabelStyle count;

@@ -12,7 +12,6 @@
 #include "engine/ui/text.h"
 #include "game/friends/profile_pic_edit.h"
 #include "game/friends/profile_ui.h"
-#include "game/online/account_ui.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 
@@ -43,10 +42,9 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     auto& profile = canvas.AddComponent<ProfileUI>();
     for (int i = 0; i < kBuiltInAvatars; ++i) profile.avatarSprites.push_back("UI/Avatar/" + std::to_string(i));
 
-    // The title's way in: the player's avatar on a round button.
-    engine::Button& open = IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/friends", kTopLeft,
-                                      {titleButtonX, -18}, titleButtonSize, [] { ProfileUI::Instance().Show(); });
-    (void)open;
+    // The title's way in: a round button with the player's figure.
+    IconButton(world, "Profile", title, "UI/round_orange", "UI/Icon/user", kTopLeft, {titleButtonX, -18}, titleButtonSize,
+               [] { ProfileUI::Instance().Show(); });
 
     // ---- the menu
     GameObject& menu = DimmedPanel(world, canvas, "ProfileMenu", {720, 500}, "PROFILE", "Profile");
@@ -74,8 +72,8 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     Picture(world, "Frame", large, "UI/slot", kCentre, {}, {240, 240});
     profile.avatarImage = &Picture(world, "Picture", large, "UI/Avatar/0", kCentre, {}, {210, 210});
     for (int i = 0; i < kBuiltInAvatars; ++i) {
-        const Vector2 at{70.0f + (i % 3) * 150.0f, 110.0f - (i / 3) * 150.0f};
-        engine::Button& choice = Button(world, "Avatar" + std::to_string(i), picker, "UI/slot", kCentre, at - Vector2{0, 0},
+        const Vector2 at{20.0f + (i % 3) * 150.0f, 110.0f - (i / 3) * 150.0f};
+        engine::Button& choice = Button(world, "Avatar" + std::to_string(i), picker, "UI/slot", kCentre, at,
                                         {130, 130}, [i] { ProfileUI::Instance().SelectAvatar(i); });
         Picture(world, "Picture", choice.gameObject(), "UI/Avatar/" + std::to_string(i), kCentre, {}, {110, 110});
         profile.avatarButtons.push_back(&choice.gameObject());
@@ -134,9 +132,4 @@ void BuildProfileScreen(World& world, GameObject& canvas, GameObject& title, flo
     WideButton(world, editor, "Cancel", "UI/button_blue", "UI/Icon/close", {140, 26}, "CANCEL", "Cancel",
                [] { ProfileUI::Instance().CloseEditor(); });
     profile.editUI->SetActive(false);
-
-    // The account closes both once the photo is accepted.
-    auto& account = TarnCore::Account::AccountUI::Instance();
-    account.profilePicUI = profile.uiRoot;
-    account.profilePicEditUI = profile.editUI;
 }

@@ -240,13 +240,16 @@ TEST_F(SdlRenderBackendTest, ArtDrawnAtASteadySizeIsCopiedAtThatSizeAndLooksAsWh
     const auto* copies = render().drawnSizeCopies();
     ASSERT_NE(copies, nullptr) << "the tests draw in software";
     const SpriteId art = SpriteId::Of("Test/Art");
-    // Tinted and translucent over green, 100 x 50 from the 128 x 64 raster, the right half clipped away;
-    // what is drawn after the art keeps to the clip.
+    // Tinted and translucent over green, 100 x 50 from the 128 x 64 raster, the right half clipped away,
+    // and turned at 120 x 60; what is drawn after the art keeps to the clip.
     const auto scene = [&](float width) {
         return [&, width] {
             render().DrawQuad(Quad({}, {0, 0}, {1280, 720}, Color::Hex(0x20c040)));
             render().SetClip({{0, 0, 640, 720}});
             render().DrawQuad(Quad(art, {590, 100}, {width, 50}, {1, 0.5f, 1, 0.75f}));
+            QuadCommand turned = Quad(art, {200, 400}, {width + 20, 60});
+            turned.rotation = 10;
+            render().DrawQuad(turned);
             render().DrawQuad(Quad({}, {600, 300}, {400, 100}, Color::White()));
             render().SetClip({{0, 0, 0, 0}});
         };
@@ -255,15 +258,15 @@ TEST_F(SdlRenderBackendTest, ArtDrawnAtASteadySizeIsCopiedAtThatSizeAndLooksAsWh
     const engine::PixelBuffer stretched = Pixels();
     EXPECT_EQ(copies->made(), 0) << "no copy for a size drawn once";
     const Frame copied = Draw(scene(100));
-    EXPECT_EQ(copies->made(), 1) << "the second frame running at the size makes its copy";
+    EXPECT_EQ(copies->made(), 2) << "the second frame running at a size makes its copy";
     EXPECT_TRUE(Pixels().rgba == stretched.rgba) << "the copy draws the very pixels the stretch drew";
     EXPECT_EQ(copied.Count({600, 300, 40, 100}, Color::White(), 0), 40 * 100);
     EXPECT_EQ(copied.Count({640, 0, 640, 720}, Color::Hex(0x20c040), 0), 640 * 720) << "the clip outlives the copy";
     Draw(scene(100));
     EXPECT_TRUE(Pixels().rgba == stretched.rgba);
     for (int i = 1; i <= 10; ++i) Draw(scene(100 + 3.0f * i));  // a size that changes every frame
-    EXPECT_EQ(copies->made(), 1);
-    EXPECT_EQ(copies->size(), 1u);
+    EXPECT_EQ(copies->made(), 2);
+    EXPECT_EQ(copies->size(), 2u);
 }
 
 TEST_F(SdlRenderBackendTest, OpaqueArtCoversInFullAlphaAndStillBlendsWhenTranslucent) {

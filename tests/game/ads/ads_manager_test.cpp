@@ -4,6 +4,9 @@
 // until it is closed, and without a fill the game's own picture takes the video's place.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/game_object.h"
 #include "engine/platform/application.h"
 #include "engine/ui/button.h"
@@ -182,6 +185,24 @@ TEST(AdsManager, WithoutAFillTheGamesOwnPictureTakesTheVideosPlaceOncePerScene) 
     EXPECT_EQ(engine::PlayerPrefs().GetInt(CustomInterstitialManager::kMsgIndexKey, -1), 0);
 }
 
+TEST(AdsManager, TheRemoteTestSwitchTakesTheTestUnitsOfTheBuild) {
+    for (const bool test : {false, true}) {
+        test_support::TempFolder folder("floebolt-ads-units");
+        SceneSetUp setUp;
+        setUp.ads = Network(1);
+        setUp.tables = {{"General", std::string("key,value\nTest_Ads,") + (test ? "1" : "0") + "\n"}};
+        AdsScene scene(folder.path(), setUp);
+        EXPECT_EQ(scene.ads().isTestMode, test);
+        scene.ads().PreloadAll();
+        scene.Seconds(1.5);
+        ASSERT_TRUE(scene.ads().PlayVideo());
+        ASSERT_NE(scene.network().showing(), nullptr);
+        // The desktop counts as "not Android": the iOS units.
+        EXPECT_EQ(scene.network().showing()->unitId,
+                  test ? "floebolt-house/test/ios/rewarded" : "floebolt-house/ios/rewarded");
+    }
+}
+
 TEST(AdsManager, OfflineWithoutAVideoNothingIsShown) {
     test_support::TempFolder folder("floebolt-ads-offline");
     SceneSetUp setUp;
@@ -195,6 +216,69 @@ TEST(AdsManager, OfflineWithoutAVideoNothingIsShown) {
     EXPECT_TRUE(Shown(LifeManager::Instance().noAdsUI));
     EXPECT_FALSE(Shown(CustomInterstitialManager::Instance().iconUI));
     EXPECT_TRUE(AudioManager::isBGM());
+}
+
+}  // namespace
+}  // namespace ads_test
+
+namespace ads_test {
+namespace {
+
+// The network's notices in the orders a real network may send them.
+class NoticeOrder : public TarnCore::Advertisement::AdsManagerCore {
+public:
+    using AdsManagerCore::HandleRewardedAdClosed;
+    using AdsManagerCore::HandleUserEarnedReward;
+
+protected:
+    bool PlayVideoHandle() override { return true; }
+};
+
+// Delivers each frame's notices during that frame's update, as the network's notices come in a frame.
+class Notices : public engine::Component {
+public:
+    NoticeOrder* core = nullptr;
+    std::vector<std::string> frames;  // per frame: "r" the reward, "c" the close, in order
+
+protected:
+    void Update() override {
+        if (next_ >= frames.size()) return;
+        for (char notice : frames[next_++]) {
+            if (notice == 'r') core->HandleUserEarnedReward();
+            else core->HandleRewardedAdClosed();
+        }
+    }
+
+private:
+    std::size_t next_ = 0;
+};
+
+TEST(AdsManagerCore, ARewardNoticeInTheFrameOfTheCloseOrTheNextStillCounts) {
+    struct Case {
+        std::vector<std::string> frames;
+        const char* result;
+    };
+    const Case cases[] = {{{"rc"}, "video+ "}, {{"cr"}, "video+ "}, {{"c", "r"}, "video+ "},
+                          {{"c", "", "r"}, "video- "}, {{"c"}, "video- "}};
+    for (const Case& c : cases) {
+        engine::World world;
+        auto& core = world.CreateObject("Ads").AddComponent<NoticeOrder>();
+        core.isInited = true;
+        auto& notices = world.CreateObject("Network").AddComponent<Notices>();
+        notices.core = &core;
+        notices.frames = c.frames;
+        EventLog log;
+        ASSERT_TRUE(core.PlayVideo());
+        world.Step(5);
+        EXPECT_EQ(log.text, std::string(c.result) + "music-on ") << c.frames.size();
+        // A notice too late for its video does not reward the next one.
+        log.text.clear();
+        ASSERT_TRUE(core.PlayVideo());
+        notices.frames.push_back("c");
+        world.Step(3);
+        EXPECT_EQ(log.text, "video- music-on ") << c.frames.size();
+        world.Shutdown();
+    }
 }
 
 }  // namespace

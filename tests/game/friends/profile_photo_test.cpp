@@ -2,6 +2,8 @@
 // the photo's size, and an unreadable file never opens the editor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -32,7 +34,7 @@ TEST(ProfilePhoto, TheCropFrameBecomesA128SquareJpeg) {
     profile.captureRect = &engine::RectTransform::Of(crop);
     profile.captureRect->sizeDelta = {300, 300};
 
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "floebolt-profile-photo.jpg";
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("floebolt-profile-photo-" + std::to_string(::getpid()) + ".jpg");
     // Left half red, right half blue, 900 × 600.
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < 600; ++y)

@@ -3,15 +3,15 @@
 // a disabled scanner reads nothing. QR images of a text are new 1024 × 1024 textures that decode back.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "backends/headless/null_render_backend.h"
 #include "engine/core/world.h"
+#include "engine/image/jpeg_image.h"
 #include "engine/image/qr_code.h"
 #include "engine/platform/camera_texture.h"
 #include "engine/platform/cameras.h"
@@ -44,19 +44,14 @@ protected:
     }
     ~QrScanTest() override { std::filesystem::remove_all(folder); }
 
-    // A camera picture of the code: 480 × 360, the symbol in the middle, saved as a PNG.
+    // A camera picture of the code: 480 × 360, the symbol in the middle, saved as a JPEG.
     std::filesystem::path CodePicture(const char* text, const char* name) {
         const auto code = engine::EncodeQrCode(text, 300);
         std::vector<std::uint8_t> rgba(480 * 360 * 4, 200);
         for (int y = 0; y < 300; ++y)
             std::memcpy(&rgba[(static_cast<std::size_t>(y + 30) * 480 + 90) * 4], &code->rgba[static_cast<std::size_t>(y) * 300 * 4], 300 * 4);
-        png_image png;
-        std::memset(&png, 0, sizeof png);
-        png.version = PNG_IMAGE_VERSION;
-        png.width = 480;
-        png.height = 360;
-        png.format = PNG_FORMAT_RGBA;
-        EXPECT_TRUE(png_image_write_to_file(&png, (folder / name).c_str(), 0, rgba.data(), 0, nullptr));
+        const auto jpeg = engine::EncodeJpeg(rgba, 480, 360);
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
         return folder / name;
     }
 
@@ -69,7 +64,7 @@ protected:
 };
 
 TEST_F(QrScanTest, ACodeInThePictureIsReadOnEveryEleventhFrameAndRaisedAsItIs) {
-    cameras->SetStillPicture(CodePicture(kFriendLink, "friend.png"));
+    cameras->SetStillPicture(CodePicture(kFriendLink, "friend.jpg"));
     engine::CameraTexture camera(world, 1024, 1024);
     ASSERT_TRUE(camera.Play()) << camera.error();
     camera.Update();
@@ -89,7 +84,7 @@ TEST_F(QrScanTest, ACodeInThePictureIsReadOnEveryEleventhFrameAndRaisedAsItIs) {
     EXPECT_EQ(heard.size(), 3u);
 
     // A code that is no friend link is raised all the same, so the listener can ignore it.
-    world.Get<engine::FileDrops>().Drop(CodePicture(kWebAddress, "web.png"));
+    world.Get<engine::FileDrops>().Drop(CodePicture(kWebAddress, "web.jpg"));
     for (int frame = 1; frame <= 11; ++frame) world.Step();
     EXPECT_EQ(heard.back(), kWebAddress);
 
@@ -102,7 +97,7 @@ TEST_F(QrScanTest, ACodeInThePictureIsReadOnEveryEleventhFrameAndRaisedAsItIs) {
 }
 
 TEST_F(QrScanTest, AHandlerThatClosesTheScannerHearsNoMore) {
-    cameras->SetStillPicture(CodePicture(kFriendLink, "friend.png"));
+    cameras->SetStillPicture(CodePicture(kFriendLink, "friend.jpg"));
     engine::CameraTexture camera(world, 1024, 1024);
     ASSERT_TRUE(camera.Play());
     int heard = 0;

@@ -223,8 +223,7 @@ TEST(UIManagerSwitches, MusicAndSoundSwitchesFlipAndTheirOffMarksFollowOnBothPan
 TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {
     ScreensWorld game;
     UIManager& ui = game.ui();
-    EXPECT_EQ(ui.aaLabel, nullptr) << "the title offers no anti-alias switch the desktop could not honour";
-    ui.aaLabel = &game.world->CreateObject("AntiAliasLabel").AddComponent<engine::Text>();
+    ASSERT_NE(ui.aaLabel, nullptr) << "the developer panel carries the anti-alias switch";
     game.Step();
     ui.SwitchAA();
     ui.SwitchAA();

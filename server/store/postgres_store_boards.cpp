@@ -1,0 +1,182 @@
+// The world boards in the PostgreSQL store: the same tables and count trees as SQLite's. A result upload
+// locks its player's row first, so two uploads of one player (through any process) take turns, then applies
+// all of it in one transaction; the rank reads of the reply see its own writes and what others committed.
+#include <algorithm>
+#include <limits>
+
+#include "server/store/postgres_board_reads.h"
+#include "server/store/postgres_store.h"
+
+namespace server {
+namespace {
+
+// A player's name as the boards show it; an account whose naming never finished shows its default name.
+#define PG_BOARD_NAME(table) "COALESCE(" table ".name, 'Tobble ' || " PG_SEVEN_DIGITS(table ".id") ")"
+
+struct BoardQueries {
+    const char* top;    // $1 = count: player id, name, score in board order
+    const char* score;  // $1 = player: the player's score (no row: none)
+};
+
+constexpr BoardQueries kBest{
+    "SELECT b.player_id, " PG_BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
+    "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT $1",
+    "SELECT score FROM board_best WHERE player_id = $1",
+};
+
+constexpr BoardQueries kTotal{
+    "SELECT p.id, " PG_BOARD_NAME("p") ", p.total_score FROM players p "
+    "WHERE p.total_score > 0 ORDER BY p.total_score DESC, p.id LIMIT $1",
+    "SELECT total_score FROM players WHERE id = $1",
+};
+
+// The players ranked above one ($1 = board, $2 = score, $3 = player), read from the count trees as the
+// SQLite store reads them: higher scores from the score tree, then the ties with a lower number. The
+// ranges are written without "+ 1", which would overflow at the largest score.
+constexpr const char* kAhead =
+    "SELECT (SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "
+    "        ON c.board = $1::integer AND c.level = l.level "
+    "        AND c.bucket > ($2::bigint >> (4 * l.level)) AND c.bucket <= (($2::bigint >> (4 * l.level)) | 15) "
+    "        WHERE l.level < 16)"
+    "     + (SELECT COALESCE(SUM(players), 0) FROM board_rank_ties "
+    "        WHERE board = $1::integer AND score = $2::bigint AND level = 16 AND bucket = 0) - 1"
+    "     - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "
+    "        ON t.board = $1::integer AND t.score = $2::bigint AND t.level = l.level "
+    "        AND t.bucket > ($3::bigint >> (4 * l.level)) AND t.bucket <= (($3::bigint >> (4 * l.level)) | 15) "
+    "        WHERE l.level < 16)";
+
+const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
+
+int ClampRank(std::int64_t rank) { return rank > BoardRow::kNoRank ? BoardRow::kNoRank : static_cast<int>(rank); }
+
+std::vector<BoardRow> ReadTop(PostgresConnection& db, BoardKind kind, int count) {
+    const auto rows = db.Query(QueriesOf(kind).top, PostgresParams().Add(count));
+    std::vector<BoardRow> top;
+    for (int i = 0; i < rows.size(); ++i) {
+        BoardRow row;
+        row.rank = ClampRank(i + 1);
+        row.playerId = rows.Int(i, 0);
+        row.name = rows.Text(i, 1);
+        row.score = rows.Int(i, 2);
+        top.push_back(std::move(row));
+    }
+    return top;
+}
+
+}  // namespace
+
+BoardRow ReadPlayerRow(PostgresConnection& db, BoardKind kind, std::int64_t playerId) {
+    BoardRow mine;
+    mine.playerId = playerId;
+    const auto name = db.Query("SELECT " PG_BOARD_NAME("players") " FROM players WHERE id = $1",
+                               PostgresParams().Add(playerId));
+    if (!name.empty()) mine.name = name.Text(0, 0);
+    const auto score = db.Query(QueriesOf(kind).score, PostgresParams().Add(playerId));
+    if (score.empty() || score.Int(0, 0) <= 0) return mine;  // not on the board
+    mine.score = score.Int(0, 0);
+    const auto ahead =
+        db.Query(kAhead, PostgresParams().Add(kind == BoardKind::Best ? 0 : 1).Add(mine.score).Add(playerId));
+    if (!ahead.empty()) mine.rank = ClampRank(ahead.Int(0, 0) + 1);
+    return mine;
+}
+
+namespace {
+
+PlayerBoard ReadPlayerBoard(PostgresConnection& db, BoardKind kind, std::int64_t playerId, int topCount) {
+    return {ReadTop(db, kind, topCount), ReadPlayerRow(db, kind, playerId)};
+}
+
+void ApplyBest(PostgresConnection& db, const ResultUpload& upload, ResultOutcome& outcome) {
+    if (!upload.best) return;
+    // A run text counts once: the same text in another upload was counted before.
+    if (db.Run("INSERT INTO board_run_digests (player_id, digest) VALUES ($1, $2) ON CONFLICT DO NOTHING",
+               PostgresParams().Add(upload.playerId).Add(upload.best->digest)) == 0) {
+        outcome.best = Verdict::CountedBefore;
+        return;
+    }
+    db.Run("INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES ($1, $2, $3, $4) "
+           "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, end_time = excluded.end_time, "
+           "updated_at = excluded.updated_at WHERE excluded.score > board_best.score",
+           PostgresParams().Add(upload.playerId).Add(upload.best->score).Add(upload.best->endTime).Add(upload.now));
+    // The save copy's best follows the board, so a refresh never lowers the game's best.
+    db.Run("UPDATE players SET best_score = GREATEST(best_score, $2) WHERE id = $1",
+           PostgresParams().Add(upload.playerId).Add(upload.best->score));
+    outcome.best = Verdict::Counted;
+}
+
+// The device's running total says how much of the increment is new: a resent increment (its reply was
+// lost) counts only the runs added since.
+void ApplyTotal(PostgresConnection& db, const ResultUpload& upload, ResultOutcome& outcome) {
+    if (!upload.total) return;
+    const ResultUpload::Total& t = *upload.total;
+    const auto counted = db.Query("SELECT counted FROM board_total_sequences WHERE player_id = $1 AND device = $2",
+                                  PostgresParams().Add(upload.playerId).Add(t.device));
+    const std::int64_t before = counted.empty() ? 0 : counted.Int(0, 0);
+    if (t.sequence <= before) {
+        outcome.total = Verdict::CountedBefore;
+        return;
+    }
+    const std::int64_t gain = std::min(t.increment, t.sequence - before);
+    db.Run("INSERT INTO board_total_sequences (player_id, device, counted) VALUES ($1, $2, $3) "
+           "ON CONFLICT (player_id, device) DO UPDATE SET counted = excluded.counted",
+           PostgresParams().Add(upload.playerId).Add(t.device).Add(t.sequence));
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    // The total saturates instead of wrapping.
+    db.Run("UPDATE players SET total_score = CASE WHEN $2::bigint - total_score < $3::bigint THEN $2::bigint "
+           "ELSE total_score + $3::bigint END, updated_at = $4 WHERE id = $1",
+           PostgresParams().Add(upload.playerId).Add(kMax).Add(gain).Add(upload.now));
+    outcome.total = Verdict::Counted;
+}
+
+// The counts of the save upload; the scores come only from the checked texts.
+void ApplyProgress(PostgresConnection& db, const ResultUpload& upload) {
+    if (!upload.save) return;
+    const SaveFields& u = *upload.save;
+    db.Run("UPDATE players SET "
+           "  fish = GREATEST(fish, $2), big_fish = GREATEST(big_fish, $3), snow = GREATEST(snow, $4), "
+           "  all_bonus = GREATEST(all_bonus, $5), dist = GREATEST(dist, $6), video_count = GREATEST(video_count, $7), "
+           "  wait_count = GREATEST(wait_count, $8), play_count = GREATEST(play_count, $9), "
+           "  last_save_digest = $10, updated_at = $11 "
+           "WHERE id = $1",
+           PostgresParams().Add(upload.playerId).Add(u.fish).Add(u.bigFish).Add(u.snow).Add(u.allBonus).Add(u.dist)
+               .Add(u.videoCount).Add(u.waitCount).Add(u.playCount).Add(upload.saveDigest).Add(upload.now));
+}
+
+// The lifetime best world ranks of the save copy never go up.
+void KeepBestRanks(PostgresConnection& db, std::int64_t playerId, int highRank, int totalRank) {
+    db.Run("UPDATE players SET world_high_rank = LEAST(world_high_rank, $2), "
+           "world_total_rank = LEAST(world_total_rank, $3) WHERE id = $1",
+           PostgresParams().Add(playerId).Add(highRank).Add(totalRank));
+}
+
+// One snapshot for every statement of a board read.
+constexpr std::string_view kSnapshot = "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
+
+}  // namespace
+
+ResultOutcome PostgresStore::ApplyResult(const ResultUpload& upload, int topCount) {
+    return pool_.Transaction([&](PostgresConnection& db) {
+        ResultOutcome outcome;
+        db.Query("SELECT id FROM players WHERE id = $1 FOR UPDATE", PostgresParams().Add(upload.playerId));
+        outcome.bestBefore = ReadPlayerBoard(db, BoardKind::Best, upload.playerId, topCount);
+        outcome.totalBefore = ReadPlayerBoard(db, BoardKind::Total, upload.playerId, topCount);
+        ApplyBest(db, upload, outcome);
+        ApplyTotal(db, upload, outcome);
+        ApplyProgress(db, upload);
+        outcome.bestAfter = ReadPlayerBoard(db, BoardKind::Best, upload.playerId, topCount);
+        outcome.totalAfter = ReadPlayerBoard(db, BoardKind::Total, upload.playerId, topCount);
+        KeepBestRanks(db, upload.playerId, outcome.bestAfter.mine.rank, outcome.totalAfter.mine.rank);
+        return outcome;
+    });
+}
+
+PlayerBoard PostgresStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
+    return pool_.Transaction(
+        [&](PostgresConnection& db) { return ReadPlayerBoard(db, kind, playerId, topCount); }, kSnapshot);
+}
+
+std::vector<BoardRow> PostgresStore::TopOfBoard(BoardKind kind, int count) {
+    return pool_.Use([&](PostgresConnection& db) { return ReadTop(db, kind, count); });
+}
+
+}  // namespace server
