@@ -16,7 +16,8 @@ void FriendRankItem::Setup(const FriendInfo& info, bool isHighscore) {
 }
 
 void FriendRankItem::SetupMe(const std::string& name, std::uint64_t score, int rank) {
-    if (rankLabel) rankLabel->text = IntExtensions::ToStringWithSuffix(rank);
+    // The player without a world rank yet (0) reads as having none, as on the boards, not as "0th".
+    if (rankLabel) rankLabel->text = rank > 0 ? IntExtensions::ToStringWithSuffix(rank) : IntExtensions::RankText(rank);
     if (nameLabel) nameLabel->text = name;
     if (scoreLabel) NumberFormat::Grouped(scoreLabel->text, score);
     if (headImage && ProfileUI::Peek()) ProfileUI::Instance().ApplyMyAvatar(*headImage);

@@ -26,6 +26,7 @@ public:
 
     // A friend on the board by best score (isHighscore) or by total score.
     void Setup(const FriendInfo& info, bool isHighscore);
+    // The player's row; a rank of 0 (no world rank yet) shows as none.
     void SetupMe(const std::string& name, std::uint64_t score, int rank);
     void SetFakeScore(std::string_view score);
 };

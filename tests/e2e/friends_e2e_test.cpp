@@ -181,7 +181,7 @@ TEST_F(FriendsOnTwoPhones, AnUnknownCodeIsRefusedAndShownNeverTakenAsSuccess) {
 
 // Two friends race: B's run passes A's best, and A's next result announces it; each finds the other on
 // the full board screen's friends' boards, in score order.
-TEST_F(FriendsEndToEnd, AFriendWhoPassesThePlayersBestIsAnnouncedOnTheNextResultAndBothBoardsAgree) {
+TEST_F(FriendsOnTwoPhones, AFriendWhoPassesThePlayersBestIsAnnouncedOnTheNextResultAndBothBoardsAgree) {
     std::string codeA, idA, idB, nameA, nameB;
     {
         auto a = Launch("a");

@@ -263,6 +263,10 @@ TEST(FriendRankItems, RanksReadWithTheirOrdinalEnding) {
     }
     EXPECT_EQ(game.ui->rankMe->scoreLabel->text, "1,234,567");
     EXPECT_EQ(game.ui->rankMe->nameLabel->text, "Player r");
+    game.ui->rankMe->SetupMe("Me", 5, 0);
+    EXPECT_EQ(game.ui->rankMe->rankLabel->text, "-") << "no world rank yet";
+    game.ui->rankMe->SetupMe("Me", 5, 22);
+    EXPECT_EQ(game.ui->rankMe->rankLabel->text, "22nd");
 }
 
 }  // namespace
