@@ -18,8 +18,7 @@
 
 namespace engine {
 class GameObject;
-class RawImage;
-}  // namespace engine
+}
 
 namespace TarnCore::Promote {
 
