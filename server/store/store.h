@@ -75,8 +75,11 @@ public:
     virtual void EndSessions(std::int64_t playerId, const std::string& keepKeyHash) = 0;
 
     // ---- e-mail codes
-    virtual std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
-                                      std::int64_t now, std::int64_t expiresAt) = 0;
+    // A new code for the address unless the newest code sent to it (any letter case) is less than
+    // `resendSeconds` old (or from after `now`: a clock moved back); checked and added in one step, so
+    // requests at once, to any server process, send one code. None when it is too soon.
+    virtual std::optional<std::int64_t> AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                                     std::int64_t now, std::int64_t expiresAt, int resendSeconds) = 0;
     // The newest code sent to the address (any letter case).
     virtual std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) = 0;
     // Takes one of the code's `limit` attempts before the code is compared, in one step, so guesses sent at
@@ -151,6 +154,8 @@ public:
     virtual void EndSessions(std::int64_t id) = 0;
     // Deletes what has outlived its use, in one transaction.
     virtual PruneCounts Prune(const PruneCutoffs& cutoffs) = 0;
+    // The bytes the database takes on disk (for SQLite the file and its write-ahead log).
+    virtual std::int64_t DatabaseBytes() = 0;
 };
 
 }  // namespace server
