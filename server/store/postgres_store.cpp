@@ -222,10 +222,12 @@ void PostgresStore::CreateSession(std::int64_t playerId, const std::string& keyH
 std::optional<std::int64_t> PostgresStore::UseSession(const std::string& keyHash, std::int64_t now,
                                                       std::int64_t notUsedBefore) {
     return pool_.Use([&](PostgresConnection& db) -> std::optional<std::int64_t> {
-        const auto rows = db.Query("UPDATE sessions SET last_used_at = $2 WHERE key_hash = $1 AND last_used_at >= $3 "
-                                   "RETURNING player_id",
-                                   PostgresParams().Add(keyHash).Add(now).Add(notUsedBefore));
+        const auto rows = db.Query("SELECT player_id, last_used_at FROM sessions WHERE key_hash = $1 AND last_used_at >= $2",
+                                   PostgresParams().Add(keyHash).Add(notUsedBefore));
         if (rows.empty()) return std::nullopt;
+        if (now - rows.Int(0, 1) >= kSessionUseSeconds)
+            db.Run("UPDATE sessions SET last_used_at = $2 WHERE key_hash = $1 AND last_used_at < $2",
+                   PostgresParams().Add(keyHash).Add(now));
         return rows.Int(0, 0);
     });
 }

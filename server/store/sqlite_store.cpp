@@ -254,14 +254,23 @@ void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHas
 
 std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, std::int64_t now,
                                                     std::int64_t notUsedBefore) {
-    std::lock_guard lock(mutex_);
-    auto use = db_.Prepare(
-        "UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at >= ?3 RETURNING player_id");
-    use.Bind(1, keyHash).Bind(2, now).Bind(3, notUsedBefore);
-    if (!use.Step()) return std::nullopt;
-    const std::int64_t player = use.Int(0);
-    use.Run();
-    return player;
+    // The look runs on a reader, beside the writer; only a last use that has aged waits for the writer.
+    struct Seen {
+        std::int64_t player, lastUsed;
+    };
+    const auto seen = readers_.Read([&](SqliteDatabase& db) -> std::optional<Seen> {
+        auto look = db.Prepare("SELECT player_id, last_used_at FROM sessions WHERE key_hash = ?1 AND last_used_at >= ?2");
+        look.Bind(1, keyHash).Bind(2, notUsedBefore);
+        if (!look.Step()) return std::nullopt;
+        return Seen{look.Int(0), look.Int(1)};
+    });
+    if (!seen) return std::nullopt;
+    if (now - seen->lastUsed >= kSessionUseSeconds) {
+        std::lock_guard lock(mutex_);
+        db_.Prepare("UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at < ?2")
+            .Bind(1, keyHash).Bind(2, now).Run();
+    }
+    return seen->player;
 }
 
 std::optional<std::int64_t> SqliteStore::TakeBackSession(const std::string& keyHash, const std::string& udid) {

@@ -19,6 +19,9 @@
 
 namespace server {
 
+// How old a session's recorded last use may grow before a use writes it again.
+inline constexpr std::int64_t kSessionUseSeconds = 60;
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -65,8 +68,10 @@ public:
     // `udid`: the device the session was given to.
     virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
                                const std::string& udid) = 0;
-    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`. An
-    // older session answers none but is kept, so its device can take the account back (TakeBackSession).
+    // The session's player when the session was used after `notUsedBefore`; marks it used at `now` when
+    // its last use is kSessionUseSeconds old or more, so a busy session costs one write a minute, not one
+    // a request (its idle time is then counted up to that much early). An older session answers none but
+    // is kept, so its device can take the account back (TakeBackSession).
     virtual std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                                    std::int64_t notUsedBefore) = 0;
     // The player of a session given to `udid`, ending that session (expired or not); none when there is none.
