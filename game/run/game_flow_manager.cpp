@@ -17,6 +17,8 @@
 #include "game/ads/roll_message_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/bonus_time_receiver.h"
+#include "game/friends/friend_manager.h"
+#include "game/friends/friend_ui.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -126,6 +128,13 @@ void GameFlowManager::StartGame() {
     else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
     RunnerManager::Instance().StartGame();
     LevelUp();
+    // The friends whose best scores the run may pass, lowest first.
+    milestone.reset();
+    if (TarnCore::Friend::FriendManager::Peek()) {
+        TarnCore::Friend::FriendManager& friends = TarnCore::Friend::FriendManager::Instance();
+        friends.PrepareMilestone();
+        milestone = friends.GetMilestone(0);
+    }
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
     if (TarnCore::Promote::PromoteManager::Peek()) TarnCore::Promote::PromoteManager::Instance().isInTitle = false;
@@ -188,6 +197,19 @@ void GameFlowManager::LevelUp() {
 void GameFlowManager::AddScore(int value) {
     score_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
     ShowScore();
+    if (milestone && score_ > milestone->highscore) PassMilestone();
+}
+
+// The friend's marker goes up on the stage; the next friend is looked up a frame later.
+void GameFlowManager::PassMilestone() {
+    if (StageManager::Peek()) StageManager::Instance().ShowMilestone(*milestone);
+    milestone.reset();
+    StartRoutine(NextMilestone());
+}
+
+engine::Routine GameFlowManager::NextMilestone() {
+    co_await engine::NextFrame();
+    if (TarnCore::Friend::FriendManager::Peek()) milestone = TarnCore::Friend::FriendManager::Instance().GetMilestone(score_);
 }
 
 void GameFlowManager::ShowScore() {
@@ -428,6 +450,12 @@ engine::Routine GameFlowManager::ResultSequence() {
     if (UIManager::Peek()) UIManager::Instance().ShowResult(stat);
     boards.HandleHighscoreData(result_.highscoreData);
     boards.HandleTotalscoreData(result_.totalscoreData);
+    // Who passed whom, against the boards the server just sent; without friend data the ranking is redrawn.
+    if (result_.friendData.empty()) {
+        if (TarnCore::Friend::FriendUI::Peek()) TarnCore::Friend::FriendUI::Instance().UpdateRankDisplay();
+    } else {
+        TarnCore::Friend::FriendManager::Instance().FriendFromResult(result_.friendData);
+    }
     save.UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
     result_.shown = true;
     save.playerStat.Save("Stat");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
+#include "game/friends/friend_info.h"
 #include "game/run/game_stat.h"
 #include "game/stage/level_pattern.h"
 #include "game/stage/stage_run.h"
@@ -76,6 +78,7 @@ public:
     bool isDelayTouch = false;  // the runner ignores touches while set
     engine::RingPool<EatenEffect, kEffectRingSize> effectPool;
     std::uint64_t old_score = 0;  // the leaderboard's best before this run's result
+    std::optional<TarnCore::Friend::FriendInfo> milestone;  // the next friend whose best the run can pass
 
     // ---- scene references
     RunnerManager* runner = nullptr;  // the hero, handed to the detectors on the stage
@@ -160,6 +163,8 @@ private:
     EatenEffect* CreateEatEffect();  // from the current theme's pickup effect template
     void SwitchStageLight();
     engine::Routine ResultSequence();
+    void PassMilestone();
+    engine::Routine NextMilestone();
 
     std::uint64_t score_ = 0;
     LevelPattern* currentLevel_ = nullptr;

@@ -238,3 +238,58 @@ TEST(RewardList, BothTabsListTheirThresholdsWithStateAndProgress) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+// The stored list of a player with three accepted friends (best scores 150, 1,500 and 9,000) and a request.
+std::string FriendsData(const std::string& name) {
+    return DataFolder(name, [](engine::Prefs& prefs) {
+        struct Friend {
+            const char* id;
+            int code;
+            const char* name;
+            int high, total, avatar;
+        };
+        const Friend friends[] = {{"11", 1, "Pip", 9000, 40000, 2},
+                                  {"12", 1, "Moss", 1500, 1800, 3},
+                                  {"13", 1, "Kelp", 150, 900, 4},
+                                  {"14", 110, "Asking", 99999, 99999, 1}};
+        int i = 0;
+        for (const Friend& f : friends) {
+            ++i;
+            prefs.SetString("Friend.Data" + std::to_string(i - 1),
+                            std::string(f.id) + "\n" + std::to_string(f.code) + "\n" + f.name + "\n\n" + std::to_string(f.high) +
+                                "\n" + std::to_string(f.total) + "\nhi\n" + std::to_string(i + 4) + "\n" + std::to_string(i + 8) +
+                                "\n" + std::to_string(f.avatar) + "\nFC" + f.id + "\n1800000000");
+        }
+        prefs.SetInt("Friend.Count", i);
+    });
+}
+
+TEST(FriendScreens, AFriendsBestReachedInARunPutsTheirMarkerOnTheStage) {
+    const Shot& run = Take({"--data-dir", FriendsData("friends-run"), "--autoplay", "--after-frames", "330"});
+    ASSERT_TRUE(run.valid());
+    // The silver flag of the second best friend (the one whose best the run just passed) stands ahead of the hero.
+    EXPECT_GT(run.Count({740, 340, 180, 90}, Color::Hex(0xd5dee8), 30), 2000);
+}
+
+TEST(FriendScreens, TheResultShowsTheFriendRankingOnceItsCoverOpens) {
+    const std::string taps = ScriptFile("friend-taps.txt", "# nobody steers; the new best's button, the offline notice's\n"
+                                                           "700 0 640 248 began\n702 0 640 248 ended\n"
+                                                           "1560 0 640 270 began\n1562 0 640 270 ended\n");
+    const Shot& covered = Take({"--data-dir", FriendsData("friends-covered"), "--input", taps, "--after-frames", "560"});
+    const Shot& open = Take({"--data-dir", FriendsData("friends-open"), "--input", taps, "--after-frames", "1640"});
+    ASSERT_TRUE(covered.valid() && open.valid());
+    // Under its dark cover first, the ranking's light rows later: the player's gold row between two friends.
+    const Rect strip{340, 606, 600, 110};
+    const Rect myRow{520, 652, 390, 14};
+    EXPECT_LT(covered.Share(strip, kPanel, 14), 0.1);
+    EXPECT_GT(covered.Count(strip, kWhite, 30), 1500);  // the cover's title
+    EXPECT_GT(open.Count(strip, kWhite, 20), 8000);  // the friends' light rows
+    EXPECT_GT(open.Count(strip, kInk, 50), 600);  // the rows' names and scores
+    EXPECT_GT(open.Share(myRow, Color::Hex(0xfff3c4), 30), 0.3);
+}
+
+}  // namespace
+}  // namespace screens
