@@ -206,8 +206,8 @@ TEST_F(FriendsMeet, ACodeAndAScannedQRCodeMakeFriendsWhoAreRankedAndSeeTheirPhot
         EXPECT_EQ(FriendBoard(*phone), byBest({&a, me}));
         FriendUI& ui = FriendUI::Instance();
         ASSERT_EQ(ui.friendItems.size(), 1u);
-        ASSERT_TRUE(phone->Until([&] { return ui.friendItems[0]->headImage->sprite.rfind("#runtime-texture/", 0) == 0; }))
-            << ui.friendItems[0]->headImage->sprite;
+        // The photo came with the list: its download ended with the requests the screen made on opening.
+        ASSERT_EQ(ui.friendItems[0]->headImage->sprite.rfind("#runtime-texture/", 0), 0u) << ui.friendItems[0]->headImage->sprite;
         const auto& textures = phone->world().Get<engine::RuntimeTextures>();
         const auto& photo = textures.lastUpload();
         ASSERT_EQ(textures.SpriteOf(photo.id).name(), ui.friendItems[0]->headImage->sprite);
