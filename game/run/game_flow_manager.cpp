@@ -14,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager_core.h"
 #include "game/ads/promote_manager.h"
+#include "game/ads/roll_message_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/bonus_time_receiver.h"
 #include "game/leaderboard/leaderboard_manager.h"
@@ -128,10 +129,13 @@ void GameFlowManager::StartGame() {
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
     if (TarnCore::Promote::PromoteManager::Peek()) TarnCore::Promote::PromoteManager::Instance().isInTitle = false;
+    if (TarnCore::Promote::RollMessageManager::Peek()) TarnCore::Promote::RollMessageManager::Instance().isInTitle = false;
 }
 
 // The title run eats pickups too: the player's run starts from nothing all the same.
 void GameFlowManager::ResetRunCounters() {
+    canDieSwitchesAtStart_ = RunnerManager::canDieSwitches;
+    speedChangedThisRun_ = false;
     score_ = 0;
     ShowScore();
     bonusCount = 0;
@@ -288,12 +292,19 @@ void GameFlowManager::ToggleFPSDisplay() {
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
 }
 
+bool GameFlowManager::RunUsesDeveloperSettings() const {
+    return !RunnerManager::canDie || RunnerManager::canDieSwitches != canDieSwitchesAtStart_ || hardcodeSpeed != 0 ||
+           speedChangedThisRun_;
+}
+
 void GameFlowManager::SpeedUp() {
+    speedChangedThisRun_ = true;
     speed += kSpeedStepRate * startSpeed;
     hardcodeSpeed += kSpeedStepRate * startSpeed;
 }
 
 void GameFlowManager::SpeedDown() {
+    speedChangedThisRun_ = true;
     speed -= kSpeedStepRate * startSpeed;
     hardcodeSpeed -= kSpeedStepRate * startSpeed;
 }
@@ -369,11 +380,13 @@ engine::Routine GameFlowManager::ResultSequence() {
     // Stored progress: the lifetime record, the pending best with its signed run text, the account total.
     SaveManager& save = SaveManager::Instance();
     save.playerStat.Add(stat);
-    save.SaveHighscore(score_, stat.data());
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
+    const bool counts = !RunUsesDeveloperSettings();
+    if (!counts) engine::Log::Warning("a run played with developer settings is kept off the best score and the boards");
+    if (counts) save.SaveHighscore(score_, stat.data());
     // A best made before the account existed is signed again for it.
     save.ClaimHighscore(account.accountID);
-    account.AddScore(score_, false, stat.dist);
+    if (counts) account.AddScore(score_, false, stat.dist);
     const engine::Prefs& prefs = engine::PlayerPrefs();
     const std::string totalText = account.PendingTotalText(prefs.GetInt(StageManager::kThemeKey, 0),
                                                            prefs.GetInt(RunnerManager::kCharacterKey, 1000));

@@ -465,6 +465,12 @@ constexpr Migration kMigrations[] = {
      "  count BIGINT NOT NULL"
      ");"
      "CREATE INDEX flood_counts_by_end ON flood_counts (window_end);"},
+    // Test accounts: made only by the developer routes, and the only accounts those routes may delete.
+    {11,
+     "ALTER TABLE players ADD COLUMN is_test INTEGER NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
+     "CREATE INDEX players_test ON players (id) WHERE is_test = 1;",
+     "ALTER TABLE players ADD COLUMN is_test SMALLINT NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
+     "CREATE INDEX players_test ON players (id) WHERE is_test = 1;"},
 };
 
 // The refusal to run on a database that a newer server has migrated.

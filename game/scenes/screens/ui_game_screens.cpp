@@ -47,6 +47,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     BuildLoadingOverlay(world);
     BuildAdScreens(world, *ui.titleUI);
+    BuildDeveloperPanel(world, canvas, *ui.titleUI, ui);
     heartsObject.SetActive(true);
     FriendsScreen::Build(world, ui.titleUI);  // after the hearts: the friend bonus joins their refills
     uiObject.SetActive(true);

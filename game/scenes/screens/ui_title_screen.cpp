@@ -1,6 +1,6 @@
 // The title screen over the title run: the game's name, the start button, the music and sound switches, the
 // statistics and web-page buttons, the next-character and next-theme buttons (shown when there is a next one),
-// the graphics test switches, the device id and the version.
+// the frame-rate test switch and the device id.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -12,7 +12,6 @@
 #include "game/stage/stage_manager.h"
 #include "game/ui/stat_ui.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/version_label.h"
 
 namespace {
 
@@ -82,7 +81,6 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, Ru
     tiny.alignment = engine::TextAnchor::LowerLeft;
     tiny.color = {1, 1, 1, 0.8f};
     ui.udidLabel = &Label(world, "Udid", title, kBottomLeft, {16, 6}, {420, 22}, "", tiny);
-    tiny.alignment = engine::TextAnchor::LowerRight;
-    Label(world, "Version", title, kBottomRight, {-16, 6}, {200, 22}, "", tiny).gameObject().AddComponent<VersionLabel>();
+    // The version label in the other corner opens the developer panel (BuildDeveloperPanel).
     return title;
 }
