@@ -52,11 +52,15 @@ void Animator::Play(std::string_view stateName) {
     }
     if (!restCaptured_) CaptureRest();
     Enter(index);
-    if (entered_ && state_ == index) ApplyPose();
+    if (entered_ && state_ == index) {
+        SettlePose();
+        ApplyPose();
+    }
 }
 
 void Animator::Rebind() {
     ++entries_;  // a behaviour that rebinds stops the rest of its state's behaviours
+    SettlePose();  // the rest pose below is written over the last one, as always
     if (restCaptured_ && controller_ && applyToTransform) {
         Transform& t = transform();
         if (controller_->animatesPosition()) t.SetLocalPosition(restPosition_);
@@ -96,6 +100,27 @@ void Animator::OnEnable() {
     Rebind();
 }
 
+void Animator::OnDisable() {
+    // It leaves its last pose on the transform, as when it posed every Update.
+    SettlePose();
+}
+
+void Animator::SettlePose() {
+    if (!poseDue_) return;
+    poseDue_ = false;
+    if (AnimatorPoses* poses = world().FindService<AnimatorPoses>()) poses->Drop(*this);
+    if (controller_ && entered_ && !controller_->states().empty()) ApplyPose();
+}
+
+bool Animator::HoldPose() {
+    if (poseDue_) return true;
+    AnimatorPoses* poses = world().FindService<AnimatorPoses>();
+    if (!poses) return false;
+    poses->Hold(*this);
+    poseDue_ = true;
+    return true;
+}
+
 void Animator::Update() {
     // No copy of the controller's handle here, every frame for every animator: only Enter calls behaviours,
     // which may swap controllers, and it keeps the one it walks alive itself.
@@ -109,7 +134,9 @@ void Animator::Update() {
         if (stateTime_ < 0) stateTime_ = 0;
     }
     if (entered_ && !controller_->transitions().empty()) TakeTransition();
-    if (entered_ && controller_) ApplyPose();
+    if (!entered_ || !controller_) return;
+    if (poseWhenDrawn && applyToTransform && HoldPose()) return;
+    ApplyPose();
 }
 
 void Animator::Enter(int state) {
@@ -166,6 +193,32 @@ void Animator::ApplyPose() {
     if (controller_->animatesScale()) t.SetLocalScale(restScale_.Scaled(pose_.scale));
     if (controller_->animatesRotation())
         t.SetLocalEulerAngles({restRotation_.x, restRotation_.y, restRotation_.z + pose_.rotationZ});
+}
+
+AnimatorPoses::~AnimatorPoses() {
+    for (Animator* a : due_)
+        if (a) a->poseDue_ = false;
+}
+
+void AnimatorPoses::Hold(Animator& animator) {
+    animator.poseSlot_ = due_.size();
+    due_.push_back(&animator);
+}
+
+void AnimatorPoses::Drop(Animator& animator) {
+    if (animator.poseSlot_ < due_.size() && due_[animator.poseSlot_] == &animator) due_[animator.poseSlot_] = nullptr;
+}
+
+void AnimatorPoses::Settle() {
+    // By index: nothing here adds to the list, but a pose written may not call back into it either.
+    for (std::size_t i = 0; i < due_.size(); ++i) {
+        Animator* a = due_[i];
+        if (!a) continue;
+        due_[i] = nullptr;
+        a->poseDue_ = false;
+        if (a->controller_ && a->entered_ && !a->controller_->states().empty()) a->ApplyPose();
+    }
+    due_.clear();
 }
 
 }  // namespace engine

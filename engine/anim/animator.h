@@ -7,8 +7,12 @@
 // channels that some state of the controller animates; alpha is left for the renderer to read.
 // Becoming live again (after the object or the component was switched off) rebinds: parameters return to
 // their defaults and the default state is entered anew, so pooled objects start clean.
+// With `poseWhenDrawn` (and an AnimatorPoses service in the world) the pose is written when the frame is
+// drawn rather than every Update: for looks nothing but the picture reads (no collider beneath them, no
+// game code asking where they are), such as pickups bobbing all along the stage.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +21,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/core/component.h"
+#include "engine/core/world.h"
 
 namespace engine {
 
@@ -28,6 +33,9 @@ public:
     float speed = 1;            // playback rate of the state's time
     bool unscaledTime = false;  // runs while the game is paused (pause panels)
     bool applyToTransform = true;
+    // The pose reaches the transform only when the frame is drawn (AnimatorPoses::Settle); the state, its
+    // time and the transitions still step every Update, so what is drawn is what every-frame posing shows.
+    bool poseWhenDrawn = false;
 
     void SetController(std::shared_ptr<const AnimatorController> controller);  // and rebinds
     const AnimatorController* controller() const { return controller_.get(); }
@@ -51,10 +59,15 @@ public:
     float normalizedTime() const;
     // The current clip's local time (wrapped for looping clips): the frame to show.
     float clipTime() const;
+    // The pose last written; with poseWhenDrawn, as of the last time the frame was drawn.
     const AnimationPose& pose() const { return pose_; }
+
+    // Writes a pose held back for drawing (poseWhenDrawn) now.
+    void SettlePose();
 
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -63,6 +76,7 @@ private:
     bool ClipFinished() const;
     void CaptureRest();
     void ApplyPose();
+    bool HoldPose();
 
     std::shared_ptr<const AnimatorController> controller_;
     std::vector<int> parameters_;
@@ -75,6 +89,29 @@ private:
     Vector3 restPosition_{};
     Vector3 restScale_ = Vector3::One();
     Vector3 restRotation_{};
+    bool poseDue_ = false;        // a pose held back for drawing
+    std::size_t poseSlot_ = 0;    // its place in the AnimatorPoses list
+    friend class AnimatorPoses;
+};
+
+// The animators whose poses wait for the frame to be drawn (Animator::poseWhenDrawn). The drawing asks
+// Settle first, so the picture is the one every-frame posing draws; a frame that is not drawn (headless
+// runs, frames skipped) costs those animators only their clocks.
+class AnimatorPoses : public WorldService {
+public:
+    explicit AnimatorPoses(std::size_t reserve = 1024) { due_.reserve(reserve); }
+    ~AnimatorPoses() override;
+
+    // Writes every held pose onto its transform.
+    void Settle();
+    std::size_t dueCount() const { return due_.size(); }
+
+private:
+    friend class Animator;
+    void Hold(Animator& animator);
+    void Drop(Animator& animator);
+
+    std::vector<Animator*> due_;  // a slot is emptied when its animator settles early
 };
 
 }  // namespace engine

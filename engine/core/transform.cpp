@@ -24,7 +24,23 @@ Transform* Transform::parent() const {
 void Transform::Moved() {
     ++worldStamp_;
     worldKnown_ = false;
+    if (moved_ && !moveListed_) {
+        moveListed_ = true;
+        moved_->push_back(this);
+    }
     for (GameObject* child : owner_.children()) child->transform().Moved();
+}
+
+void Transform::WatchMoves(std::vector<Transform*>& moved) {
+    moved_ = &moved;
+    ++watches_;
+}
+
+void Transform::UnwatchMoves() {
+    if (watches_ == 0 || --watches_ > 0) return;
+    if (moveListed_ && moved_) std::erase(*moved_, this);
+    moveListed_ = false;
+    moved_ = nullptr;
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/math.h"
 
@@ -57,6 +58,14 @@ public:
     // This transform and everything beneath it moved with it (its parent changed, say).
     void Moved();
 
+    // A list that hears of moves: each watched transform that moves is appended to it once, until the
+    // watcher takes it off again (MoveSeen). The physics watches its colliders' transforms this way, so it
+    // looks only at the boxes that moved. Watches are counted (several colliders on one object).
+    void WatchMoves(std::vector<Transform*>& moved);
+    void UnwatchMoves();
+    bool moveListed() const { return moveListed_; }
+    void MoveSeen() { moveListed_ = false; }
+
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
 
@@ -71,6 +80,9 @@ private:
     Vector3 localEulerAngles_{};
     Vector3 localScale_ = Vector3::One();
     std::uint64_t worldStamp_ = 0;
+    std::vector<Transform*>* moved_ = nullptr;  // where moves are reported, while watched
+    std::uint32_t watches_ = 0;
+    bool moveListed_ = false;  // in moved_ now
     mutable bool worldKnown_ = false;
     mutable Vector3 worldPosition_{};
     mutable Vector3 worldScale_ = Vector3::One();

@@ -15,8 +15,6 @@ namespace {
 
 // Above this many new colliders in one frame a full sort beats inserting them one by one.
 constexpr std::size_t kBulkAdd = 64;
-// A stamp no transform shows: bounds not taken yet, or to be taken again.
-constexpr std::uint64_t kUnseen = std::numeric_limits<std::uint64_t>::max();
 
 std::pair<const Collider*, const Collider*> Key(const Collider* a, const Collider* b) {
     return std::less<const Collider*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
@@ -31,11 +29,16 @@ PhysicsWorld::PhysicsWorld(World& world, std::size_t reserve) : world_(world) {
     contacts_.reserve(64);
     found_.reserve(64);
     entering_.reserve(64);
+    moved_.reserve(reserve);
+    retaken_.reserve(reserve);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     for (auto& e : entries_)
-        if (e.collider) e.collider->physics_ = nullptr;
+        if (e.collider) {
+            e.collider->physics_ = nullptr;
+            e.collider->transform().UnwatchMoves();
+        }
 }
 
 bool PhysicsWorld::KeyLess(const Contact& x, const Contact& y) {
@@ -49,7 +52,8 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.physics_ = this;
     collider.physicsIndex_ = entries_.size();
     const float far = std::numeric_limits<float>::infinity();
-    entries_.push_back({&collider, body, nextSerial_++, kUnseen, far, far, far, far, 0});
+    entries_.push_back({&collider, body, nextSerial_++, far, far, far, far, 0, true});
+    collider.transform().WatchMoves(moved_);
     ++addedSinceStep_;
 }
 
@@ -62,6 +66,7 @@ void PhysicsWorld::Remove(Collider& collider) {
         ++removed_;
     }
     collider.physics_ = nullptr;
+    collider.transform().UnwatchMoves();
     // Its pairs are forgotten, so meeting again after reactivation is a new contact. The entering list may
     // be walked right now (a contact's handler hid the collider): its entries are blanked, not erased.
     std::erase_if(contacts_, [&](const Contact& c) { return c.mover == &collider || c.other == &collider; });
@@ -108,57 +113,81 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
     if (hadBody) RigidbodiesChanged();
 }
 
+void PhysicsWorld::TakeBounds(Entry& e) {
+    const Rect b = e.collider->worldBounds();
+    // A broken transform must not break the ordering: its box is parked where nothing reaches it.
+    if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.width) || std::isnan(b.height)) {
+        const float far = std::numeric_limits<float>::infinity();
+        e.minX = e.maxX = e.minY = e.maxY = far;
+        e.width = 0;
+        return;
+    }
+    e.minX = b.x;
+    e.maxX = b.xMax();
+    e.minY = b.y;
+    e.maxY = b.yMax();
+    e.width = b.width;
+}
+
+bool PhysicsWorld::InOrderAround(std::size_t i) const {
+    return (i == 0 || !Before(entries_[i], entries_[i - 1])) &&
+           (i + 1 >= entries_.size() || !Before(entries_[i + 1], entries_[i]));
+}
+
 void PhysicsWorld::Refresh() {
     // Every index is taken again after a collider came or went; otherwise only where entries travelled.
-    bool everyIndex = removed_ > 0 || addedSinceStep_ > 0;
+    const bool everyIndex = removed_ > 0 || addedSinceStep_ > 0;
+    bool narrower = false;  // a box that may have been the widest left or shrank: the widest is found again
     if (removed_ > 0) {
         std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
         removed_ = 0;
+        narrower = true;
     }
-    widest_ = 0;
-    const float far = std::numeric_limits<float>::infinity();
-    for (auto& e : entries_) {
-        // An object destroyed this frame gets no more hooks; it is parked where nothing reaches it until it
-        // is freed. So is a broken transform, which must not break the ordering.
-        if (!e.collider->gameObject().alive()) {
-            e.minX = e.maxX = e.minY = e.maxY = far;
-            e.width = 0;
-            e.stamp = kUnseen;
-            continue;
-        }
-        const std::uint64_t stamp = e.collider->transform().worldStamp();
-        if (stamp == e.stamp) {
+    if (everyIndex)
+        for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsIndex_ = i;
+    // Only the boxes of transforms that moved are taken again.
+    retaken_.clear();
+    for (Transform* moved : moved_) {
+        moved->MoveSeen();
+        for (auto& c : moved->gameObject().components()) {
+            auto* collider = dynamic_cast<Collider*>(c.get());
+            if (!collider || collider->physics_ != this) continue;
+            Entry& e = entries_[collider->physicsIndex_];
+            if (e.fresh) continue;
+            const float width = e.width;
+            TakeBounds(e);
+            narrower |= e.width < width && width >= widest_;
             widest_ = std::max(widest_, e.width);
-            continue;
+            retaken_.push_back(collider->physicsIndex_);
         }
-        e.stamp = stamp;
-        const Rect b = e.collider->worldBounds();
-        if (std::isnan(b.x) || std::isnan(b.y) || std::isnan(b.width) || std::isnan(b.height)) {
-            e.minX = e.maxX = e.minY = e.maxY = far;
-            e.width = 0;
-            continue;
-        }
-        e.minX = b.x;
-        e.maxX = b.xMax();
-        e.minY = b.y;
-        e.maxY = b.yMax();
-        e.width = b.width;
-        widest_ = std::max(widest_, b.width);
     }
-    const auto before = [](const Entry& a, const Entry& b) {
-        return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial);
-    };
+    moved_.clear();
+    if (addedSinceStep_ > 0)
+        for (Entry& e : entries_) {
+            if (!e.fresh) continue;
+            e.fresh = false;
+            TakeBounds(e);
+            widest_ = std::max(widest_, e.width);
+        }
+    if (narrower) {
+        widest_ = 0;
+        for (const Entry& e : entries_) widest_ = std::max(widest_, e.width);
+    }
+    // The order is by left edge, then registration: with nothing added, it can only break next to a box
+    // that moved.
+    bool ordered = addedSinceStep_ == 0;
+    for (std::size_t i = 0; ordered && i < retaken_.size(); ++i) ordered = InOrderAround(retaken_[i]);
     std::size_t travelledFrom = entries_.size();
     std::size_t travelledTo = 0;
     if (addedSinceStep_ > kBulkAdd) {
-        std::sort(entries_.begin(), entries_.end(), before);
-    } else {
+        std::sort(entries_.begin(), entries_.end(), Before);
+    } else if (!ordered) {
         // Nearly sorted from the last frame: only the few that moved past a neighbour travel.
         for (std::size_t i = 1; i < entries_.size(); ++i) {
-            if (!before(entries_[i], entries_[i - 1])) continue;
+            if (!Before(entries_[i], entries_[i - 1])) continue;
             const Entry moving = entries_[i];
             std::size_t j = i;
-            for (; j > 0 && before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
+            for (; j > 0 && Before(moving, entries_[j - 1]); --j) entries_[j] = entries_[j - 1];
             entries_[j] = moving;
             travelledFrom = std::min(travelledFrom, j);
             travelledTo = std::max(travelledTo, i + 1);
@@ -188,6 +217,8 @@ void PhysicsWorld::FindOverlaps() {
     const std::less<const Collider*> addressLess;
     for (const std::size_t d : moverIndexes_) {
         const Entry& mover = entries_[d];
+        // An object destroyed this frame gets no more hooks; its colliders leave when it is freed.
+        if (!mover.collider->gameObject().alive()) continue;
         // Nothing that starts further left than the widest collider can reach this one.
         const float scanFrom = mover.minX - widest_;
         auto it = std::lower_bound(entries_.begin(), entries_.end(), scanFrom,
@@ -199,7 +230,8 @@ void PhysicsWorld::FindOverlaps() {
             if (other.body == mover.body) continue;                                  // parts of one body
             if (other.body && !addressLess(mover.collider, other.collider)) continue;  // two movers: once
             if (!mover.collider->isTrigger && !other.collider->isTrigger) continue;
-            if (other.maxX > mover.minX && other.minY < mover.maxY && mover.minY < other.maxY)
+            if (other.maxX > mover.minX && other.minY < mover.maxY && mover.minY < other.maxY &&
+                other.collider->gameObject().alive())
                 found_.push_back({mover.collider, other.collider});
         }
     }

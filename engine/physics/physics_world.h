@@ -7,8 +7,9 @@
 // An overlap that starts is delivered once, to the live components of the collider's object and of its
 // rigidbody's object (when that is another object), on both sides; it is delivered again only after the
 // pair has separated. A collider that stops being live drops out and its pairs are forgotten.
-// Steady-state frames allocate nothing: every list is kept and reused. A collider whose object did not move
-// (Transform::worldStamp) keeps the bounds it had, so a long stage of still boxes costs little per frame.
+// Steady-state frames allocate nothing: every list is kept and reused. The colliders' transforms report
+// their moves (Transform::WatchMoves), so only the boxes that moved are taken again and checked for order:
+// a long stage of still boxes costs nothing per frame.
 #pragma once
 
 #include <cstddef>
@@ -45,8 +46,8 @@ private:
         Collider* collider;  // null once removed; swept at the next step
         Rigidbody* body;
         std::uint64_t serial;  // breaks ties of equal left edges in registration order
-        std::uint64_t stamp;   // the transform's world stamp when the bounds were taken
         float minX, maxX, minY, maxY, width;
+        bool fresh;  // added since the last step: its bounds are still to be taken
     };
     struct Contact {
         Collider* mover;  // the side attached to a rigidbody: told first
@@ -54,6 +55,11 @@ private:
     };
 
     void Refresh();
+    void TakeBounds(Entry& e);
+    bool InOrderAround(std::size_t i) const;
+    static bool Before(const Entry& a, const Entry& b) {
+        return a.minX < b.minX || (a.minX == b.minX && a.serial < b.serial);
+    }
     void FindOverlaps();
     void Deliver(Collider& self, Collider& other);
     static void Notify(GameObject& object, Collider& other);
@@ -63,13 +69,15 @@ private:
     std::vector<Entry> entries_;        // sorted by minX after Refresh
     std::vector<Collider*> movers_;     // the colliders with a body, listed again when bodies or colliders change
     std::vector<std::size_t> moverIndexes_;  // their entries this step, in stage order
+    std::vector<Transform*> moved_;     // colliders' transforms that moved since the last step
+    std::vector<std::size_t> retaken_;  // scratch: entries whose bounds were taken this step
     std::vector<Contact> contacts_;     // overlapping at the last step, sorted by KeyLess
     std::vector<Contact> found_;        // scratch: overlapping now
     std::vector<Contact> entering_;     // scratch: started overlapping now, in the order found
     std::uint64_t nextSerial_ = 0;
     std::size_t addedSinceStep_ = 0;
     std::size_t removed_ = 0;
-    float widest_ = 0;                  // widest collider, for the start of a moving collider's scan
+    float widest_ = 0;                  // at least the widest collider, for the start of a moving collider's scan
     bool bodiesChanged_ = false;        // a collider's rigidbody changed: the movers are listed again
 };
 

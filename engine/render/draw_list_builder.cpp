@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -21,6 +22,8 @@ void DrawListBuilder::Build(const World& world, Vector2 screenSize, int antiAlia
     hierarchy_ = 0;
     culled_ = 0;
     screen_ = screenSize;
+    // Looks whose animators pose only for drawing take their poses now.
+    if (AnimatorPoses* poses = world.FindService<AnimatorPoses>()) poses->Settle();
 
     camera_ = Camera::main(world);
     if (camera_ && screenSize.y > 0) {

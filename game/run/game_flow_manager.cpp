@@ -143,6 +143,8 @@ void GameFlowManager::StartGame() {
 
 // The title run eats pickups too: the player's run starts from nothing all the same.
 void GameFlowManager::ResetRunCounters() {
+    canDieSwitchesAtStart_ = RunnerManager::canDieSwitches;
+    speedChangedThisRun_ = false;
     score_ = 0;
     ShowScore();
     bonusCount = 0;
@@ -312,12 +314,19 @@ void GameFlowManager::ToggleFPSDisplay() {
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
 }
 
+bool GameFlowManager::RunUsesDeveloperSettings() const {
+    return !RunnerManager::canDie || RunnerManager::canDieSwitches != canDieSwitchesAtStart_ || hardcodeSpeed != 0 ||
+           speedChangedThisRun_;
+}
+
 void GameFlowManager::SpeedUp() {
+    speedChangedThisRun_ = true;
     speed += kSpeedStepRate * startSpeed;
     hardcodeSpeed += kSpeedStepRate * startSpeed;
 }
 
 void GameFlowManager::SpeedDown() {
+    speedChangedThisRun_ = true;
     speed -= kSpeedStepRate * startSpeed;
     hardcodeSpeed -= kSpeedStepRate * startSpeed;
 }
@@ -393,11 +402,13 @@ engine::Routine GameFlowManager::ResultSequence() {
     // Stored progress: the lifetime record, the pending best with its signed run text, the account total.
     SaveManager& save = SaveManager::Instance();
     save.playerStat.Add(stat);
-    save.SaveHighscore(score_, stat.data());
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
+    const bool counts = !RunUsesDeveloperSettings();
+    if (!counts) engine::Log::Warning("a run played with developer settings is kept off the best score and the boards");
+    if (counts) save.SaveHighscore(score_, stat.data());
     // A best made before the account existed is signed again for it.
     save.ClaimHighscore(account.accountID);
-    account.AddScore(score_, false, stat.dist);
+    if (counts) account.AddScore(score_, false, stat.dist);
     const engine::Prefs& prefs = engine::PlayerPrefs();
     const std::string totalText = account.PendingTotalText(prefs.GetInt(StageManager::kThemeKey, 0),
                                                            prefs.GetInt(RunnerManager::kCharacterKey, 1000));

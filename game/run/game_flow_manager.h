@@ -61,6 +61,9 @@ public:
     // ---- the instance
     float startSpeed = 5;
     float hardcodeSpeed = 0;  // added to every level speed; SpeedUp / SpeedDown change it
+    // True when the run uses a developer setting (no dying, changed speed): its score reaches neither the
+    // stored best nor the total, so nothing of it is uploaded to the boards.
+    bool RunUsesDeveloperSettings() const;
     bool isPlaying = false;   // a run is in progress
     bool isActive = true;     // the per-frame work runs; cleared by Stop
     int bonusCount = 0;       // snow toward the next bonus time (0..29)
@@ -139,6 +142,8 @@ protected:
     void Update() override;
 
 private:
+    int canDieSwitchesAtStart_ = 0;
+    bool speedChangedThisRun_ = false;
     struct ResultRecord {
         std::string friendData;
         std::string highscoreData;

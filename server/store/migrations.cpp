@@ -278,6 +278,11 @@ constexpr std::string_view kPostgresRankCounts =
     PG_RANK_TRIGGERS("board_best", "0", "score", "player_id")
     PG_RANK_TRIGGERS("players", "1", "total_score", "id");
 
+// The fill alone, for a bulk load written with the triggers off.
+constexpr std::string_view kPostgresRankFill =
+    PG_RANK_FILL("0", "board_best", "score", "player_id")
+    PG_RANK_FILL("1", "players", "total_score", "id");
+
 #undef PG_RANK_FILL
 #undef PG_RANK_TRIGGERS
 
@@ -490,6 +495,8 @@ int CurrentVersion(SqliteDatabase& db) {
 }
 
 }  // namespace
+
+std::string_view PostgresRankFill() { return kPostgresRankFill; }
 
 std::span<const Migration> SchemaMigrations() { return kMigrations; }
 

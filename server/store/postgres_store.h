@@ -51,8 +51,8 @@ public:
     std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                            std::int64_t notUsedBefore) override;
 
-    std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
-                              std::int64_t expiresAt) override;
+    std::optional<std::int64_t> AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                             std::int64_t now, std::int64_t expiresAt, int resendSeconds) override;
     std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
     bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) override;
     void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
@@ -88,6 +88,7 @@ public:
     int DeleteTestPlayers() override;
     void EndSessions(std::int64_t id) override;
     PruneCounts Prune(const PruneCutoffs& cutoffs) override;
+    std::int64_t DatabaseBytes() override;
 
 private:
     template <class Key>

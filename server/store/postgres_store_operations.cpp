@@ -83,4 +83,10 @@ PruneCounts PostgresStore::Prune(const PruneCutoffs& c) {
     });
 }
 
+std::int64_t PostgresStore::DatabaseBytes() {
+    return pool_.Use([](PostgresConnection& db) {
+        return db.Query("SELECT pg_database_size(current_database())").Int(0, 0);
+    });
+}
+
 }  // namespace server

@@ -101,4 +101,14 @@ PruneCounts SqliteStore::Prune(const PruneCutoffs& c) {
     return counts;
 }
 
+std::int64_t SqliteStore::DatabaseBytes() {
+    std::int64_t bytes = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file_.string() + suffix, ec);
+        if (!ec) bytes += static_cast<std::int64_t>(size);
+    }
+    return bytes;
+}
+
 }  // namespace server

@@ -231,3 +231,44 @@ TEST_F(AnimatorTest, NamingAMissingStateWhileBuildingIsAnError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimatorTest, PosesKeptForDrawingAreTheOnesEveryFramePosingWrites) {
+    // Two bobbing pickups, one posed every Update and one only when the frame is drawn: whenever the
+    // drawing settles, and when the held one goes dark, both stand at the same bits.
+    AnimationClip bob = Clip(1.2f, true);
+    bob.positionOffset = {{0, {0, 0, 0}}, {0.6f, {0, 0.05f, 0}}, {1.2f, {0, 0, 0}}};
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState("Bob", bob);
+    AnimatorPoses& poses = world.AddService<AnimatorPoses>();
+    Animator& every = Make("every", c);
+    Animator& held = Make("held", c);
+    held.poseWhenDrawn = true;
+    for (Animator* a : {&every, &held}) a->transform().SetLocalPosition({3, 2, 0});
+    world.Step(37);
+    EXPECT_EQ(held.transform().localPosition(), (Vector3{3, 2, 0})) << "not drawn yet";
+    EXPECT_EQ(poses.dueCount(), 1u);
+    poses.Settle();
+    EXPECT_EQ(held.transform().localPosition(), every.transform().localPosition());
+    EXPECT_NE(held.transform().localPosition(), (Vector3{3, 2, 0}));
+    EXPECT_EQ(held.clipTime(), every.clipTime());
+    EXPECT_EQ(poses.dueCount(), 0u);
+
+    world.Step(500);
+    held.gameObject().SetActive(false);  // parked: it keeps its last pose, as every-frame posing leaves it
+    every.gameObject().SetActive(false);
+    EXPECT_EQ(held.transform().localPosition(), every.transform().localPosition());
+    poses.Settle();  // its slot was emptied: nothing is written twice or after it went dark
+    for (Animator* a : {&every, &held}) a->gameObject().SetActive(true);
+    world.Step(9);
+    poses.Settle();
+    EXPECT_EQ(held.transform().localPosition(), every.transform().localPosition());
+
+    world.Destroy(held.gameObject());  // destroyed while held: the list forgets it
+    world.Step();
+    poses.Settle();
+    EXPECT_EQ(poses.dueCount(), 0u);
+}
+
+}  // namespace

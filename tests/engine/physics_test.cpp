@@ -230,3 +230,31 @@ TEST_F(PhysicsTest, ALongStageOfStaticCollidersIsMetInOrderEachExactlyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BoxesThatMovePastOthersOrGrowAreMetWhereTheyAreNow) {
+    // Only the boxes that moved are taken again: one moved past others in the stage order, and one
+    // widened so that its left edge lies far behind the hero, must both be met.
+    GameObject& hero = Hero(0);
+    hero.AddComponent<Contacts>(journal);
+    Box("a", 10);
+    GameObject& b = Box("b", 12);
+    GameObject& c = Box("c", 30, 0, {0.4f, 0.4f});
+    GameObject& wide = Box("wide", -60, 0, {20, 1});
+    world.Step();
+    EXPECT_TRUE(journal.empty());
+
+    b.transform().SetLocalPosition({0.2f, 0, 0});
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-b"}));
+
+    wide.transform().SetLocalScale({0.05f, 1, 1});  // the widest box narrows
+    c.transform().SetLocalPosition({-13, 0, 0});
+    world.Step();
+    c.transform().SetLocalScale({70, 1, 1});  // 28 wide, from x = -27
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-b", "hero<-c"}));
+}
+
+}  // namespace

@@ -18,7 +18,7 @@ using engine::Color;
 using engine::Rect;
 
 // Where things sit on the 1280 × 720 window (from the bottom left).
-constexpr Rect kTitleName{346, 496, 588, 190};
+constexpr Rect kTitleName{370, 430, 540, 174};
 constexpr Rect kStartButton{440, 270, 400, 120};
 constexpr Rect kStartText{556, 290, 250, 80};
 constexpr Rect kTopRightButtons{1080, 618, 182, 84};
@@ -28,7 +28,7 @@ constexpr Rect kHero{230, 190, 140, 150};
 constexpr Rect kStageBand{360, 170, 920, 300};
 constexpr Rect kGround{0, 0, 1280, 180};
 constexpr Rect kSkyTop{300, 560, 680, 40};
-constexpr Rect kTitleNameBelowHud{346, 496, 588, 110};
+constexpr Rect kTitleNameBelowHud{370, 430, 540, 100};
 
 const std::vector<std::string> kTitle{"--after-frames", "300"};
 const std::vector<std::string> kRunStart{"--autoplay", "--after-frames", "61"};

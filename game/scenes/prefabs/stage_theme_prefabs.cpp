@@ -252,7 +252,9 @@ GameObject& BuildObstacle(World& world, GameObject* parent, const ObstacleData& 
         GameObject& look = world.CreateObject("BLOCK_" + std::to_string(i), &root);
         AddLook(look, data.looks[i], kObstacleOrder);
         obstacle.looks.push_back(&look);
-        obstacle.animes.push_back(data.hit ? &look.AddComponent<engine::Animator>(ObstacleHitController()) : nullptr);
+        engine::Animator* hit = data.hit ? &look.AddComponent<engine::Animator>(ObstacleHitController()) : nullptr;
+        if (hit) hit->poseWhenDrawn = true;  // only the picture shakes: the detector is beside the looks
+        obstacle.animes.push_back(hit);
     }
     GameObject& detector = world.CreateObject("Detector", &root);
     AddBox(detector, data.detector.box);
@@ -266,7 +268,8 @@ GameObject& BuildObstacle(World& world, GameObject* parent, const ObstacleData& 
 GameObject& BuildPickupLook(World& world, GameObject& root, const char* name, const std::vector<Look>& looks,
                             RandomObject** randomOut) {
     GameObject& holder = world.CreateObject(name, &root);
-    holder.AddComponent<engine::Animator>(PickupBobController());
+    // The bob moves only the picture (the pickup's box is on the root above): posed when drawn.
+    holder.AddComponent<engine::Animator>(PickupBobController()).poseWhenDrawn = true;
     if (looks.size() == 1) {
         AddLook(holder, looks.front(), kPickupOrder);
         return holder;

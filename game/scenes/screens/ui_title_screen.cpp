@@ -36,7 +36,9 @@ engine::Text& TestSwitch(World& world, GameObject& parent, const char* name, Vec
 GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, RunnerManager& runner, TitleButtons& buttons) {
     GameObject& title = Fill(world, "TitleUI", canvas);
 
-    engine::Image& name = Picture(world, "Title", title, "UI/title", kTop, {0, -34}, {588, 190});
+    // The name sits under the top row of round buttons (six of them reach past the screen's middle third)
+    // and above the start button, clear of both while it bobs.
+    engine::Image& name = Picture(world, "Title", title, "UI/title", kTop, {0, -116}, {540, 174});
     Animate(name.gameObject(), BobController());
 
     engine::Button& start = Button(world, "StartButton", title, "UI/button_green", kCentre, {0, -30}, {400, 120},

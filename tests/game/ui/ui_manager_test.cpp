@@ -223,7 +223,8 @@ TEST(UIManagerSwitches, MusicAndSoundSwitchesFlipAndTheirOffMarksFollowOnBothPan
 TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {
     ScreensWorld game;
     UIManager& ui = game.ui();
-    ASSERT_NE(ui.aaLabel, nullptr) << "the developer panel carries the anti-alias switch";
+    // Only the developer panel offers the anti-alias switch: the desktop's renderer cannot honour it.
+    ASSERT_NE(ui.aaLabel, nullptr);
     game.Step();
     ui.SwitchAA();
     ui.SwitchAA();
