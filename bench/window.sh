@@ -49,8 +49,8 @@ run_bot software software
 read -r p50 p99 worst _ _ < <(figures <"$work/software.out")
 echo "figure|window frame p50 / p99 / worst, software renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms (p99 $(awk "BEGIN{printf \"%.2f\", $p99 / 16.7}") of the budget)"
 
-# SDL's first choice is the accelerated renderer when there is one (under Xvfb: OpenGL on Mesa's CPU
-# rasteriser); it falling back to software means there is none.
+# Left to choose, the desktop takes an accelerated renderer when there is one; an OpenGL drawn on the CPU
+# (Xvfb's always is) does not count. Software chosen means there is none.
 run_bot "" accelerated
 read -r p50 p99 worst _ renderer < <(figures <"$work/accelerated.out")
 if [ "$renderer" = software ]; then

@@ -167,10 +167,10 @@ void ServerApp::AddOperatorRoutes() {
     http_->Get("/metrics", [this, allowed](const httplib::Request& request, httplib::Response& response) {
         if (!allowed(request)) return Send(response, RouteReply::NotFound());
         ServerMetrics::Gauges gauges;
-        std::error_code ec;
-        for (const char* suffix : {"", "-wal"}) {
-            const auto size = std::filesystem::file_size(config_.databasePath().string() + suffix, ec);
-            if (!ec) gauges.databaseBytes += static_cast<std::int64_t>(size);
+        try {
+            gauges.databaseBytes = store_->DatabaseBytes();
+        } catch (const std::exception& e) {
+            LogError(std::string("metrics: the database size is left out: ") + e.what());  // the rest still answers
         }
         gauges.connectionsHeld = http_->room().held();
         gauges.connectionsBusy = http_->room().busy();

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
 #include "engine/input/screen.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
@@ -13,9 +15,37 @@
 namespace backends::sdl {
 namespace {
 
+// The name of the OpenGL renderer of this display when it draws on the CPU (Mesa's llvmpipe, softpipe or
+// swrast), else empty. Asked of a hidden window of its own, before the game's window has a renderer.
+std::string CpuOpenGl() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!probe) return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr) name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (name.find(cpu) != std::string::npos) return name;
+    return {};
+}
+
 SDL_Renderer* CreateRenderer(SDL_Window* window, bool vsync) {
     // SDL_RENDER_DRIVER, when set, names the driver; otherwise the first accelerated one, else software.
+    // An OpenGL that draws on the CPU is no acceleration: it spreads each frame over every core and costs
+    // several times SDL's own software renderer, so that one draws instead.
     const Uint32 wanted = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+    if (!(asked && *asked)) {
+        if (const std::string cpu = CpuOpenGl(); !cpu.empty()) {
+            engine::Log::Info("desktop: OpenGL here draws on the CPU (" + cpu + "); drawing with the software renderer");
+            return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    }
     if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, wanted | SDL_RENDERER_ACCELERATED)) return renderer;
     engine::Log::Info(std::string("no accelerated renderer, drawing in software: ") + SDL_GetError());
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

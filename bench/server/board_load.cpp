@@ -3,7 +3,8 @@
 // the ratio of each board route's rate to the echo's (the figure to watch). Bounded in count and time.
 //
 // `--seeded N` first writes N more accounts with scores on both boards straight into the server's database
-// in one transaction (the same triggers keep the rank counts), so the ranks are measured on a big board.
+// (SQLite or PostgreSQL) in one transaction (the same triggers keep the rank counts), so the ranks are
+// measured on a big board.
 // `--postgresql 1` runs the servers on a throwaway PostgreSQL cluster (durable: fsync on) instead of SQLite,
 // and `--processes N` starts N server processes on that one database; the clients take turns among them,
 // as behind a load balancer.
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "bench/figures.h"
+#include "server/store/migrations.h"
+#include "server/store/postgres_database.h"
 #include "server/store/sqlite_database.h"
 #include "tests/server/board_client.h"
 #include "tests/support/postgres_cluster.h"
@@ -142,6 +145,24 @@ void Seed(const std::filesystem::path& database, int count) {
     std::printf("seeded %d accounts in %.1f s\n", count, std::chrono::duration<double>(Clock::now() - start).count());
 }
 
+// The same on PostgreSQL, in one transaction of set-wise statements run inside the database: the rows are
+// written with the triggers off, then the rank count trees are filled from every scored row at once, as
+// the migration that made them fills them (a trigger call a row would take tens of minutes for a million).
+void SeedPostgres(const std::string& database, int count) {
+    const auto start = Clock::now();
+    server::PostgresConnection db(database);
+    db.Exec("BEGIN; SET LOCAL session_replication_role = replica; SELECT setseed(0.25)");
+    db.Run("INSERT INTO players (udid, friend_code, total_score, created_at, updated_at) "
+           "SELECT 'seeded', 'seed-' || n, floor(random() * 50000000)::bigint, 1, 1 FROM generate_series(0, $1::integer - 1) n",
+           server::PostgresParams().Add(count));
+    db.Run("INSERT INTO board_best (player_id, score, end_time, updated_at) "
+           "SELECT id, 1 + floor(random() * 300000)::bigint, 1, 1 FROM players WHERE udid = 'seeded'");
+    db.Exec("DELETE FROM board_rank_counts; DELETE FROM board_rank_ties");
+    db.Exec(server::PostgresRankFill());
+    db.Exec("COMMIT; ANALYZE");
+    std::printf("seeded %d accounts in %.1f s\n", count, std::chrono::duration<double>(Clock::now() - start).count());
+}
+
 void Print(const char* route, const char* mode, const Outcome& o, double baseline) {
     std::printf("%-18s %-10s %8d req %6d failed %10.0f req/s   p50 %7.2f ms  p90 %7.2f ms  p99 %7.2f ms  max %7.2f ms",
                 route, mode, o.done, o.failed, o.perSecond, o.p50, o.p90, o.p99, o.max);
@@ -169,8 +190,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (s.processes < 1 || (s.processes > 1 && !s.postgres) || (s.seeded > 0 && s.postgres)) {
-        std::fprintf(stderr, "board_load: several processes need --postgresql 1; --seeded is for SQLite only\n");
+    if (s.processes < 1 || (s.processes > 1 && !s.postgres)) {
+        std::fprintf(stderr, "board_load: several processes need --postgresql 1\n");
         return 2;
     }
 
@@ -185,7 +206,8 @@ int main(int argc, char** argv) {
     const test_support::ServerProcess& server = *servers.front();
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
     board_client::Client client(shared);
-    if (s.seeded > 0) Seed(server.dataDir() / "floebolt.sqlite3", s.seeded);
+    if (s.seeded > 0 && s.postgres) SeedPostgres(options.database, s.seeded);
+    else if (s.seeded > 0) Seed(server.dataDir() / "floebolt.sqlite3", s.seeded);
 
     // The accounts, made over the route as first launches make them, by several clients at once.
     std::vector<board_client::Account> accounts(static_cast<std::size_t>(s.accounts));

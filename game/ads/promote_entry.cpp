@@ -7,17 +7,15 @@
 
 namespace TarnCore::Promote {
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
+std::string_view TrimField(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r')) text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
     return text;
 }
 
-std::string Uncomma(std::string_view field) {
+std::string TableText(std::string_view field) {
     static constexpr std::string_view kComma = "<CM>";
-    field = Trim(field);
+    field = TrimField(field);
     std::string text;
     text.reserve(field.size());
     for (std::size_t at = field.find(kComma); at != std::string_view::npos; at = field.find(kComma)) {
@@ -28,6 +26,9 @@ std::string Uncomma(std::string_view field) {
     return text;
 }
 
+namespace {
+
+
 bool IsWebLink(std::string_view link) { return link.starts_with("http://") || link.starts_with("https://"); }
 
 // The common five fields; the pieces beyond them are left to the caller.
@@ -35,14 +36,14 @@ bool ParseCommon(const std::vector<std::string_view>& fields, CustomInterstitial
     if (fields.size() < 5) return false;
     for (std::string_view field : fields)
         if (field.size() > CustomInterstitial::kLongestField) return false;
-    const auto from = engine::ParseWhole<std::int64_t>(Trim(fields[0]));
-    const auto to = engine::ParseWhole<std::int64_t>(Trim(fields[1]));
+    const auto from = engine::ParseWhole<std::int64_t>(TrimField(fields[0]));
+    const auto to = engine::ParseWhole<std::int64_t>(TrimField(fields[1]));
     if (!from || !to) return false;
     out.from = *from;
     out.to = *to;
-    out.imageUrl = Uncomma(fields[2]);
-    out.link_ios = Uncomma(fields[3]);
-    out.link_android = Uncomma(fields[4]);
+    out.imageUrl = TableText(fields[2]);
+    out.link_ios = TableText(fields[3]);
+    out.link_android = TableText(fields[4]);
     const auto slash = out.imageUrl.rfind('/');
     out.imageFile = slash == std::string::npos ? out.imageUrl : out.imageUrl.substr(slash + 1);
     // A full address must be a web address; a bare name must not hide a path.
@@ -69,7 +70,7 @@ std::optional<PromoteData> PromoteData::Parse(std::string_view line) {
     const auto fields = engine::Split(line, ',');
     PromoteData entry;
     if (fields.size() != 6 || !ParseCommon(fields, entry)) return std::nullopt;
-    const std::string duration(Trim(fields[5]));
+    const std::string duration(TrimField(fields[5]));
     char* end = nullptr;
     const float seconds = std::strtof(duration.c_str(), &end);
     if (duration.empty() || end != duration.c_str() + duration.size() || !std::isfinite(seconds) || seconds <= 0 ||

@@ -14,6 +14,11 @@
 
 namespace TarnCore::Promote {
 
+// A text field of a table row: blanks around it trimmed, each "<CM>" turned into a comma.
+std::string TableText(std::string_view field);
+// Blanks around a field trimmed (spaces, tabs, a carriage return).
+std::string_view TrimField(std::string_view field);
+
 struct CustomInterstitial {
     static constexpr std::size_t kLongestFileName = 100;
     static constexpr std::size_t kLongestField = 2048;

@@ -9,16 +9,21 @@
 #include "engine/strings/text_fields.h"
 #include "game/friends/friend_list_text.h"
 #include "game/friends/friend_ui.h"
+#include "game/leaderboard/leaderboard_manager.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 #include "game/online/server_request.h"
 #include "game/online/tarn_setting.h"
 #include "game/progression/life_manager.h"
+#include "game/run/game_flow_manager.h"
 
 namespace TarnCore::Friend {
 namespace {
 
 using TarnCore::Account::AccountManager;
 using TarnCore::Common::TarnSetting;
+using TarnCore::Leaderboard::LeaderboardManager;
+using TarnCore::Leaderboard::LeaderboardUI;
 using TarnCore::LifeConsume::LifeManager;
 
 constexpr std::string_view kOkReply = "0";
@@ -30,6 +35,16 @@ FriendUI* Screen() { return FriendUI::Peek() ? &FriendUI::Instance() : nullptr; 
 int Setting(std::string_view key, int def) { return TarnSetting::Instance().Get(key, def); }
 
 const std::string& Sekey() { return AccountManager::Instance().sekey; }
+
+bool HigherBest(const FriendInfo& a, const FriendInfo& b) { return a.highscore > b.highscore; }
+
+// A friend joins one list of a kind: first out of both lists of that kind.
+void JoinList(std::vector<FriendInfo>& list, std::vector<FriendInfo>& twin, const FriendInfo& info) {
+    const auto same = [&](const FriendInfo& f) { return f.playerIdx == info.playerIdx; };
+    std::erase_if(list, same);
+    std::erase_if(twin, same);
+    list.push_back(info);
+}
 
 bool IsCodeCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '_';
@@ -49,6 +64,10 @@ void FriendManager::Awake() {
         if (isFirst && !app->launchLink().empty()) StartRoutine(LinkRoutine(app->launchLink()));
         linkToken_ = app->OnDeepLinkActivated.Subscribe([this](const std::string& url) { onDeepLinkActivated(url); });
     }
+    if (LeaderboardUI::Peek()) {
+        checkFriendToken_ = LeaderboardUI::Instance().OnCheckFriend.Subscribe([this] { CheckFriend(); });
+        subscribedToResult_ = true;
+    }
     if (LifeManager::Peek()) {
         LifeManager& lives = LifeManager::Instance();
         videoBonusToken_ = lives.OnCalculateVideoBonus.Subscribe([this] { OnCalculateVideoBonus(); });
@@ -61,6 +80,7 @@ void FriendManager::OnDestroy() {
     isFirst = false;
     if (engine::Application* app = engine::World::Current().FindService<engine::Application>())
         app->OnDeepLinkActivated.Unsubscribe(linkToken_);
+    if (subscribedToResult_ && LeaderboardUI::Peek()) LeaderboardUI::Instance().OnCheckFriend.Unsubscribe(checkFriendToken_);
     if (subscribedToLives_ && LifeManager::Peek()) {
         LifeManager& lives = LifeManager::Instance();
         lives.OnCalculateVideoBonus.Unsubscribe(videoBonusToken_);
@@ -257,13 +277,17 @@ bool FriendManager::ProcessData(std::string_view downloaded, bool isSkipNotifica
     timestamp = list->timestamp;
     if (isSkipNotification)
         ResetChangeCount();
-    else
+    else {
         CheckChange(tempList);
+        CheckBreakRecord(tempList);
+    }
     friends = std::move(tempList);
-    std::stable_sort(friends.begin(), friends.end(),
-                     [](const FriendInfo& a, const FriendInfo& b) { return a.highscore > b.highscore; });
+    std::stable_sort(friends.begin(), friends.end(), HigherBest);
     SaveData();
-    if (FriendUI* screen = Screen()) screen->UpdateFriendList();
+    if (FriendUI* screen = Screen()) {
+        screen->UpdateFriendList();
+        screen->UpdateRankDisplay();
+    }
     if (LifeManager::Peek()) LifeManager::Instance().UpdateAddHeartDisplay();
     return true;
 }
@@ -290,6 +314,115 @@ void FriendManager::CheckChange(const std::vector<FriendInfo>& tempList) {
         }
         if (!known) ++newRequestCount;
     }
+}
+
+// ---- rank changes
+
+FriendManager::PlayerScores FriendManager::CurrentScores() {
+    PlayerScores me;
+    if (LeaderboardManager::Peek()) {
+        me.highscore = LeaderboardManager::Instance().MyHighscore();
+        me.totalscore = LeaderboardManager::Instance().MyTotalscore();
+    }
+    if (GameFlowManager::Peek()) {
+        me.oldBest = GameFlowManager::Instance().old_score;
+        me.runScore = GameFlowManager::Instance().score();
+    }
+    return me;
+}
+
+void FriendManager::CheckBreakRecord(const std::vector<FriendInfo>& tempList, const PlayerScores& me) {
+    const std::uint64_t h = me.highscore, t = me.totalscore, p = me.oldBest, r = me.runScore;
+    for (const FriendInfo& n : tempList) {
+        if (n.status != 1) continue;
+        for (const FriendInfo& o : friends) {
+            if (o.playerIdx != n.playerIdx) continue;
+            if (n.highscore > h && o.highscore < h)
+                JoinList(goUpHighFriends, goDownHighFriends, n);
+            else if (p != 0 && n.highscore < h && n.highscore > p)
+                JoinList(goDownHighFriends, goUpHighFriends, n);
+            // The player's total before the run is t - r; a score above the total wraps and matches nothing.
+            if (n.totalscore > t && o.totalscore < t)
+                JoinList(goUpTotalFriends, goDownTotalFriends, n);
+            else if (n.totalscore < t && t - r < n.totalscore)
+                JoinList(goDownTotalFriends, goUpTotalFriends, n);
+        }
+    }
+}
+
+void FriendManager::CheckFriend() {
+    FriendUI* screen = Screen();
+    if (!screen || !LeaderboardUI::Peek()) return;
+    bool& wait = LeaderboardUI::Instance().friendEffect;
+    if (!isCoverEffectPlayed) {
+        isCoverEffectPlayed = true;
+        wait = true;
+        screen->PlayCoverEffect();
+        return;
+    }
+    using Effect = void (FriendUI::*)(const std::vector<FriendInfo>&);
+    const std::pair<std::vector<FriendInfo>*, Effect> notices[] = {
+        {&goUpTotalFriends, &FriendUI::FriendGoUpTotalEffect},
+        {&goDownTotalFriends, &FriendUI::FriendGoDownTotalEffect},
+        {&goUpHighFriends, &FriendUI::FriendGoUpHighEffect},
+        {&goDownHighFriends, &FriendUI::FriendGoDownHighEffect},
+    };
+    for (const auto& [list, effect] : notices) {
+        if (list->empty()) continue;
+        const std::vector<FriendInfo> shown = std::move(*list);
+        list->clear();
+        wait = true;
+        (screen->*effect)(shown);
+        return;
+    }
+    if (!isCoverOpened) {
+        isCoverOpened = true;
+        wait = true;
+        screen->UpdateRankDisplay();
+        screen->OpenCover();
+    }
+}
+
+// ---- run milestones
+
+void FriendManager::PrepareMilestone() {
+    PrepareMilestone(LeaderboardManager::Peek() ? LeaderboardManager::Instance().MyHighscore() : 0);
+}
+
+void FriendManager::PrepareMilestone(std::uint64_t h) {
+    milestones.clear();
+    std::vector<FriendInfo> accepted;
+    for (const FriendInfo& f : friends)
+        if (f.status == 1) accepted.push_back(f);
+    std::sort(accepted.begin(), accepted.end(), HigherBest);
+    for (std::size_t i = 0; i < accepted.size() && i < kMilestoneFriends && accepted[i].highscore >= h; ++i) {
+        milestones.push_back(accepted[i]);
+        milestones.back().friendRank = static_cast<int>(i);
+    }
+    std::size_t below = 0;
+    for (const FriendInfo& f : accepted) {
+        if (below == kMilestoneFriends) break;
+        if (f.highscore > h) continue;
+        // A friend level with the player is taken by both walks and shows as one without display rank.
+        for (FriendInfo& taken : milestones)
+            if (taken.playerIdx == f.playerIdx) taken.friendRank = -1;
+        milestones.push_back(f);
+        milestones.back().friendRank = -1;
+        ++below;
+    }
+    std::sort(milestones.begin(), milestones.end(),
+              [](const FriendInfo& a, const FriendInfo& b) { return a.highscore < b.highscore; });
+}
+
+std::optional<FriendInfo> FriendManager::GetMilestone(std::uint64_t score) {
+    const auto next = std::find_if(milestones.begin(), milestones.end(), [&](const FriendInfo& f) { return f.highscore > score; });
+    if (next == milestones.end()) {
+        milestones.clear();
+        return std::nullopt;
+    }
+    FriendInfo found = *next;
+    milestones.erase(milestones.begin(), next + 1);
+    return found;
 }
 
 // ---- friend links

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +41,19 @@ public:
     static int ChangeCount() { return newFriendCount + newRequestCount; }
     static void ResetChangeCount() { newFriendCount = newRequestCount = 0; }
 
+    static constexpr std::size_t kMilestoneFriends = 5;  // friends taken above the player's best, and below it
+
     int timestamp = 0;                 // the server's timestamp of the last list, sent with the next request
     std::vector<FriendInfo> friends;   // every relation, best score first
+
+    // ---- rank changes since they were last shown (a friend stands in at most one list of each kind)
+    std::vector<FriendInfo> goUpHighFriends;     // passed the player's best score
+    std::vector<FriendInfo> goDownHighFriends;   // the player passed their best score
+    std::vector<FriendInfo> goUpTotalFriends;    // passed the player's total score
+    std::vector<FriendInfo> goDownTotalFriends;  // the player passed their total score
+    std::vector<FriendInfo> milestones;          // friends to pass in this run, lowest best score first
+    bool isCoverEffectPlayed = false;  // the result's friend panel played its opening effect
+    bool isCoverOpened = false;        // and opened its cover
 
     // ---- the device store
     void LoadData();
@@ -87,6 +99,32 @@ public:
     bool ProcessData(std::string_view downloaded, bool isSkipNotification);
     // New friends and new requests of a list about to replace `friends`, for the friends button's badge.
     void CheckChange(const std::vector<FriendInfo>& tempList);
+    // Who passed whom between `friends` and the list about to replace it, against the player's best and
+    // total as the leaderboard knows them now and the last run's best before it and score.
+    void CheckBreakRecord(const std::vector<FriendInfo>& tempList) { CheckBreakRecord(tempList, CurrentScores()); }
+    // The player's numbers the rank changes are measured against.
+    struct PlayerScores {
+        std::uint64_t highscore = 0;   // best score now
+        std::uint64_t totalscore = 0;  // total now
+        std::uint64_t oldBest = 0;     // best before the last run (0 before any run)
+        std::uint64_t runScore = 0;    // the last run's score (0 before any run)
+    };
+    static PlayerScores CurrentScores();
+    void CheckBreakRecord(const std::vector<FriendInfo>& tempList, const PlayerScores& me);
+    // One step of the result's friend panel: its opening effect, then each non-empty rank-change list in
+    // turn (total up, total down, best up, best down), then the ranking with its cover opened. A step that
+    // shows something makes the result sequence wait until the panel calls it on.
+    void CheckFriend();
+    // The friend section of a run's result.
+    void FriendFromResult(std::string_view data) { ProcessData(data, false); }
+
+    // ---- run milestones
+    // The five best accepted friends at or above the player's best (display ranks 0 to 4) and the five best
+    // at or below it (display rank -1), lowest best score first.
+    void PrepareMilestone();
+    void PrepareMilestone(std::uint64_t myHighscore);
+    // The next milestone above `score`; the ones passed over are gone for the rest of the run.
+    std::optional<FriendInfo> GetMilestone(std::uint64_t score);
 
     // ---- friend links ("floebolt:///?code=AB12CD", or the server's page "friend.php?code=AB12CD")
     // After one second, every "code" pair of the link's query opens the friends screen's add dialog.
@@ -124,6 +162,8 @@ private:
     void AfterChange();  // stored, connecting panel closed, rows rebuilt
 
     engine::EventToken linkToken_ = 0;
+    engine::EventToken checkFriendToken_ = 0;
+    bool subscribedToResult_ = false;
     engine::EventToken videoBonusToken_ = 0;
     engine::EventToken waitBonusToken_ = 0;
     bool subscribedToLives_ = false;

@@ -18,6 +18,7 @@
 #include "game/friends/friend_manager.h"
 #include "game/friends/qr_decode.h"
 #include "game/friends/qr_encode.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/localisation/localization_manager_core.h"
 #include "game/online/account_manager.h"
 #include "game/online/game_settings.h"
@@ -60,6 +61,7 @@ void FriendUI::Start() {
         fcToken_ = AccountManager::Instance().OnFCChanged.Subscribe([this](const std::string& fc) { FCChanged(fc); });
     StartRoutine(DelayStart());
     StartRoutine(RefreshRoutine());
+    StartRanking();
     if (FriendManager::ChangeCount() > 0) {
         Open(changeUI);
         SetText(changeCountLabel, std::to_string(FriendManager::ChangeCount()));
@@ -68,6 +70,8 @@ void FriendUI::Start() {
 
 void FriendUI::OnDestroy() {
     if (AccountManager::Peek()) AccountManager::Instance().OnFCChanged.Unsubscribe(fcToken_);
+    if (subscribedToResult_ && TarnCore::Leaderboard::LeaderboardUI::Peek())
+        TarnCore::Leaderboard::LeaderboardUI::Instance().OnDisplayUpdated.Unsubscribe(displayToken_);
     CloseQRScanner();
     if (auto* textures = world().FindService<engine::RuntimeTextures>()) textures->Release(qrTexture_);
 }

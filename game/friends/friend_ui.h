@@ -21,6 +21,8 @@
 #include "game/friends/friend_info.h"
 
 namespace engine {
+class Animator;
+class AudioSource;
 class GameObject;
 class Image;
 class InputField;
@@ -33,6 +35,7 @@ class QRDecode;
 namespace TarnCore::Friend {
 
 class FriendItem;
+class FriendRankItem;
 
 class FriendUI : public TarnSingletonBehaviour<FriendUI> {
 public:
@@ -108,6 +111,47 @@ public:
     engine::RawImage* scannerImage = nullptr;    // its preview
     QRDecode* qrscanner = nullptr;
     engine::Text* shareNotice = nullptr;  // says where a shared text went (the desktop's clipboard)
+
+    // ---- the result's friend ranking (a column of the player and the accepted friends, the player centred)
+    engine::GameObject* rankHighButton = nullptr;   // switches to the best-score board; shown on the other
+    engine::GameObject* rankTotalButton = nullptr;
+    engine::RectTransform* rankScrollRect = nullptr;  // the viewport
+    engine::RectTransform* rankRoot = nullptr;        // the column
+    engine::ResourceRegistry::PrefabFactory rankFriendPrefab;  // makes a friend row carrying a FriendRankItem
+    FriendRankItem* rankMe = nullptr;
+    engine::GameObject* rankTop = nullptr;     // the column's fixed first and last rows
+    engine::GameObject* rankBottom = nullptr;
+    // The rank-change notices: each panel with its friend rows and the player's row.
+    struct NoticePanel {
+        engine::GameObject* root = nullptr;
+        std::vector<FriendRankItem*> friendItems;
+        FriendRankItem* myItem = nullptr;
+    };
+    NoticePanel goUpUI, goDownUI, goUpTotalUI, goDownTotalUI;
+    // The cover over the ranking: its animator ("action" 1 opens it), its effect, the stars lit in turn and
+    // the effect's sound.
+    engine::Animator* coverAnime = nullptr;
+    engine::GameObject* coverEffect = nullptr;
+    std::vector<engine::GameObject*> coverStarEffect;
+    engine::AudioSource* particleSE = nullptr;
+    static constexpr float kStarWait = 0.25f;
+    static constexpr float kCoverEffectWait = 0.5f;
+    static constexpr float kOpenCoverWait = 1.0f;
+
+    bool isRankHighscore = false;           // false: the total-score board (shown first)
+    engine::Text* fakeScoreLabel = nullptr; // the player's score label while the result counts the score up
+
+    void UpdateRankDisplay();
+    void HighRankPressed();
+    void TotalRankPressed();
+    void FriendGoUpHighEffect(const std::vector<FriendInfo>& infos);
+    void FriendGoDownHighEffect(const std::vector<FriendInfo>& infos);
+    void FriendGoUpTotalEffect(const std::vector<FriendInfo>& infos);
+    void FriendGoDownTotalEffect(const std::vector<FriendInfo>& infos);
+    // Closes the notices and lets the result sequence go on.
+    void BreakEffectComplete();
+    void PlayCoverEffect();
+    void OpenCover();
 
     // ---- state
     int lastStatus = 1;          // the status the tab lists: 1 friends, 0 requests
@@ -200,7 +244,14 @@ private:
     const FriendInfo* Selected() const;
     void ShowMessage(std::string_view key, std::span<const std::string> params);
 
+    void StartRanking();
+    void ShowNotice(NoticePanel& panel, const std::vector<FriendInfo>& infos, bool isHighscore);
+    engine::Routine CoverEffectRoutine();
+    engine::Routine OpenCoverRoutine();
+
     engine::EventToken fcToken_ = 0;
+    engine::EventToken displayToken_ = 0;
+    bool subscribedToResult_ = false;
     engine::TextureId qrTexture_ = 0;
 };
 

@@ -110,6 +110,12 @@ void Put(ProfileUI& profile, engine::RawImage& target, const std::string& sprite
     target.texture = photo ? photo : textures ? textures->OfSprite(sprite) : 0;
 }
 
+template <>
+void Put(ProfileUI& profile, engine::SpriteRenderer& target, const std::string& sprite, engine::TextureId photo) {
+    const auto* textures = profile.world().FindService<engine::RuntimeTextures>();
+    target.SetSprite(photo && textures ? textures->SpriteOf(photo).name() : sprite);
+}
+
 }  // namespace
 
 ProfileUI::AvatarLook ProfileUI::MyLook() {
@@ -156,6 +162,13 @@ void ProfileUI::ApplyAvatar(engine::RawImage& target, std::string_view playerIdx
 
 void ProfileUI::ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info) { ApplyAvatar(target, info.playerIdx, info.avatar); }
 void ProfileUI::ApplyAvatar(engine::RawImage& target, const TarnCore::Friend::FriendInfo& info) { ApplyAvatar(target, info.playerIdx, info.avatar); }
+
+void ProfileUI::ApplyAvatar(engine::SpriteRenderer& target, const TarnCore::Friend::FriendInfo& info) {
+    engine::WeakRef<engine::SpriteRenderer> weak(&target);
+    ApplyFriend([this, weak](const AvatarLook& look) {
+        if (engine::SpriteRenderer* picture = weak.Get()) Put(*this, *picture, look.sprite, look.photo);
+    }, info.playerIdx, info.avatar);
+}
 
 void ProfileUI::ApplyFriend(const ApplyLook& apply, std::string_view playerIdx, int avatar) {
     if (avatar >= 0) {

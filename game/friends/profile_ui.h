@@ -14,6 +14,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/render/render_backend.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
@@ -63,6 +64,8 @@ public:
     void ApplyAvatar(engine::RawImage& target, std::string_view playerIdx, int avatar);
     void ApplyAvatar(engine::Image& target, const TarnCore::Friend::FriendInfo& info);
     void ApplyAvatar(engine::RawImage& target, const TarnCore::Friend::FriendInfo& info);
+    // A friend's avatar on a picture in the world (a run's marker).
+    void ApplyAvatar(engine::SpriteRenderer& target, const TarnCore::Friend::FriendInfo& info);
     std::string DefaultAvatar(int index) const;
 
     // The menu and the picker (buttons).

@@ -1,5 +1,7 @@
 #include "game/leaderboard/full_leaderboard_ui.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/log/log.h"
 #include "engine/net/http_request.h"
@@ -23,14 +25,17 @@ using TarnCore::Leaderboard::LeaderboardManager;
 struct FullLeaderboardUI::Fetch {
     const ServerRoute* route;
     FullLeaderboardSubUI* FullLeaderboardUI::*panel;
-    bool isTotal;  // the player's score is the account's total, else the best score
+    bool isTotal;   // the player's score is the account's total, else the best score
+    bool isFriend;  // a board among the player's friends: sent with the session, the rank counted from it
 };
 
 namespace {
 
 const FullLeaderboardUI::Fetch kFetches[] = {
-    {&ServerRoutes::LbHigh, &FullLeaderboardUI::highscoreUI, false},
-    {&ServerRoutes::LbTotal, &FullLeaderboardUI::totalscoreUI, true},
+    {&ServerRoutes::LbHigh, &FullLeaderboardUI::highscoreUI, false, false},
+    {&ServerRoutes::LbTotal, &FullLeaderboardUI::totalscoreUI, true, false},
+    {&ServerRoutes::LbFriendHigh, &FullLeaderboardUI::friendHighscoreUI, false, true},
+    {&ServerRoutes::LbFriendTotal, &FullLeaderboardUI::friendTotalscoreUI, true, true},
 };
 
 }  // namespace
@@ -42,6 +47,11 @@ FullLeaderboardUI::Board FullLeaderboardUI::ReadBoard(std::string_view text, con
     for (std::size_t i = 0; i < board.rows.size(); ++i)
         if (board.rows[i].name == myName) board.myPosition = static_cast<int>(i) + 1;
     return board;
+}
+
+int FullLeaderboardUI::FriendBoardRank(std::string_view text) {
+    const auto lines = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    return (lines - 1) / 3;
 }
 
 void FullLeaderboardUI::Show() {
@@ -84,7 +94,8 @@ engine::Routine FullLeaderboardUI::FetchRoutine() {
 
 engine::Routine FullLeaderboardUI::FetchOne(const Fetch& fetch) {
     AccountManager& account = AccountManager::Instance();
-    engine::HttpRequest request = ServerRequest::Create(account.ServerRoot(), *fetch.route);
+    engine::HttpRequest request = fetch.isFriend ? ServerRequest::Create(account.ServerRoot(), *fetch.route, {account.sekey})
+                                                 : ServerRequest::Create(account.ServerRoot(), *fetch.route);
     co_await request.Send();
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
@@ -93,10 +104,17 @@ engine::Routine FullLeaderboardUI::FetchOne(const Fetch& fetch) {
         AccountUI::Instance().ShowError(std::string(reply.TransportErrorText()));
         co_return;
     }
+    if (fetch.isFriend && reply.isErrorReply()) {
+        // The friends' boards need the session; a refusal stops the fetch like a failed request.
+        engine::Log::Warning(std::string(fetch.route->route) + " refused: " + reply.text());
+        isError = true;
+        AccountUI::Instance().ShowError(reply.ErrorKey(kFriendBoardErrorPrefix));
+        co_return;
+    }
     const LeaderboardManager& boards = LeaderboardManager::Instance();
-    int rank = fetch.isTotal ? boards.MyTotalRank() : boards.MyHighRank();
     const std::uint64_t score = fetch.isTotal ? account.totalScore : boards.MyHighscore();
     const Board board = ReadBoard(reply.text(), account.myName);
+    int rank = fetch.isFriend ? FriendBoardRank(reply.text()) : fetch.isTotal ? boards.MyTotalRank() : boards.MyHighRank();
     if (board.myPosition > 0) rank = board.myPosition;
     if (FullLeaderboardSubUI* panel = this->*fetch.panel) panel->Setup(rank, score, board.rows);
 }

@@ -1,5 +1,5 @@
 // The full board screen: the world boards by best score and by total score (and, with the friends' lists,
-// the same two among friends), each a panel with the player's own rank and score and a scrolling list.
+// the same two among the player's friends), each a panel with the player's own rank and score and a scrolling list.
 // Opening it shows the player's numbers at once, then fetches the boards one after another behind the
 // account's connecting popup; the first failure stops the fetch and stays on that popup.
 #pragma once
@@ -20,12 +20,14 @@ class FullLeaderboardSubUI;
 class FullLeaderboardUI : public TarnSingletonBehaviour<FullLeaderboardUI> {
 public:
     static constexpr float kFirstWait = 1.0f;  // seconds behind the connecting popup before the first fetch
+    // Keys of the friends' boards' refusals: this prefix and the server's reply ("lb/friend -1").
+    static constexpr std::string_view kFriendBoardErrorPrefix = "lb/friend ";
 
     // ---- scene references
     engine::GameObject* rootUI = nullptr;
     FullLeaderboardSubUI* highscoreUI = nullptr;
     FullLeaderboardSubUI* totalscoreUI = nullptr;
-    FullLeaderboardSubUI* friendHighscoreUI = nullptr;  // none until the friends' boards come
+    FullLeaderboardSubUI* friendHighscoreUI = nullptr;
     FullLeaderboardSubUI* friendTotalscoreUI = nullptr;
     engine::ResourceRegistry::PrefabFactory itemPrefab;  // makes one row; its root carries a FullLeaderboardItem
     engine::GameObject* itemTemplate = nullptr;          // the sample row the scene shows in its first list
@@ -44,6 +46,9 @@ public:
         int myPosition = 0;
     };
     static Board ReadBoard(std::string_view text, const std::string& myName);
+    // The player's place on a friends' board before its rows are read: the board lists the player's
+    // friends and the player, three lines an entry, so the player stands last unless named in it.
+    static int FriendBoardRank(std::string_view text);
 
     struct Fetch;  // one board of the fetch: its route, its panel and which score is the player's
 

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/number_format.h"
+#include "game/friends/friend_ui.h"
 #include "game/leaderboard/int_extensions.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
@@ -100,6 +101,11 @@ engine::Routine ResultEffectHandler::FlyRoutine(bool isHigh, std::vector<engine:
     co_await engine::NextFrame();
     engine::Log::Info("fly " + std::to_string(oldScore) + ", " + std::to_string(score));
     if (oldScore > score) oldScore = 0;  // a stale label: count from nothing
+    // The friend ranking's own row counts along when it shows the same board.
+    if (TarnCore::Friend::FriendUI::Peek()) {
+        const TarnCore::Friend::FriendUI& friends = TarnCore::Friend::FriendUI::Instance();
+        if (friends.isRankHighscore == isHigh) labels.push_back(friends.fakeScoreLabel);
+    }
     std::erase(labels, nullptr);
 
     const float duration = FlyDuration(oldScore, score);

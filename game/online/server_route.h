@@ -81,7 +81,7 @@ inline constexpr ServerRoute FlagsAdd{"flags/add", params::kData, true};
 inline constexpr ServerRoute ConfigCheck{"config/check&version=", params::kNone, true};  // + the data version
 // Developer panel only.
 inline constexpr ServerRoute FriendCheatAdd{"friend/cheat-add&sekey=", params::kNone, false};  // + the session key
-inline constexpr ServerRoute PlayerCheatDelete{"player/cheat-delete", params::kNone, false};  // + the developer parameter
+inline constexpr ServerRoute PlayerCheatDelete{"player/cheat-delete&creator=", params::kNone, false};  // + the creator tag
 
 // Every route above, for checks that walk them all (a new route is added here too).
 inline constexpr const ServerRoute* kEveryRoute[] = {

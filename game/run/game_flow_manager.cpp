@@ -14,8 +14,11 @@
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager_core.h"
 #include "game/ads/promote_manager.h"
+#include "game/ads/roll_message_manager.h"
 #include "game/audio/audio_manager.h"
 #include "game/common/bonus_time_receiver.h"
+#include "game/friends/friend_manager.h"
+#include "game/friends/friend_ui.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -125,13 +128,23 @@ void GameFlowManager::StartGame() {
     else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
     RunnerManager::Instance().StartGame();
     LevelUp();
+    // The friends whose best scores the run may pass, lowest first.
+    milestone.reset();
+    if (TarnCore::Friend::FriendManager::Peek()) {
+        TarnCore::Friend::FriendManager& friends = TarnCore::Friend::FriendManager::Instance();
+        friends.PrepareMilestone();
+        milestone = friends.GetMilestone(0);
+    }
     AudioManager::PlayBGM("MainBGM");
     AudioManager::PlaySE("Start");
     if (TarnCore::Promote::PromoteManager::Peek()) TarnCore::Promote::PromoteManager::Instance().isInTitle = false;
+    if (TarnCore::Promote::RollMessageManager::Peek()) TarnCore::Promote::RollMessageManager::Instance().isInTitle = false;
 }
 
 // The title run eats pickups too: the player's run starts from nothing all the same.
 void GameFlowManager::ResetRunCounters() {
+    canDieSwitchesAtStart_ = RunnerManager::canDieSwitches;
+    speedChangedThisRun_ = false;
     score_ = 0;
     ShowScore();
     bonusCount = 0;
@@ -184,6 +197,19 @@ void GameFlowManager::LevelUp() {
 void GameFlowManager::AddScore(int value) {
     score_ += static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
     ShowScore();
+    if (milestone && score_ > milestone->highscore) PassMilestone();
+}
+
+// The friend's marker goes up on the stage; the next friend is looked up a frame later.
+void GameFlowManager::PassMilestone() {
+    if (StageManager::Peek()) StageManager::Instance().ShowMilestone(*milestone);
+    milestone.reset();
+    StartRoutine(NextMilestone());
+}
+
+engine::Routine GameFlowManager::NextMilestone() {
+    co_await engine::NextFrame();
+    if (TarnCore::Friend::FriendManager::Peek()) milestone = TarnCore::Friend::FriendManager::Instance().GetMilestone(score_);
 }
 
 void GameFlowManager::ShowScore() {
@@ -288,12 +314,19 @@ void GameFlowManager::ToggleFPSDisplay() {
     if (fpsLabel) fpsLabel->gameObject().SetActive(isShowFPS);
 }
 
+bool GameFlowManager::RunUsesDeveloperSettings() const {
+    return !RunnerManager::canDie || RunnerManager::canDieSwitches != canDieSwitchesAtStart_ || hardcodeSpeed != 0 ||
+           speedChangedThisRun_;
+}
+
 void GameFlowManager::SpeedUp() {
+    speedChangedThisRun_ = true;
     speed += kSpeedStepRate * startSpeed;
     hardcodeSpeed += kSpeedStepRate * startSpeed;
 }
 
 void GameFlowManager::SpeedDown() {
+    speedChangedThisRun_ = true;
     speed -= kSpeedStepRate * startSpeed;
     hardcodeSpeed -= kSpeedStepRate * startSpeed;
 }
@@ -369,11 +402,13 @@ engine::Routine GameFlowManager::ResultSequence() {
     // Stored progress: the lifetime record, the pending best with its signed run text, the account total.
     SaveManager& save = SaveManager::Instance();
     save.playerStat.Add(stat);
-    save.SaveHighscore(score_, stat.data());
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
+    const bool counts = !RunUsesDeveloperSettings();
+    if (!counts) engine::Log::Warning("a run played with developer settings is kept off the best score and the boards");
+    if (counts) save.SaveHighscore(score_, stat.data());
     // A best made before the account existed is signed again for it.
     save.ClaimHighscore(account.accountID);
-    account.AddScore(score_, false, stat.dist);
+    if (counts) account.AddScore(score_, false, stat.dist);
     const engine::Prefs& prefs = engine::PlayerPrefs();
     const std::string totalText = account.PendingTotalText(prefs.GetInt(StageManager::kThemeKey, 0),
                                                            prefs.GetInt(RunnerManager::kCharacterKey, 1000));
@@ -415,6 +450,12 @@ engine::Routine GameFlowManager::ResultSequence() {
     if (UIManager::Peek()) UIManager::Instance().ShowResult(stat);
     boards.HandleHighscoreData(result_.highscoreData);
     boards.HandleTotalscoreData(result_.totalscoreData);
+    // Who passed whom, against the boards the server just sent; without friend data the ranking is redrawn.
+    if (result_.friendData.empty()) {
+        if (TarnCore::Friend::FriendUI::Peek()) TarnCore::Friend::FriendUI::Instance().UpdateRankDisplay();
+    } else {
+        TarnCore::Friend::FriendManager::Instance().FriendFromResult(result_.friendData);
+    }
     save.UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
     result_.shown = true;
     save.playerStat.Save("Stat");

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/routine/routine.h"
 #include "engine/tween/tween_handle.h"
 #include "game/common/tarn_singleton_behaviour.h"
+#include "game/friends/friend_info.h"
 #include "game/run/game_stat.h"
 #include "game/stage/level_pattern.h"
 #include "game/stage/stage_run.h"
@@ -59,6 +61,9 @@ public:
     // ---- the instance
     float startSpeed = 5;
     float hardcodeSpeed = 0;  // added to every level speed; SpeedUp / SpeedDown change it
+    // True when the run uses a developer setting (no dying, changed speed): its score reaches neither the
+    // stored best nor the total, so nothing of it is uploaded to the boards.
+    bool RunUsesDeveloperSettings() const;
     bool isPlaying = false;   // a run is in progress
     bool isActive = true;     // the per-frame work runs; cleared by Stop
     int bonusCount = 0;       // snow toward the next bonus time (0..29)
@@ -73,6 +78,7 @@ public:
     bool isDelayTouch = false;  // the runner ignores touches while set
     engine::RingPool<EatenEffect, kEffectRingSize> effectPool;
     std::uint64_t old_score = 0;  // the leaderboard's best before this run's result
+    std::optional<TarnCore::Friend::FriendInfo> milestone;  // the next friend whose best the run can pass
 
     // ---- scene references
     RunnerManager* runner = nullptr;  // the hero, handed to the detectors on the stage
@@ -136,6 +142,8 @@ protected:
     void Update() override;
 
 private:
+    int canDieSwitchesAtStart_ = 0;
+    bool speedChangedThisRun_ = false;
     struct ResultRecord {
         std::string friendData;
         std::string highscoreData;
@@ -155,6 +163,8 @@ private:
     EatenEffect* CreateEatEffect();  // from the current theme's pickup effect template
     void SwitchStageLight();
     engine::Routine ResultSequence();
+    void PassMilestone();
+    engine::Routine NextMilestone();
 
     std::uint64_t score_ = 0;
     LevelPattern* currentLevel_ = nullptr;

@@ -301,6 +301,7 @@ void RunnerManager::OnTriggerEnter(engine::Collider& other) {
 
 void RunnerManager::ToggleCanDie() {
     canDie = !canDie;
+    ++canDieSwitches;
     engine::SetActive(deadUI, canDie);
 }
 

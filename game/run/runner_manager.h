@@ -33,6 +33,8 @@ public:
 
     // When false (a developer setting), obstacles and holes do not end the run. Shared by the application.
     static inline bool canDie = true;
+    // How often canDie was switched since launch: a run during which it changed was played with it off.
+    static inline int canDieSwitches = 0;
 
     RunnerState runState = RunnerState::Run;
     float pos = 0;       // distance run along the stage; the object's local position is (pos, 0, 0)

@@ -17,6 +17,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
+#include "game/scenes/prefabs/milestone_prefab.h"
 #include "game/scenes/screens/ui_game_screens.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"
@@ -132,5 +133,6 @@ void BuildGameScene(World& world) {
     stage.nightLightB = &MakeLight(world, "NightLightB", lights, engine::Color::Hex(0x303a70), -60, false);
     stage.themeButton = screens.themeButton;
     stage.themeButtonImage = screens.themeButtonImage;
+    MilestonePrefab::Build(world, stageObject, stage);
     stageObject.SetActive(true);
 }

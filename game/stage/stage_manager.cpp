@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs.h"
 #include "engine/render/light.h"
 #include "engine/tween/tweens.h"
+#include "game/friends/friend_milestone.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
 #include "game/stage/stage_block.h"
@@ -230,11 +231,12 @@ void StageManager::BonusTime() {
     for (StageBlock* block : blocks) block->BonusTime();
 }
 
-engine::GameObject* StageManager::ShowMilestone() {
+engine::GameObject* StageManager::ShowMilestone(const TarnCore::Friend::FriendInfo& info) {
     if (milestones.empty()) return nullptr;
     milestoneIdx = (milestoneIdx + 1) % static_cast<int>(milestones.size());
     engine::GameObject* marker = milestones[static_cast<std::size_t>(milestoneIdx)];
     marker->SetActive(true);
+    if (auto* look = marker->GetComponent<TarnCore::Friend::FriendMilestone>()) look->Setup(info);
     const engine::Vector3 local{SlotX(blockIndex), 0, 0};
     marker->transform().SetPosition(transform().TransformPoint(local));
     // A marker moved ahead for the next friend drops the watcher of its previous place.

@@ -13,6 +13,7 @@
 #include "engine/routine/routine.h"
 #include "game/common/bonus_time_receiver.h"
 #include "game/common/tarn_singleton_behaviour.h"
+#include "game/friends/friend_info.h"
 #include "game/stage/block_info.h"
 
 namespace engine {
@@ -72,8 +73,9 @@ public:
 
     // Bonus time began: every pickup on the live blocks becomes a bonus item.
     void BonusTime() override;
-    // Shows the next marker where the next block will stand; it hides 4 s after the hero has passed it.
-    engine::GameObject* ShowMilestone();
+    // Shows the next marker, filled for the friend, where the next block will stand; it hides 4 s after the
+    // hero has passed it.
+    engine::GameObject* ShowMilestone(const TarnCore::Friend::FriendInfo& info);
     // Flips day and night: the changing lights blend to the other models over 2 s.
     void SwitchLight();
 

@@ -158,8 +158,8 @@ void UiRenderPass::EmitRawImage(const UiDrawItem& item, DrawList& out) const {
     out.Add(quad);
 }
 
-Vector2 UiRenderPass::Measure(std::string_view utf8, float pixelSize) const {
-    const auto* render = world_.FindService<engine::RenderSystem>();
+Vector2 UiRenderPass::Measure(const engine::World& world, std::string_view utf8, float pixelSize) {
+    const auto* render = world.FindService<engine::RenderSystem>();
     if (render && render->backend()) return render->backend()->MeasureText(utf8, pixelSize);
     // Without a backend: about half an em per character (a Chinese character, three bytes, a whole em).
     float width = 0;

@@ -32,7 +32,9 @@ public:
     void operator()(engine::DrawList& out);
 
     // The box a line of text takes at a pixel size: the backend's measure, or an estimate without one.
-    engine::Vector2 Measure(std::string_view utf8, float pixelSize) const;
+    engine::Vector2 Measure(std::string_view utf8, float pixelSize) const { return Measure(world_, utf8, pixelSize); }
+    // The same for a world's renderer: at a label's font size, the width a label of that text needs.
+    static engine::Vector2 Measure(const engine::World& world, std::string_view utf8, float pixelSize);
 
 private:
     void EmitImage(const engine::UiDrawItem& item, engine::DrawList& out) const;

@@ -11,6 +11,10 @@ struct DevRoutes {
     // "dev/echo": every parameter as received (after decoding), as a JSON object of name -> list of values;
     // for checking what a client's encoding delivers.
     static RouteReply Echo(const RouteRequest& request, Services& services);
+    // "friend/cheat-add" (sekey): three new test accounts become the player's friends; the number added.
+    static RouteReply CheatAdd(const RouteRequest& request, Services& services);
+    // "player/cheat-delete" (creator: who asks, logged): deletes every test account; the number deleted.
+    static RouteReply CheatDelete(const RouteRequest& request, Services& services);
 };
 
 }  // namespace server

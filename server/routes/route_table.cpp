@@ -35,6 +35,7 @@ constexpr std::array<P, 2> kTarget{"sekey", "target"};
 constexpr std::array<P, 3> kTargetComment{"sekey", "target", "comment"};
 constexpr std::array<P, 3> kTargetName{"sekey", "target", "name"};
 constexpr std::array<P, 1> kIdx{"idx"};
+constexpr std::array<P, 1> kCreator{"creator"};
 }  // namespace params
 
 constexpr RouteEntry kRoutes[] = {
@@ -77,6 +78,8 @@ constexpr RouteEntry kRoutes[] = {
     {"friend/avatar", &FriendRoutes::Avatar, params::kIdx},
     // Developer routes: answered only when the config enables them.
     {"dev/echo", &DevRoutes::Echo, params::kNone, true},
+    {"friend/cheat-add", &DevRoutes::CheatAdd, params::kSekey, true},
+    {"player/cheat-delete", &DevRoutes::CheatDelete, params::kCreator, true},
 };
 
 }  // namespace

@@ -201,13 +201,10 @@ std::string AccountService::SendEmailCode(std::string_view email, int language, 
     if (!IsValidEmail(email)) return Error(kEmailInvalid);
     const std::int64_t now = Now();
     const std::string address(email);
-    std::lock_guard lock(codes_);
-    if (const auto last = store_.LatestEmailCode(address);
-        last && now - last->createdAt < config_.accounts.verifyResendSeconds)
-        return Error(kEmailTooSoon);
     const std::string code = SecureRandom::EmailCode();
-    store_.AddEmailCode(address, forNewPassword ? kPurposeSet : kPurposeForget, Sha256Hex(code), now,
-                        now + config_.accounts.verifyCodeSeconds);
+    if (!store_.AddEmailCode(address, forNewPassword ? kPurposeSet : kPurposeForget, Sha256Hex(code), now,
+                             now + config_.accounts.verifyCodeSeconds, config_.accounts.verifyResendSeconds))
+        return Error(kEmailTooSoon);
     // A forgotten password for an address no account has gets the same answer, and no mail: the reply
     // does not tell which addresses belong to accounts.
     if (!forNewPassword && !store_.PlayerByEmail(address)) return "0";

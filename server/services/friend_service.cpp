@@ -8,6 +8,7 @@
 #include "server/services/friend_texts.h"
 #include "server/services/name_rules.h"
 #include "server/services/save_records.h"
+#include "server/services/secure_random.h"
 
 namespace server {
 namespace {
@@ -110,6 +111,26 @@ std::string FriendService::Add(std::string_view sekey, std::string_view code, st
     if (!floods_.AllowFriendRequest(player->id, config_.friends.requestsPerDay)) return Error(kTooManyToday);
     return Reply(store_.RequestFriend({player->id, target->id, *text, Now(), PendingSince(), config_.friends.limits}));
 }
+
+std::string FriendService::AddTestFriends(std::string_view sekey) {
+    const auto player = accounts_.SessionPlayer(sekey);
+    if (!player) return Error(kNoSession);
+    int added = 0;
+    for (int i = 0; i < kTestFriends; ++i) {
+        std::optional<std::int64_t> id;
+        for (int attempt = 0; attempt < 8 && !id; ++attempt) id = store_.CreateTestPlayer(SecureRandom::FriendCode(), Now());
+        if (!id) throw std::runtime_error("no free friend code");
+        const FriendChange sent = store_.RequestFriend({*id, player->id, "", Now(), PendingSince(), config_.friends.limits});
+        if (sent != FriendChange::Done) break;
+        if (store_.AcceptFriend(player->id, *id, PendingSince(), config_.friends.limits.maxFriends, Now()) !=
+            FriendChange::Done)
+            break;
+        ++added;
+    }
+    return std::to_string(added);
+}
+
+std::string FriendService::DeleteTestAccounts() { return std::to_string(store_.DeleteTestPlayers()); }
 
 std::string FriendService::Confirm(std::string_view sekey, std::int64_t target) {
     const auto player = accounts_.SessionPlayer(sekey);

@@ -59,6 +59,14 @@ public:
     // An uploaded picture in use, in the save record's Base64 form; none for a built-in picture or no player.
     std::optional<std::string> Picture(std::int64_t playerId);
 
+    // ---- the developer routes
+    // Makes kTestFriends new test accounts and makes each a friend of the session's player; the number that
+    // became friends ("-1" without a session). Stops early when either list is full.
+    static constexpr int kTestFriends = 3;
+    std::string AddTestFriends(std::string_view sekey);
+    // Deletes every test account (never a real player's); the number deleted.
+    std::string DeleteTestAccounts();
+
     // The share page of a friend code (HTML); `known` tells whether a player has the code.
     struct Page {
         bool known = false;

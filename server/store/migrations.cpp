@@ -278,6 +278,11 @@ constexpr std::string_view kPostgresRankCounts =
     PG_RANK_TRIGGERS("board_best", "0", "score", "player_id")
     PG_RANK_TRIGGERS("players", "1", "total_score", "id");
 
+// The fill alone, for a bulk load written with the triggers off.
+constexpr std::string_view kPostgresRankFill =
+    PG_RANK_FILL("0", "board_best", "score", "player_id")
+    PG_RANK_FILL("1", "players", "total_score", "id");
+
 #undef PG_RANK_FILL
 #undef PG_RANK_TRIGGERS
 
@@ -465,6 +470,12 @@ constexpr Migration kMigrations[] = {
      "  count BIGINT NOT NULL"
      ");"
      "CREATE INDEX flood_counts_by_end ON flood_counts (window_end);"},
+    // Test accounts: made only by the developer routes, and the only accounts those routes may delete.
+    {11,
+     "ALTER TABLE players ADD COLUMN is_test INTEGER NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
+     "CREATE INDEX players_test ON players (id) WHERE is_test = 1;",
+     "ALTER TABLE players ADD COLUMN is_test SMALLINT NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
+     "CREATE INDEX players_test ON players (id) WHERE is_test = 1;"},
 };
 
 // The refusal to run on a database that a newer server has migrated.
@@ -484,6 +495,8 @@ int CurrentVersion(SqliteDatabase& db) {
 }
 
 }  // namespace
+
+std::string_view PostgresRankFill() { return kPostgresRankFill; }
 
 std::span<const Migration> SchemaMigrations() { return kMigrations; }
 

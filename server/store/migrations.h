@@ -27,6 +27,10 @@ std::span<const Migration> SchemaMigrations();
 // whose version is newer than this build knows is refused (SqliteError), as is a failing migration, which
 // leaves the database at the version before it.
 int ApplyMigrations(SqliteDatabase& db, std::span<const Migration> migrations);
+// PostgreSQL's statements that fill empty rank count trees from the scored rows, as the migration that
+// made the trees did: for a bulk load written with the rank triggers off.
+std::string_view PostgresRankFill();
+
 // The same on PostgreSQL (PostgresError). Processes starting together take turns: one migrates, the others
 // then find the schema current.
 int ApplyMigrations(PostgresConnection& db, std::span<const Migration> migrations);

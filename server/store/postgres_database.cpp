@@ -132,11 +132,24 @@ PostgresRows PostgresConnection::Query(std::string_view sql, const PostgresParam
         values.push_back(value ? value->data() : nullptr);
         lengths.push_back(value ? static_cast<int>(value->size()) : 0);
     }
-    pg_result* result = PQexecParams(conn_, text.c_str(), static_cast<int>(values.size()), nullptr, values.data(),
-                                     lengths.data(), params.binary_.data(), 0);
+    const int count = static_cast<int>(values.size());
+    const std::string* name = Prepared(text, count);
+    pg_result* result =
+        name ? PQexecPrepared(conn_, name->c_str(), count, values.data(), lengths.data(), params.binary_.data(), 0)
+             : PQexecParams(conn_, text.c_str(), count, nullptr, values.data(), lengths.data(), params.binary_.data(), 0);
     const ExecStatusType status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) ThrowResult(result, conn_);
     return PostgresRows(result);
+}
+
+const std::string* PostgresConnection::Prepared(const std::string& text, int parameters) {
+    if (const auto found = prepared_.find(text); found != prepared_.end()) return &found->second;
+    if (prepared_.size() >= kMaxPrepared) return nullptr;
+    std::string name = "floebolt_" + std::to_string(prepared_.size() + 1);
+    pg_result* made = PQprepare(conn_, name.c_str(), text.c_str(), parameters, nullptr);
+    if (!made || PQresultStatus(made) != PGRES_COMMAND_OK) ThrowResult(made, conn_);
+    PQclear(made);
+    return &prepared_.emplace(text, std::move(name)).first->second;
 }
 
 void PostgresPool::Lease::Abandon() {

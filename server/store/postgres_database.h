@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -112,7 +113,13 @@ public:
     bool healthy() const;
 
 private:
+    // Each statement text is parsed and planned once per connection, then only bound and run. The texts
+    // are the code's own constants; past the cap a text runs unprepared.
+    static constexpr std::size_t kMaxPrepared = 256;
+    const std::string* Prepared(const std::string& text, int parameters);
+
     pg_conn* conn_ = nullptr;
+    std::unordered_map<std::string, std::string> prepared_;  // statement text -> its name here
 };
 
 // A few connections to one database, shared by the request threads: a caller waits while all are busy.

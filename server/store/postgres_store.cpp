@@ -6,6 +6,12 @@
 #include "server/store/player_columns.h"
 
 namespace server {
+namespace {
+
+// The class of the advisory locks taken per e-mail address (the second key is the address's hash).
+constexpr int kEmailCodeLock = 1;
+
+}  // namespace
 
 PostgresStore::PostgresStore(const std::string& conninfo, int connections) : pool_(conninfo, connections) {
     schemaVersion_ = pool_.Use([](PostgresConnection& db) { return ApplyMigrations(db, SchemaMigrations()); });
@@ -22,11 +28,21 @@ std::string PostgresStore::ServerInfo(const std::string& key) {
 
 std::optional<std::int64_t> PostgresStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                         std::int64_t now) {
+    return InsertPlayer(udid, friendCode, now, false);
+}
+
+std::optional<std::int64_t> PostgresStore::CreateTestPlayer(const std::string& friendCode, std::int64_t now) {
+    return InsertPlayer("test-account", friendCode, now, true);
+}
+
+std::optional<std::int64_t> PostgresStore::InsertPlayer(const std::string& udid, const std::string& friendCode,
+                                                        std::int64_t now, bool isTest) {
     try {
         return pool_.Transaction([&](PostgresConnection& db) {
-            const std::int64_t id = db.Query("INSERT INTO players (udid, friend_code, created_at, updated_at) "
-                                             "VALUES ($1, $2, $3, $3) RETURNING id",
-                                             PostgresParams().Add(udid).Add(friendCode).Add(now))
+            const std::int64_t id = db.Query("INSERT INTO players (udid, friend_code, created_at, updated_at, is_test) "
+                                             "VALUES ($1, $2, $3, $3, $4) RETURNING id",
+                                             PostgresParams().Add(udid).Add(friendCode).Add(now).Add(
+                                                 std::int64_t{isTest ? 1 : 0}))
                                         .Int(0, 0);
             db.Run("UPDATE players SET name = 'Tobble ' || " PG_SEVEN_DIGITS("id") ", "
                    "name_key = 'tobble ' || " PG_SEVEN_DIGITS("id") " WHERE id = $1",
@@ -206,10 +222,12 @@ void PostgresStore::CreateSession(std::int64_t playerId, const std::string& keyH
 std::optional<std::int64_t> PostgresStore::UseSession(const std::string& keyHash, std::int64_t now,
                                                       std::int64_t notUsedBefore) {
     return pool_.Use([&](PostgresConnection& db) -> std::optional<std::int64_t> {
-        const auto rows = db.Query("UPDATE sessions SET last_used_at = $2 WHERE key_hash = $1 AND last_used_at >= $3 "
-                                   "RETURNING player_id",
-                                   PostgresParams().Add(keyHash).Add(now).Add(notUsedBefore));
+        const auto rows = db.Query("SELECT player_id, last_used_at FROM sessions WHERE key_hash = $1 AND last_used_at >= $2",
+                                   PostgresParams().Add(keyHash).Add(notUsedBefore));
         if (rows.empty()) return std::nullopt;
+        if (now - rows.Int(0, 1) >= kSessionUseSeconds)
+            db.Run("UPDATE sessions SET last_used_at = $2 WHERE key_hash = $1 AND last_used_at < $2",
+                   PostgresParams().Add(keyHash).Add(now));
         return rows.Int(0, 0);
     });
 }
@@ -233,13 +251,22 @@ void PostgresStore::EndSessions(std::int64_t playerId, const std::string& keepKe
 
 // ---- e-mail codes
 
-std::int64_t PostgresStore::AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
-                                         std::int64_t now, std::int64_t expiresAt) {
-    return pool_.Use([&](PostgresConnection& db) {
-        return db.Query("INSERT INTO email_codes (email, purpose, code_hash, created_at, expires_at) "
-                        "VALUES ($1, $2, $3, $4, $5) RETURNING id",
-                        PostgresParams().Add(email).Add(purpose).Add(codeHash).Add(now).Add(expiresAt))
-            .Int(0, 0);
+std::optional<std::int64_t> PostgresStore::AddEmailCode(const std::string& email, int purpose,
+                                                        const std::string& codeHash, std::int64_t now,
+                                                        std::int64_t expiresAt, int resendSeconds) {
+    return pool_.Transaction([&](PostgresConnection& db) -> std::optional<std::int64_t> {
+        // No row to lock before the first code: the address (its folded form) is locked instead, until the
+        // commit, and the insert's own snapshot, taken after the lock, sees any code added before it.
+        db.Query("SELECT pg_advisory_xact_lock($1, hashtext(lower($2)))", PostgresParams().Add(kEmailCodeLock).Add(email));
+        const auto rows = db.Query(
+            "INSERT INTO email_codes (email, purpose, code_hash, created_at, expires_at) "
+            "SELECT $1, $2::bigint, $3, $4::bigint, $5::bigint WHERE NOT EXISTS ("
+            "SELECT 1 FROM (SELECT created_at FROM email_codes WHERE lower(email) = lower($1) ORDER BY id DESC LIMIT 1) "
+            "AS newest WHERE $4::bigint - newest.created_at < $6::bigint) "
+            "RETURNING id",
+            PostgresParams().Add(email).Add(purpose).Add(codeHash).Add(now).Add(expiresAt).Add(resendSeconds));
+        if (rows.empty()) return std::nullopt;
+        return rows.Int(0, 0);
     });
 }
 

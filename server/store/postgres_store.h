@@ -51,8 +51,8 @@ public:
     std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                            std::int64_t notUsedBefore) override;
 
-    std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash, std::int64_t now,
-                              std::int64_t expiresAt) override;
+    std::optional<std::int64_t> AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                             std::int64_t now, std::int64_t expiresAt, int resendSeconds) override;
     std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) override;
     bool TakeEmailCodeAttempt(std::int64_t codeId, int limit) override;
     void MarkEmailCodeVerified(std::int64_t codeId, std::int64_t now) override;
@@ -84,12 +84,17 @@ public:
     // The operator's tools (postgres_store_operations.cpp).
     bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) override;
     bool DeletePlayer(std::int64_t id) override;
+    std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) override;
+    int DeleteTestPlayers() override;
     void EndSessions(std::int64_t id) override;
     PruneCounts Prune(const PruneCutoffs& cutoffs) override;
+    std::int64_t DatabaseBytes() override;
 
 private:
     template <class Key>
     std::optional<PlayerRecord> FindPlayer(std::string_view sql, const Key& key);
+    std::optional<std::int64_t> InsertPlayer(const std::string& udid, const std::string& friendCode, std::int64_t now,
+                                             bool isTest);
 
     PostgresPool pool_;
     int schemaVersion_ = 0;

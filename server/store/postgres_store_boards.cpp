@@ -13,37 +13,41 @@ namespace {
 // A player's name as the boards show it; an account whose naming never finished shows its default name.
 #define PG_BOARD_NAME(table) "COALESCE(" table ".name, 'Tobble ' || " PG_SEVEN_DIGITS(table ".id") ")"
 
+// The players ranked above one on board $1 (0 best, 1 total) with the score `score` and the number
+// `player`, read from the count trees as the SQLite store reads them: higher scores from the score tree,
+// then the ties with a lower number. The ranges are written without "+ 1", which would overflow at the
+// largest score.
+#define PG_AHEAD(score, player)                                                                                 \
+    "((SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "                    \
+    "  ON c.board = $1::integer AND c.level = l.level "                                                          \
+    "  AND c.bucket > (" score " >> (4 * l.level)) AND c.bucket <= ((" score " >> (4 * l.level)) | 15) "         \
+    "  WHERE l.level < 16)"                                                                                      \
+    " + (SELECT COALESCE(SUM(r.players), 0) FROM board_rank_ties r "                                             \
+    "  WHERE r.board = $1::integer AND r.score = " score " AND r.level = 16 AND r.bucket = 0) - 1"               \
+    " - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "                    \
+    "  ON t.board = $1::integer AND t.score = " score " AND t.level = l.level "                                  \
+    "  AND t.bucket > (" player " >> (4 * l.level)) AND t.bucket <= ((" player " >> (4 * l.level)) | 15) "       \
+    "  WHERE l.level < 16))"
+
 struct BoardQueries {
-    const char* top;    // $1 = count: player id, name, score in board order
-    const char* score;  // $1 = player: the player's score (no row: none)
+    const char* top;  // $1 = count: player id, name, score in board order
+    // $1 = board, $2 = player: the player's name, score (null: no row) and the players ranked above it, in
+    // one round trip
+    const char* row;
 };
 
 constexpr BoardQueries kBest{
     "SELECT b.player_id, " PG_BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
     "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT $1",
-    "SELECT score FROM board_best WHERE player_id = $1",
+    "SELECT " PG_BOARD_NAME("p") ", b.score, " PG_AHEAD("b.score", "p.id") " "
+    "FROM players p LEFT JOIN board_best b ON b.player_id = p.id WHERE p.id = $2",
 };
 
 constexpr BoardQueries kTotal{
     "SELECT p.id, " PG_BOARD_NAME("p") ", p.total_score FROM players p "
     "WHERE p.total_score > 0 ORDER BY p.total_score DESC, p.id LIMIT $1",
-    "SELECT total_score FROM players WHERE id = $1",
+    "SELECT " PG_BOARD_NAME("p") ", p.total_score, " PG_AHEAD("p.total_score", "p.id") " FROM players p WHERE p.id = $2",
 };
-
-// The players ranked above one ($1 = board, $2 = score, $3 = player), read from the count trees as the
-// SQLite store reads them: higher scores from the score tree, then the ties with a lower number. The
-// ranges are written without "+ 1", which would overflow at the largest score.
-constexpr const char* kAhead =
-    "SELECT (SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "
-    "        ON c.board = $1::integer AND c.level = l.level "
-    "        AND c.bucket > ($2::bigint >> (4 * l.level)) AND c.bucket <= (($2::bigint >> (4 * l.level)) | 15) "
-    "        WHERE l.level < 16)"
-    "     + (SELECT COALESCE(SUM(players), 0) FROM board_rank_ties "
-    "        WHERE board = $1::integer AND score = $2::bigint AND level = 16 AND bucket = 0) - 1"
-    "     - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "
-    "        ON t.board = $1::integer AND t.score = $2::bigint AND t.level = l.level "
-    "        AND t.bucket > ($3::bigint >> (4 * l.level)) AND t.bucket <= (($3::bigint >> (4 * l.level)) | 15) "
-    "        WHERE l.level < 16)";
 
 const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
 
@@ -68,15 +72,13 @@ std::vector<BoardRow> ReadTop(PostgresConnection& db, BoardKind kind, int count)
 BoardRow ReadPlayerRow(PostgresConnection& db, BoardKind kind, std::int64_t playerId) {
     BoardRow mine;
     mine.playerId = playerId;
-    const auto name = db.Query("SELECT " PG_BOARD_NAME("players") " FROM players WHERE id = $1",
-                               PostgresParams().Add(playerId));
-    if (!name.empty()) mine.name = name.Text(0, 0);
-    const auto score = db.Query(QueriesOf(kind).score, PostgresParams().Add(playerId));
-    if (score.empty() || score.Int(0, 0) <= 0) return mine;  // not on the board
-    mine.score = score.Int(0, 0);
-    const auto ahead =
-        db.Query(kAhead, PostgresParams().Add(kind == BoardKind::Best ? 0 : 1).Add(mine.score).Add(playerId));
-    if (!ahead.empty()) mine.rank = ClampRank(ahead.Int(0, 0) + 1);
+    const auto rows =
+        db.Query(QueriesOf(kind).row, PostgresParams().Add(kind == BoardKind::Best ? 0 : 1).Add(playerId));
+    if (rows.empty()) return mine;
+    mine.name = rows.Text(0, 0);
+    if (rows.IsNull(0, 1) || rows.Int(0, 1) <= 0) return mine;  // not on the board
+    mine.score = rows.Int(0, 1);
+    mine.rank = ClampRank(rows.Int(0, 2) + 1);
     return mine;
 }
 

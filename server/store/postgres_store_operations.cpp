@@ -32,6 +32,19 @@ bool PostgresStore::DeletePlayer(std::int64_t id) {
     });
 }
 
+int PostgresStore::DeleteTestPlayers() {
+    return pool_.Transaction([&](PostgresConnection& db) {
+        db.Run("DELETE FROM login_failures WHERE subject IN (SELECT 'player:' || id FROM players WHERE is_test = 1)"
+               "  OR subject IN (SELECT 'name:' || name_key FROM players WHERE is_test = 1 AND name_key IS NOT NULL)",
+               PostgresParams());
+        db.Run("DELETE FROM email_codes WHERE lower(email) IN "
+               "(SELECT lower(email) FROM players WHERE is_test = 1 AND email IS NOT NULL)",
+               PostgresParams());
+        // Sessions, flags, pictures, board rows and friend relations go with them (ON DELETE CASCADE).
+        return static_cast<int>(db.Run("DELETE FROM players WHERE is_test = 1", PostgresParams()));
+    });
+}
+
 void PostgresStore::EndSessions(std::int64_t id) {
     pool_.Use([&](PostgresConnection& db) { db.Run("DELETE FROM sessions WHERE player_id = $1", PostgresParams().Add(id)); });
 }
@@ -67,6 +80,12 @@ PruneCounts PostgresStore::Prune(const PruneCutoffs& c) {
             run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < $1", c.friendRequestsSentBefore);
         counts.floodWindows = run("DELETE FROM flood_counts WHERE window_end <= $1", c.now);
         return counts;
+    });
+}
+
+std::int64_t PostgresStore::DatabaseBytes() {
+    return pool_.Use([](PostgresConnection& db) {
+        return db.Query("SELECT pg_database_size(current_database())").Int(0, 0);
     });
 }
 

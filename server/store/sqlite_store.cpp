@@ -15,7 +15,7 @@ void Bind(SqliteStatement& q, int index, std::int64_t value) { q.Bind(index, val
 
 }  // namespace
 
-SqliteStore::SqliteStore(const std::filesystem::path& file) : db_(file), readers_(file) {
+SqliteStore::SqliteStore(const std::filesystem::path& file) : file_(file), db_(file), readers_(file) {
     schemaVersion_ = ApplyMigrations(db_, SchemaMigrations());
 }
 
@@ -30,12 +30,21 @@ std::string SqliteStore::ServerInfo(const std::string& key) {
 
 std::optional<std::int64_t> SqliteStore::CreatePlayer(const std::string& udid, const std::string& friendCode,
                                                       std::int64_t now) {
+    return InsertPlayer(udid, friendCode, now, false);
+}
+
+std::optional<std::int64_t> SqliteStore::CreateTestPlayer(const std::string& friendCode, std::int64_t now) {
+    return InsertPlayer("test-account", friendCode, now, true);
+}
+
+std::optional<std::int64_t> SqliteStore::InsertPlayer(const std::string& udid, const std::string& friendCode,
+                                                      std::int64_t now, bool isTest) {
     std::lock_guard lock(mutex_);
     db_.Exec("BEGIN IMMEDIATE");
     try {
-        auto insert = db_.Prepare(
-            "INSERT INTO players (udid, friend_code, created_at, updated_at) VALUES (?1, ?2, ?3, ?3) RETURNING id");
-        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now);
+        auto insert = db_.Prepare("INSERT INTO players (udid, friend_code, created_at, updated_at, is_test) "
+                                  "VALUES (?1, ?2, ?3, ?3, ?4) RETURNING id");
+        insert.Bind(1, udid).Bind(2, friendCode).Bind(3, now).Bind(4, std::int64_t{isTest ? 1 : 0});
         const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
         insert.Reset();
         db_.Prepare("UPDATE players SET name = printf('Tobble %07d', id), name_key = printf('tobble %07d', id) "
@@ -245,14 +254,23 @@ void SqliteStore::CreateSession(std::int64_t playerId, const std::string& keyHas
 
 std::optional<std::int64_t> SqliteStore::UseSession(const std::string& keyHash, std::int64_t now,
                                                     std::int64_t notUsedBefore) {
-    std::lock_guard lock(mutex_);
-    auto use = db_.Prepare(
-        "UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at >= ?3 RETURNING player_id");
-    use.Bind(1, keyHash).Bind(2, now).Bind(3, notUsedBefore);
-    if (!use.Step()) return std::nullopt;
-    const std::int64_t player = use.Int(0);
-    use.Run();
-    return player;
+    // The look runs on a reader, beside the writer; only a last use that has aged waits for the writer.
+    struct Seen {
+        std::int64_t player, lastUsed;
+    };
+    const auto seen = readers_.Read([&](SqliteDatabase& db) -> std::optional<Seen> {
+        auto look = db.Prepare("SELECT player_id, last_used_at FROM sessions WHERE key_hash = ?1 AND last_used_at >= ?2");
+        look.Bind(1, keyHash).Bind(2, notUsedBefore);
+        if (!look.Step()) return std::nullopt;
+        return Seen{look.Int(0), look.Int(1)};
+    });
+    if (!seen) return std::nullopt;
+    if (now - seen->lastUsed >= kSessionUseSeconds) {
+        std::lock_guard lock(mutex_);
+        db_.Prepare("UPDATE sessions SET last_used_at = ?2 WHERE key_hash = ?1 AND last_used_at < ?2")
+            .Bind(1, keyHash).Bind(2, now).Run();
+    }
+    return seen->player;
 }
 
 std::optional<std::int64_t> SqliteStore::TakeBackSession(const std::string& keyHash, const std::string& udid) {
@@ -272,14 +290,19 @@ void SqliteStore::EndSessions(std::int64_t playerId, const std::string& keepKeyH
 
 // ---- e-mail codes
 
-std::int64_t SqliteStore::AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
-                                       std::int64_t now, std::int64_t expiresAt) {
+std::optional<std::int64_t> SqliteStore::AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                                      std::int64_t now, std::int64_t expiresAt, int resendSeconds) {
     std::lock_guard lock(mutex_);
+    // One statement: it holds the write lock from its start, so no other writer adds a code between the
+    // look at the newest one and the insert.
     auto insert = db_.Prepare(
-        "INSERT INTO email_codes (email, purpose, code_hash, created_at, expires_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+        "INSERT INTO email_codes (email, purpose, code_hash, created_at, expires_at) SELECT ?1, ?2, ?3, ?4, ?5 "
+        "WHERE NOT EXISTS (SELECT 1 FROM (SELECT created_at FROM email_codes WHERE email = ?1 ORDER BY id DESC LIMIT 1) "
+        "AS newest WHERE ?4 - newest.created_at < ?6) "
         "RETURNING id");
     insert.Bind(1, email).Bind(2, std::int64_t{purpose}).Bind(3, codeHash).Bind(4, now).Bind(5, expiresAt);
-    const std::int64_t id = insert.Step() ? insert.Int(0) : 0;
+    insert.Bind(6, std::int64_t{resendSeconds});
+    const auto id = insert.Step() ? std::optional<std::int64_t>(insert.Int(0)) : std::nullopt;
     insert.Run();
     return id;
 }

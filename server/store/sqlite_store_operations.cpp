@@ -36,6 +36,24 @@ bool SqliteStore::DeletePlayer(std::int64_t id) {
     }
 }
 
+int SqliteStore::DeleteTestPlayers() {
+    std::lock_guard lock(mutex_);
+    db_.Exec("BEGIN IMMEDIATE");
+    try {
+        db_.Exec("DELETE FROM login_failures WHERE subject IN (SELECT 'player:' || id FROM players WHERE is_test = 1)"
+                 "  OR subject IN (SELECT 'name:' || name_key FROM players WHERE is_test = 1 AND name_key IS NOT NULL)");
+        db_.Exec("DELETE FROM email_codes WHERE email IN (SELECT email FROM players WHERE is_test = 1 AND email IS NOT NULL)");
+        // Sessions, flags, pictures, board rows and friend relations go with them (ON DELETE CASCADE).
+        db_.Exec("DELETE FROM players WHERE is_test = 1");
+        const int deleted = db_.Changes();
+        db_.Exec("COMMIT");
+        return deleted;
+    } catch (...) {
+        db_.Exec("ROLLBACK");
+        throw;
+    }
+}
+
 void SqliteStore::EndSessions(std::int64_t id) {
     std::lock_guard lock(mutex_);
     db_.Prepare("DELETE FROM sessions WHERE player_id = ?1").Bind(1, id).Run();
@@ -81,6 +99,16 @@ PruneCounts SqliteStore::Prune(const PruneCutoffs& c) {
         throw;
     }
     return counts;
+}
+
+std::int64_t SqliteStore::DatabaseBytes() {
+    std::int64_t bytes = 0;
+    for (const char* suffix : {"", "-wal"}) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file_.string() + suffix, ec);
+        if (!ec) bytes += static_cast<std::int64_t>(size);
+    }
+    return bytes;
 }
 
 }  // namespace server

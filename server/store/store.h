@@ -19,6 +19,9 @@
 
 namespace server {
 
+// How old a session's recorded last use may grow before a use writes it again.
+inline constexpr std::int64_t kSessionUseSeconds = 60;
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -65,8 +68,10 @@ public:
     // `udid`: the device the session was given to.
     virtual void CreateSession(std::int64_t playerId, const std::string& keyHash, std::int64_t now,
                                const std::string& udid) = 0;
-    // The session's player when the session was used after `notUsedBefore`; marks it used at `now`. An
-    // older session answers none but is kept, so its device can take the account back (TakeBackSession).
+    // The session's player when the session was used after `notUsedBefore`; marks it used at `now` when
+    // its last use is kSessionUseSeconds old or more, so a busy session costs one write a minute, not one
+    // a request (its idle time is then counted up to that much early). An older session answers none but
+    // is kept, so its device can take the account back (TakeBackSession).
     virtual std::optional<std::int64_t> UseSession(const std::string& keyHash, std::int64_t now,
                                                    std::int64_t notUsedBefore) = 0;
     // The player of a session given to `udid`, ending that session (expired or not); none when there is none.
@@ -75,8 +80,11 @@ public:
     virtual void EndSessions(std::int64_t playerId, const std::string& keepKeyHash) = 0;
 
     // ---- e-mail codes
-    virtual std::int64_t AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
-                                      std::int64_t now, std::int64_t expiresAt) = 0;
+    // A new code for the address unless the newest code sent to it (any letter case) is less than
+    // `resendSeconds` old (or from after `now`: a clock moved back); checked and added in one step, so
+    // requests at once, to any server process, send one code. None when it is too soon.
+    virtual std::optional<std::int64_t> AddEmailCode(const std::string& email, int purpose, const std::string& codeHash,
+                                                     std::int64_t now, std::int64_t expiresAt, int resendSeconds) = 0;
     // The newest code sent to the address (any letter case).
     virtual std::optional<EmailCodeRecord> LatestEmailCode(const std::string& email) = 0;
     // Takes one of the code's `limit` attempts before the code is compared, in one step, so guesses sent at
@@ -134,6 +142,14 @@ public:
     // The player's private nickname for the other player of a relation (empty clears it); false without one.
     virtual bool SetFriendNickname(std::int64_t playerId, std::int64_t otherId, const std::string& nickname) = 0;
 
+    // ---- test accounts (the developer routes only): marked in the player's row when it is made, never later,
+    // so no real player's account can become one.
+    // A new player like CreatePlayer's, marked as a test account in the same transaction; it has no session.
+    virtual std::optional<std::int64_t> CreateTestPlayer(const std::string& friendCode, std::int64_t now) = 0;
+    // Deletes every test account with all that is kept for it (as DeletePlayer), in one transaction; a real
+    // player keeps everything but its relations with test accounts. The number deleted.
+    virtual int DeleteTestPlayers() = 0;
+
     // ---- the operator's tools
     // Takes a player off a board (its best-score row; its total set to 0); false when it was not on it.
     virtual bool RemoveFromBoard(std::int64_t id, BoardKind kind, std::int64_t now) = 0;
@@ -143,6 +159,8 @@ public:
     virtual void EndSessions(std::int64_t id) = 0;
     // Deletes what has outlived its use, in one transaction.
     virtual PruneCounts Prune(const PruneCutoffs& cutoffs) = 0;
+    // The bytes the database takes on disk (for SQLite the file and its write-ahead log).
+    virtual std::int64_t DatabaseBytes() = 0;
 };
 
 }  // namespace server

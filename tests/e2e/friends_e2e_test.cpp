@@ -13,54 +13,25 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/leaderboard/full_leaderboard_item.h"
+#include "game/leaderboard/full_leaderboard_sub_ui.h"
+#include "game/leaderboard/full_leaderboard_ui.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/friends/friend_item.h"
 #include "game/friends/friend_manager.h"
+#include "game/friends/friend_rank_item.h"
 #include "game/friends/friend_ui.h"
-#include "tests/e2e/e2e_device.h"
-#include "tests/support/server_process.h"
-#include "tests/support/temp_folder.h"
+#include "game/common/number_format.h"
+#include "tests/e2e/friend_phones.h"
 
 namespace {
 
-using e2e::Device;
+using e2e::FriendsOnTwoPhones;
 using TarnCore::Friend::FriendInfo;
 using TarnCore::Friend::FriendManager;
 using TarnCore::Friend::FriendUI;
-
-class FriendsOnTwoPhones : public ::testing::Test {
-protected:
-    FriendsOnTwoPhones() {
-        engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-        FriendManager::isFirst = false;
-    }
-    ~FriendsOnTwoPhones() override { engine::Log::SetMinimumLevel(engine::LogLevel::Info); }
-
-    // A player's phone switched on: the game on its data folder, the account started, the friends screen
-    // opened once its start-up delay is over, and the list it fetches on opening arrived.
-    std::unique_ptr<Device> Launch(const char* player) {
-        auto device = std::make_unique<Device>(folder_ / player, server_.root(), false, 3);
-        EXPECT_TRUE(device->StartAccount());
-        EXPECT_FALSE(device->account().sekey.empty());
-        device->Until([&] { return !FriendUI::Instance().delayStart; });
-        FriendUI::Instance().Show();
-        Settle(*device);
-        return device;
-    }
-    // Until every request is answered (the screen's refresh starts at most one more).
-    static void Settle(Device& device) {
-        device.Until([&] { return device.world().Get<engine::HttpClient>().inFlight() == 0; });
-        device.world().Step(2);
-        device.Until([&] { return device.world().Get<engine::HttpClient>().inFlight() == 0; });
-    }
-    static const FriendInfo* Only(const std::vector<FriendInfo>& list) { return list.size() == 1 ? &list[0] : nullptr; }
-    static std::string Panel() {
-        FriendUI& ui = FriendUI::Instance();
-        return ui.connectUI && ui.connectUI->activeInHierarchy() ? ui.connectKey : "(closed)";
-    }
-
-    test_support::TempFolder folder_{"floebolt-friends-e2e"};
-    test_support::ServerProcess server_;
-};
 
 TEST_F(FriendsOnTwoPhones, ACodeSharedAddedAndAcceptedMakesFriendsAndARemovalEndsItOnBothSides) {
     // A shares the code: the shared text carries the server's page with it.
@@ -169,6 +140,92 @@ TEST_F(FriendsOnTwoPhones, AnUnknownCodeIsRefusedAndShownNeverTakenAsSuccess) {
     EXPECT_EQ(Panel(), "friend/add -2");
     EXPECT_TRUE(ui.addUI->activeInHierarchy()) << "the dialog stays open to mend the code";
     EXPECT_TRUE(FriendManager::Instance().friends.empty());
+}
+
+// Two friends race: B's run passes A's best, and A's next result announces it; each finds the other on
+// the full board screen's friends' boards, in score order.
+TEST_F(FriendsOnTwoPhones, AFriendWhoPassesThePlayersBestIsAnnouncedOnTheNextResultAndBothBoardsAgree) {
+    std::string codeA, idA, idB, nameA, nameB;
+    {
+        auto a = Launch("a");
+        codeA = a->account().friendCode;
+        idA = std::to_string(a->account().accountID);
+        nameA = a->account().myName;
+    }
+    {
+        auto b = Launch("b");
+        idB = std::to_string(b->account().accountID);
+        nameB = b->account().myName;
+        FriendManager::Instance().AddFriend(codeA, "race?");
+        Settle(*b);
+    }
+    std::uint64_t bestA = 0;
+    {
+        auto a = Launch("a", true);
+        const FriendInfo* request = Only(FriendManager::Instance().friends);
+        ASSERT_NE(request, nullptr);
+        FriendManager::Instance().Accept(*request);
+        Settle(*a);
+        bestA = a->PlayRun(8);
+        ASSERT_GT(bestA, 0u);
+    }
+    std::uint64_t bestB = 0;
+    {
+        auto b = Launch("b", true);
+        bestB = b->PlayRun(40);
+        ASSERT_GT(bestB, bestA) << "B's longer run must pass A's best";
+    }
+
+    // A's next run (shorter than A's best) ends on a result whose friend data shows B above A.
+    auto a = std::make_unique<Device>(folder_ / "a", server_.root(), true, 5);
+    ASSERT_TRUE(a->StartAccount());
+    a->PlayRun(3);
+    ASSERT_EQ(a->boards().MyHighscore(), bestA) << "the short run kept A's best";
+    FriendUI& ui = FriendUI::Instance();
+    TarnCore::Leaderboard::LeaderboardUI& result = TarnCore::Leaderboard::LeaderboardUI::Instance();
+    // Through the result's steps: the popups' buttons are pressed as they come, until B's notice on the best
+    // score shows. B's run passed A's total as well: that notice comes first.
+    bool totalAnnounced = false;
+    const bool announced = a->Until([&] {
+        if (result.lastRecordUI) result.HideHighRank();
+        if (ui.goUpTotalUI.root->activeInHierarchy()) {
+            totalAnnounced = ui.goUpTotalUI.friendItems[0]->nameLabel->text == nameB;
+            ui.BreakEffectComplete();
+        }
+        return ui.goUpUI.root->activeInHierarchy();
+    });
+    ASSERT_TRUE(announced);
+    EXPECT_TRUE(totalAnnounced);
+    EXPECT_EQ(ui.goUpUI.friendItems[0]->nameLabel->text, nameB);
+    EXPECT_EQ(ui.goUpUI.friendItems[0]->scoreLabel->text, NumberFormat::Grouped(bestB));
+    EXPECT_EQ(ui.goUpUI.myItem->scoreLabel->text, NumberFormat::Grouped(bestA));
+    EXPECT_FALSE(ui.goUpUI.friendItems[1]->gameObject().activeSelf());
+    ui.BreakEffectComplete();
+    EXPECT_FALSE(ui.goUpUI.root->activeInHierarchy());
+
+    // The friends' boards of the full board screen, on both phones: B first by best score.
+    // A board's rows as the player reads them: rank and name, "*" on the player's own.
+    const auto rows = [](const FullLeaderboardSubUI& panel) {
+        std::vector<std::string> out;
+        for (engine::GameObject* row : panel.listRoot->gameObject().children()) {
+            if (!row->alive() || !row->activeSelf()) continue;
+            const auto* item = row->GetComponent<FullLeaderboardItem>();
+            out.push_back(item->rankLabel->text + " " + item->nameLabel->text + (item->myImage->activeSelf() ? " *" : ""));
+        }
+        return out;
+    };
+    const auto friendBest = [&](Device& device) {
+        FullLeaderboardUI& boards = FullLeaderboardUI::Instance();
+        boards.Show();
+        EXPECT_TRUE(device.Until([&] { return rows(*boards.friendTotalscoreUI).size() == 2; }));
+        return rows(*boards.friendHighscoreUI);
+    };
+    EXPECT_EQ(friendBest(*a), (std::vector<std::string>{"1st " + nameB, "2nd " + nameA + " *"}));
+    EXPECT_EQ(FullLeaderboardUI::Instance().friendHighscoreUI->rankLabel->text, "2nd");
+    a.reset();
+    auto b = std::make_unique<Device>(folder_ / "b", server_.root(), false, 5);
+    ASSERT_TRUE(b->StartAccount());
+    EXPECT_EQ(friendBest(*b), (std::vector<std::string>{"1st " + nameB + " *", "2nd " + nameA}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/friends/friend_ui.h"
 #include "game/online/account_manager.h"
 #include "game/progression/life_manager.h"
+#include "game/ui/result_ui.h"
 #include "tests/backends/sdl/xvfb_display.h"
 #include "tests/e2e/desktop_shot.h"
 #include "tests/support/temp_folder.h"
@@ -23,6 +24,7 @@ using desktop_shot::kInk;
 using desktop_shot::kOrangeButton;
 using desktop_shot::kPanel;
 using desktop_shot::Shot;
+using TarnCore::Friend::FriendInfo;
 using TarnCore::Friend::FriendManager;
 using TarnCore::Friend::FriendUI;
 
@@ -149,6 +151,20 @@ TEST_F(FriendsScreens, TheReceivedTabReadsInChinese) {
     ASSERT_TRUE(shot.valid());
     EXPECT_GT(shot.Share(kTabs[2], kBlueButton, 45), 0.3);
     EXPECT_GT(shot.Share(kRows, kInk, 60), 0.015);
+}
+
+
+TEST_F(FriendsScreens, AResultNoticeNamesTheFriendsWhoPassedThePlayersBest) {
+    const Shot shot = Take("notice-passed-best", [](FriendUI& ui) {
+        ui.Hide();
+        engine::SetActive(ResultUI::Instance().root, true);
+        const std::vector<FriendInfo>& list = FriendManager::Instance().friends;
+        ui.FriendGoUpHighEffect({list[0], list[1]});
+    });
+    ASSERT_TRUE(shot.valid());
+    EXPECT_GT(shot.Share({380, 200, 520, 300}, kPanel, 14), 0.25);       // the notice's light panel
+    EXPECT_GT(shot.Share({560, 190, 160, 40}, kGreenButton, 40), 0.4);    // its OK button
+    EXPECT_GT(shot.Share({380, 300, 520, 200}, kInk, 50), 0.02);         // names and scores on its rows
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ using engine::Color;
 using engine::Rect;
 
 // Where things sit on the 1280 × 720 window (from the bottom left).
-constexpr Rect kTitleName{346, 496, 588, 190};
+constexpr Rect kTitleName{370, 430, 540, 174};
 constexpr Rect kStartButton{440, 270, 400, 120};
 constexpr Rect kStartText{556, 290, 250, 80};
 constexpr Rect kTopRightButtons{1080, 618, 182, 84};
@@ -28,7 +28,7 @@ constexpr Rect kHero{230, 190, 140, 150};
 constexpr Rect kStageBand{360, 170, 920, 300};
 constexpr Rect kGround{0, 0, 1280, 180};
 constexpr Rect kSkyTop{300, 560, 680, 40};
-constexpr Rect kTitleNameBelowHud{346, 496, 588, 110};
+constexpr Rect kTitleNameBelowHud{370, 430, 540, 100};
 
 const std::vector<std::string> kTitle{"--after-frames", "300"};
 const std::vector<std::string> kRunStart{"--autoplay", "--after-frames", "61"};
@@ -234,6 +234,61 @@ TEST(RewardList, BothTabsListTheirThresholdsWithStateAndProgress) {
     EXPECT_GT(total.Count({910, 400, 72, 72}, kBlueButton, 45), 1200);
     EXPECT_GT(total.Count({704, 424, 186, 24}, kGold, 40), 500);
     EXPECT_LT(total.Count({910, 296, 72, 72}, kBlueButton, 45), 200);
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// The stored list of a player with three accepted friends (best scores 150, 1,500 and 9,000) and a request.
+std::string FriendsData(const std::string& name) {
+    return DataFolder(name, [](engine::Prefs& prefs) {
+        struct Friend {
+            const char* id;
+            int code;
+            const char* name;
+            int high, total, avatar;
+        };
+        const Friend friends[] = {{"11", 1, "Pip", 9000, 40000, 2},
+                                  {"12", 1, "Moss", 1500, 1800, 3},
+                                  {"13", 1, "Kelp", 150, 900, 4},
+                                  {"14", 110, "Asking", 99999, 99999, 1}};
+        int i = 0;
+        for (const Friend& f : friends) {
+            ++i;
+            prefs.SetString("Friend.Data" + std::to_string(i - 1),
+                            std::string(f.id) + "\n" + std::to_string(f.code) + "\n" + f.name + "\n\n" + std::to_string(f.high) +
+                                "\n" + std::to_string(f.total) + "\nhi\n" + std::to_string(i + 4) + "\n" + std::to_string(i + 8) +
+                                "\n" + std::to_string(f.avatar) + "\nFC" + f.id + "\n1800000000");
+        }
+        prefs.SetInt("Friend.Count", i);
+    });
+}
+
+TEST(FriendScreens, AFriendsBestReachedInARunPutsTheirMarkerOnTheStage) {
+    const Shot& run = Take({"--data-dir", FriendsData("friends-run"), "--autoplay", "--after-frames", "330"});
+    ASSERT_TRUE(run.valid());
+    // The silver flag of the second best friend (the one whose best the run just passed) stands ahead of the hero.
+    EXPECT_GT(run.Count({740, 340, 180, 90}, Color::Hex(0xd5dee8), 30), 2000);
+}
+
+TEST(FriendScreens, TheResultShowsTheFriendRankingOnceItsCoverOpens) {
+    const std::string taps = ScriptFile("friend-taps.txt", "# nobody steers; the new best's button, the offline notice's\n"
+                                                           "700 0 640 248 began\n702 0 640 248 ended\n"
+                                                           "1560 0 640 270 began\n1562 0 640 270 ended\n");
+    const Shot& covered = Take({"--data-dir", FriendsData("friends-covered"), "--input", taps, "--after-frames", "560"});
+    const Shot& open = Take({"--data-dir", FriendsData("friends-open"), "--input", taps, "--after-frames", "1640"});
+    ASSERT_TRUE(covered.valid() && open.valid());
+    // Under its dark cover first, the ranking's light rows later: the player's gold row between two friends.
+    const Rect strip{340, 606, 600, 110};
+    const Rect myRow{520, 652, 390, 14};
+    EXPECT_LT(covered.Share(strip, kPanel, 14), 0.1);
+    EXPECT_GT(covered.Count(strip, kWhite, 30), 1500);  // the cover's title
+    EXPECT_GT(open.Count(strip, kWhite, 20), 8000);  // the friends' light rows
+    EXPECT_GT(open.Count(strip, kInk, 50), 600);  // the rows' names and scores
+    EXPECT_GT(open.Share(myRow, Color::Hex(0xfff3c4), 30), 0.3);
 }
 
 }  // namespace

@@ -51,6 +51,26 @@ TEST(WindowShapes, TheTitleKeepsItsButtonsAndItsWholeNameInsideEveryWindow) {
     }
 }
 
+TEST(WindowShapes, TheTitlesNameLiesBelowTheRowOfRoundButtons) {
+    // The round buttons of the top left reach 102 pixels down from the top at 1280 × 720 and past the
+    // middle third of the width; the name's dark outline starts below them. It is looked for in a column
+    // right of the middle, where no button stands in any of the shapes.
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Window(shape));
+        const Shot& shot = Take({"--window", Window(shape), "--after-frames", "300"});
+        ASSERT_TRUE(shot.valid());
+        const float scale = std::min(shape.width / 1280.0f, shape.height / 720.0f);
+        const Rect column{shape.width / 2 + 10 * scale, 0, 140 * scale, 1};
+        int top = 0;  // pixel rows from the top down to the name's first outline
+        for (; top < shape.height / 2; ++top) {
+            const Rect line{column.x, static_cast<float>(shape.height - 1 - top), column.width, 1};
+            if (shot.Count(line, kInk, 30) > 0) break;
+        }
+        EXPECT_GT(top, 106 * scale);
+        EXPECT_LT(top, shape.height / 2) << "the name is drawn";
+    }
+}
+
 TEST(WindowShapes, TheResultPanelAndBoardsKeepInsideEveryWindow) {
     const std::string script = ScriptFile("nobody.txt", "# nobody touches the screen: the first obstacle ends the run\n");
     for (const Shape& shape : kShapes) {

@@ -2,9 +2,11 @@
 // expiry, names, pictures and the server copy of the save.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "engine/crypto/base64.h"
 #include "engine/crypto/payload_cipher.h"
@@ -189,6 +191,24 @@ TEST_F(AccountServiceTest, AFirstPasswordNeedsAVerifiedCodeWhichWorksOnceAndExpi
     ASSERT_EQ(accounts_->SendEmailCode("b@example.org", 0, true), "0");
     now_ += 601;
     EXPECT_EQ(accounts_->ConfirmEmailCode("b@example.org", MailedCode("b@example.org")), "-2");
+}
+
+TEST_F(AccountServiceTest, CodeRequestsAtOnceSendOneCodePerResendWait) {
+    // Sixteen requests at once from threads, the address in two letter cases: one code goes out.
+    std::atomic<int> sent{0};
+    std::vector<std::thread> requests;
+    for (int i = 0; i < 16; ++i)
+        requests.emplace_back([&, i] { sent += accounts_->SendEmailCode(i % 2 ? "Ann@example.org" : "ann@example.org", 0, true) == "0"; });
+    for (auto& t : requests) t.join();
+    EXPECT_EQ(sent.load(), 1);
+
+    // The wait counts from the newest code; a clock moved back behind it waits too.
+    now_ += 29;
+    EXPECT_EQ(accounts_->SendEmailCode("ann@example.org", 0, true), "-3");
+    now_ += 1;
+    EXPECT_EQ(accounts_->SendEmailCode("ANN@example.org", 0, true), "0");
+    now_ -= 3600;
+    EXPECT_EQ(accounts_->SendEmailCode("ann@example.org", 0, true), "-3");
 }
 
 TEST_F(AccountServiceTest, WrongCodesUseUpTheCode) {

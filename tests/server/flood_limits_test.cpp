@@ -36,13 +36,20 @@ protected:
                           std::to_string(isSet) + (sekey.empty() ? "" : "&sekey=" + board_client::Encode(sekey)))
             .body;
     }
-    static std::size_t Mails(const ServerProcess& server, std::chrono::milliseconds settle = 300ms) {
-        std::this_thread::sleep_for(settle);  // mails are written just after the reply
+    static std::size_t CountMails(const ServerProcess& server) {
         const auto outbox = server.dataDir() / "outbox";
         if (!std::filesystem::exists(outbox)) return 0;
         std::size_t n = 0;
         for (const auto& entry : std::filesystem::directory_iterator(outbox)) n += entry.path().extension() == ".eml";
         return n;
+    }
+    // The mails in the outbox once the courier, which writes them just after the reply, has had time for
+    // `expected` of them (however loaded the machine), plus a short settle in which any extra one shows.
+    static std::size_t Mails(const ServerProcess& server, std::size_t expected) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (CountMails(server) < expected && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(300ms);
+        return CountMails(server);
     }
     board_client::Account Create(const ServerProcess& server) const {
         return board_client::ReadAccount(server.Get(client_.CreateQuery("device")).body).value_or(board_client::Account{});
@@ -75,17 +82,17 @@ TEST_F(FloodLimitsTest, VerificationMailsAreCountedPerAddressAndPerTarget) {
     std::printf("[ figures ] mails accepted from one address: %d of 20 to one target, %d of 20 more to others\n",
                 toOne, toMany);
     EXPECT_EQ(toOne + toMany, 10);
-    EXPECT_EQ(Mails(server), 10u);
+    EXPECT_EQ(Mails(server, 10), 10u);
 }
 
 TEST_F(FloodLimitsTest, AFirstPasswordCodeIsMailedOnlyToASession) {
     ServerProcess server;
     EXPECT_EQ(Verify(server, "pete@example.org", 1, ""), "-1");
     EXPECT_EQ(Verify(server, "pete@example.org", 1, std::string(64, 'a')), "-1");
-    EXPECT_EQ(Mails(server), 0u);
+    EXPECT_EQ(Mails(server, 0), 0u);
     const auto a = Create(server);
     EXPECT_EQ(Verify(server, "pete@example.org", 1, a.sekey), "0");
-    EXPECT_EQ(Mails(server), 1u);
+    EXPECT_EQ(Mails(server, 1), 1u);
 }
 
 TEST_F(FloodLimitsTest, AForgottenPasswordAnswersAlikeForKnownAndUnknownAddresses) {
@@ -93,7 +100,7 @@ TEST_F(FloodLimitsTest, AForgottenPasswordAnswersAlikeForKnownAndUnknownAddresse
                                  "floods": {"mailsPerAddress": 1000, "mailsPerTarget": 1000}})"));
     const auto a = Create(server);
     ASSERT_EQ(Verify(server, "pete@example.org", 1, a.sekey), "0");
-    ASSERT_EQ(Mails(server), 1u);
+    ASSERT_EQ(Mails(server, 1), 1u);
     std::string code;
     for (const auto& entry : std::filesystem::directory_iterator(server.dataDir() / "outbox")) {
         std::smatch match;
@@ -119,7 +126,7 @@ TEST_F(FloodLimitsTest, AForgottenPasswordAnswersAlikeForKnownAndUnknownAddresse
     std::printf("[ figures ] forgotten password, median reply: %lld us with an account, %lld us without\n", known, unknown);
 
     // The reply never waits for the mail: even an outbox that cannot be written changes nothing in it.
-    Mails(server, 500ms);  // the courier is done with the mails above
+    std::this_thread::sleep_for(500ms);  // the courier is done with the mails above
     std::filesystem::remove_all(server.dataDir() / "outbox");
     std::ofstream(server.dataDir() / "outbox") << "not a folder";
     EXPECT_EQ(Verify(server, "pete@example.org", 0, ""), "0");

@@ -1,7 +1,7 @@
 // The game's route table and the server's name the same routes with the same parameters: every route the
 // server answers is one the game calls, the game sends every parameter the server needs and nothing the
-// server does not read. Routes the game calls that no server answers yet are named here, so the list
-// shrinks as they come.
+// server does not read. The developer routes the game calls are held to the same; the server's own
+// developer helpers are not called by the game.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +35,8 @@ ClientRoute AsServerSees(const ServerRoute& route) {
     return out;
 }
 
-// Called by the game, answered by no server route yet (the developer panel's two helpers).
-const std::set<std::string> kNotServedYet = {"friend/cheat-add", "player/cheat-delete"};
+// Developer routes of the server that the game never calls.
+const std::set<std::string> kServerOnly = {"dev/echo"};
 
 const ClientRoute* FindClient(const std::vector<ClientRoute>& routes, std::string_view name) {
     for (const ClientRoute& r : routes)
@@ -50,8 +50,11 @@ TEST(RouteTables, TheGameAndTheServerNameTheSameRoutesWithTheSameParameters) {
 
     std::set<std::string> served;
     for (const server::RouteEntry& entry : server::RouteTable()) {
-        if (entry.developerOnly) continue;
         const std::string name(entry.name);
+        if (kServerOnly.contains(name)) {
+            EXPECT_TRUE(entry.developerOnly) << name;
+            continue;
+        }
         served.insert(name);
         const ClientRoute* calls = FindClient(client, name);
         ASSERT_NE(calls, nullptr) << "the server answers " << name << ", which the game never calls";
@@ -68,13 +71,8 @@ TEST(RouteTables, TheGameAndTheServerNameTheSameRoutesWithTheSameParameters) {
             EXPECT_TRUE(required.contains(p) || optional.contains(p))
                 << name << ": the game sends \"" << p << "\", the server does not read it";
     }
-    for (const ClientRoute& r : client) {
-        if (kNotServedYet.contains(r.name)) {
-            EXPECT_FALSE(served.contains(r.name)) << r.name << " is served now: take it off the not-served list";
-            continue;
-        }
+    for (const ClientRoute& r : client)
         EXPECT_TRUE(served.contains(r.name)) << "the game calls " << r.name << ", which no server route answers";
-    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -132,6 +133,41 @@ TEST_F(ScaleOutTest, GuessesSentToBothProcessesAtOnceCountEveryOne) {
     for (auto& t : guesses) t.join();
     EXPECT_EQ(wrong.load(), 3);
     EXPECT_EQ(paused.load(), 9);
+}
+
+TEST_F(ScaleOutTest, CodeRequestsAtOnceToBothProcessesSendOneCode) {
+    // The resend wait as shipped; the flood limits high enough not to be what refuses.
+    constexpr const char* kResendWait =
+        R"({"accounts": {"verifyResendSeconds": 60}, "floods": {"mailsPerAddress": 1000, "mailsPerTarget": 1000}})";
+    const ServerProcess one(On(database_, SIGTERM, kResendWait));
+    const ServerProcess two(On(database_, SIGTERM, kResendWait));
+    const auto account = board_client::ReadAccount(one.Get(client_.CreateQuery("device-1")).body);
+    ASSERT_TRUE(account);
+
+    // Twenty requests at once, half to each process, the address in several letter cases.
+    std::atomic<int> sent{0}, tooSoon{0};
+    std::vector<std::thread> requests;
+    for (int i = 0; i < 20; ++i) {
+        requests.emplace_back([&, i] {
+            const auto reply = Call(i % 2 ? two : one, "player/email-verify",
+                                    {{"email", i % 3 ? "cat@example.org" : "CAT@example.org"},
+                                     {"ischi", "0"}, {"isSet", "1"}, {"sekey", account->sekey}});
+            if (reply.body == "0") ++sent;
+            if (reply.body == "-3") ++tooSoon;
+        });
+    }
+    for (auto& t : requests) t.join();
+    EXPECT_EQ(sent.load(), 1);
+    EXPECT_EQ(tooSoon.load(), 19);
+    // One mail between both outboxes, once the couriers have written what they were given.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int mails = 0;
+    for (const ServerProcess* server : {&one, &two}) {
+        const auto outbox = server->dataDir() / "outbox";
+        if (!std::filesystem::exists(outbox)) continue;
+        for (const auto& entry : std::filesystem::directory_iterator(outbox)) mails += entry.path().extension() == ".eml";
+    }
+    EXPECT_EQ(mails, 1);
 }
 
 TEST_F(ScaleOutTest, TheFloodLimitsCountAcrossProcesses) {

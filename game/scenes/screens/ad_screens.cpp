@@ -1,6 +1,7 @@
 // The ads and the game's own promotions on screen: on a canvas above every other screen, the game's own
 // full-screen picture (slides in from below, closed by its control) and the local ad network's
-// full-screen ad and banner; on the title, the rotating promotion icon. Builds their managers too.
+// full-screen ad and banner; on the title, the rotating promotion icon and the news ticker. Builds their
+// managers too.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -9,7 +10,9 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_overlay.h"
 #include "game/ads/custom_interstitial_manager.h"
+#include "engine/ui/rect_mask.h"
 #include "game/ads/promote_manager.h"
+#include "game/ads/roll_message_manager.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 
@@ -91,6 +94,29 @@ void BuildNetworkAds(World& world, GameObject& canvas) {
     banner.SetActive(false);
 }
 
+// The news strip under the game's name: a dark band whose text enters at its right end and runs to its left
+// end, clipped to the band.
+void BuildRollMessages(World& world, GameObject& title) {
+    using TarnCore::Promote::RollMessageManager;
+    constexpr Vector2 kStrip{720, 52};
+    GameObject& strip = Element(world, "RollMessage", title, kTop, {0, -236}, kStrip);
+    strip.AddComponent<engine::Image>().color = {0.04f, 0.06f, 0.14f, 0.5f};
+    Picture(world, "Megaphone", strip, "UI/Icon/web", kLeft, {6, 0}, {40, 40});
+    GameObject& view = Element(world, "View", strip, kLeft, {52, 0}, {kStrip.x - 60, kStrip.y});
+    view.AddComponent<engine::RectMask>();
+    GameObject& end = Element(world, "End", view, kLeft, {0, 0}, {0, 0});
+    GameObject& start = Element(world, "Start", view, kLeft, {kStrip.x - 60, 0}, {0, 0});
+    LabelStyle text;
+    text.fontSize = 28;
+    text.bestFit = false;
+    text.alignment = engine::TextAnchor::MiddleLeft;
+    auto& manager = world.CreateObject("RollMessageManager").AddComponent<RollMessageManager>();
+    manager.messageRoot = &strip;
+    manager.messageLabel = &Label(world, "Text", start, kLeft, {}, {10, kStrip.y}, "", text);
+    manager.endAnchor = &end;
+    strip.SetActive(false);
+}
+
 }  // namespace
 
 void BuildAdScreens(World& world, GameObject& title) {
@@ -108,4 +134,6 @@ void BuildAdScreens(World& world, GameObject& title) {
         PromoteManager::Instance().IconPressed();
     });
     icon.SetActive(false);
+
+    BuildRollMessages(world, title);
 }

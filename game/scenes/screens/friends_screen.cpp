@@ -17,8 +17,10 @@
 #include "game/friends/friend_ui.h"
 #include "game/friends/qr_decode.h"
 #include "game/scenes/screens/dialog_widgets.h"
+#include "game/scenes/screens/friend_rank_panel.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
+#include "game/ui/result_ui.h"
 
 namespace {
 
@@ -306,7 +308,7 @@ void BuildDialogs(World& world, GameObject& layer, FriendUI& ui) {
 
 }  // namespace
 
-FriendUI& FriendsScreen::Build(World& world, GameObject* title) {
+FriendUI& FriendsScreen::Build(World& world, GameObject* title, GameObject* rankingLayer) {
     GameObject& canvas = MakeCanvas(world, "FriendsCanvas", kSortingOrder);
     canvas.SetActive(false);  // the screen starts once wired
     auto& ui = canvas.AddComponent<FriendUI>();
@@ -331,6 +333,8 @@ FriendUI& FriendsScreen::Build(World& world, GameObject* title) {
         badge.SetActive(false);
         ui.changeUI = &badge;
     }
+    if (rankingLayer && ResultUI::Peek() && ResultUI::Instance().root)
+        FriendRankPanel::Build(world, *rankingLayer, *ResultUI::Instance().root, ui);
     canvas.SetActive(true);
     TarnCore::Friend::FriendManager::Instance();  // loads the stored list (the hearts exist by now)
     return ui;

@@ -17,6 +17,8 @@ struct FriendsScreen {
     static constexpr int kSortingOrder = 32;  // above the full board and the reward list, below the account layer
     static constexpr float kRowHeight = 96;
 
-    // Everything starts hidden; `title` (when given) gets the friends button.
-    static TarnCore::Friend::FriendUI& Build(engine::World& world, engine::GameObject* title);
+    // Everything starts hidden; `title` (when given) gets the friends button; with `rankingLayer` (a layer of
+    // the result screen) the result also gets its friend ranking and notices.
+    static TarnCore::Friend::FriendUI& Build(engine::World& world, engine::GameObject* title,
+                                             engine::GameObject* rankingLayer = nullptr);
 };

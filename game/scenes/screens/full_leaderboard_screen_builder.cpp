@@ -66,6 +66,30 @@ FullLeaderboardSubUI& BuildColumn(World& world, GameObject& panel, const char* n
     return sub;
 }
 
+// The tabs over the panel's top corners. Each page carries both: its own lit, the other's plain, which
+// switches the pages.
+void BuildPageTabs(World& world, GameObject& worldPage, GameObject& friendPage) {
+    LabelStyle style;
+    style.fontSize = 26;
+    style.bold = true;
+    for (GameObject* page : {&worldPage, &friendPage}) {
+        for (const bool isFriendsTab : {false, true}) {
+            const bool isOn = isFriendsTab == (page == &friendPage);
+            GameObject* target = isFriendsTab ? &friendPage : &worldPage;
+            GameObject* other = isFriendsTab ? &worldPage : &friendPage;
+            engine::Button& button = Button(world, isFriendsTab ? "FriendsTab" : "WorldTab", *page,
+                                            isOn ? "UI/button_blue" : "UI/button_orange",
+                                            isFriendsTab ? kTopRight : kTopLeft, {isFriendsTab ? -100.0f : 24.0f, -8},
+                                            {200, 60}, [target, other] {
+                                                target->SetActive(true);
+                                                other->SetActive(false);
+                                            });
+            Label(world, "Text", button.gameObject(), kCentre, {0, 3}, {180, 44}, isFriendsTab ? "FRIENDS" : "WORLD", style,
+                  isFriendsTab ? "Leaderboard Friends Tab" : "Leaderboard World Tab");
+        }
+    }
+}
+
 }  // namespace
 
 FullLeaderboardUI& FullLeaderboardScreenBuilder::Build(World& world, GameObject* title) {
@@ -80,8 +104,17 @@ FullLeaderboardUI& FullLeaderboardScreenBuilder::Build(World& world, GameObject*
     IconButton(world, "Close", panel, "UI/round_orange", "UI/Icon/close", {1, 1}, {18, 18}, 84,
                [] { FullLeaderboardUI::Instance().Hide(); });
 
-    screen.highscoreUI = &BuildColumn(world, panel, "Highscore", -(kColumnWidth / 2 + 14), "BEST SCORE", "Leaderboard Best Score");
-    screen.totalscoreUI = &BuildColumn(world, panel, "Totalscore", kColumnWidth / 2 + 14, "TOTAL SCORE", "Leaderboard Total Score");
+    // Two pages of two boards each, the world's and the friends', switched by the tabs above them.
+    GameObject& worldPage = Element(world, "WorldBoards", panel, kCentre, {}, kPanelSize);
+    GameObject& friendPage = Element(world, "FriendBoards", panel, kCentre, {}, kPanelSize);
+    screen.highscoreUI = &BuildColumn(world, worldPage, "Highscore", -(kColumnWidth / 2 + 14), "BEST SCORE", "Leaderboard Best Score");
+    screen.totalscoreUI = &BuildColumn(world, worldPage, "Totalscore", kColumnWidth / 2 + 14, "TOTAL SCORE", "Leaderboard Total Score");
+    screen.friendHighscoreUI = &BuildColumn(world, friendPage, "FriendHighscore", -(kColumnWidth / 2 + 14), "FRIENDS' BEST",
+                                            "Leaderboard Friend Best Score");
+    screen.friendTotalscoreUI = &BuildColumn(world, friendPage, "FriendTotalscore", kColumnWidth / 2 + 14, "FRIENDS' TOTAL",
+                                             "Leaderboard Friend Total Score");
+    friendPage.SetActive(false);
+    BuildPageTabs(world, worldPage, friendPage);
 
     screen.itemPrefab = [](World& w, GameObject* parent) -> GameObject& { return MakeRow(w, parent); };
     // A sample row in the first list shows the layout while the scene is built; the first opening takes it out.

@@ -254,15 +254,6 @@ void BuildErrorPanel(World& world, GameObject& parent, LeaderboardUI& screen) {
     root.SetActive(false);
 }
 
-engine::AudioSource& LoopSound(World& world, GameObject& host, const char* clip) {
-    auto& source = host.AddComponent<engine::AudioSource>();
-    source.playOnAwake = false;
-    source.loop = true;
-    source.volume = 0.7f;
-    if (auto* clips = world.FindService<engine::AudioClipRegistry>()) source.clip = clips->Find(clip);
-    return source;
-}
-
 }  // namespace
 
 void LeaderboardScreens::Build(World& world, GameObject& canvas, UIManager& ui) {

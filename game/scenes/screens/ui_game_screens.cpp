@@ -13,6 +13,8 @@
 #include "game/scenes/screens/leaderboard_screens.h"
 #include "game/scenes/screens/reward_screens.h"
 #include "game/scenes/screens/ui_screen_parts.h"
+#include "game/scenes/screens/ui_widgets.h"
+#include "game/ui/result_ui.h"
 #include "game/ui/ui_manager.h"
 
 GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, RunnerManager& runner) {
@@ -37,6 +39,10 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     if (runner.runnerRoot) BuildEquipmentScreen(world, canvas, *ui.titleUI, *runner.runnerRoot);
     BuildPausePanel(world, canvas, flow, ui);
     BuildResultScreen(world, canvas, ui);
+    // The friend ranking's layer lies under the boards' and rewards' popups, which come later.
+    engine::GameObject* friendRanking = ResultUI::Peek() && ResultUI::Instance().root
+                                            ? &ui_widgets::Fill(world, "FriendRankingLayer", *ResultUI::Instance().root)
+                                            : nullptr;
     BuildStatPanel(world, canvas);
     // The account dialogs and their popup, on a canvas of their own above the HUD; before the profile
     // screen, which hands the account its photo panels.
@@ -47,8 +53,9 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     RewardScreens::Build(world, canvas, ui);       // the reward strips and pop-ups of the result, the reward list
     BuildLoadingOverlay(world);
     BuildAdScreens(world, *ui.titleUI);
+    BuildDeveloperPanel(world, canvas, *ui.titleUI, ui);
     heartsObject.SetActive(true);
-    FriendsScreen::Build(world, ui.titleUI);  // after the hearts: the friend bonus joins their refills
+    FriendsScreen::Build(world, ui.titleUI, friendRanking);  // after the hearts: the friend bonus joins their refills
     uiObject.SetActive(true);
 
     screens.themeButton = title.themeButton;

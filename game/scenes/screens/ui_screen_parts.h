@@ -61,5 +61,7 @@ void BuildLoadingPicture(engine::World& world, engine::GameObject& canvas);
 // The ads and promotions: the game's own full-screen picture and the desktop ad network's ads on a canvas
 // above everything, the promotion icon on `title`, and the two promotion managers.
 void BuildAdScreens(engine::World& world, engine::GameObject& title);
+// The hidden developer panel (hidden) and its opener, the version label in the title's bottom-right corner.
+void BuildDeveloperPanel(engine::World& world, engine::GameObject& canvas, engine::GameObject& title, UIManager& ui);
 // The UI canvas every screen sits on (reference 1280 × 720, scaled with the screen's height).
 engine::GameObject& MakeCanvas(engine::World& world, const char* name, int sortingOrder);

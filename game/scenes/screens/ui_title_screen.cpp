@@ -1,6 +1,6 @@
 // The title screen over the title run: the game's name, the start button, the music and sound switches, the
 // statistics and web-page buttons, the next-character and next-theme buttons (shown when there is a next one),
-// the graphics test switches, the device id and the version.
+// the frame-rate test switch and the device id.
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -12,7 +12,6 @@
 #include "game/stage/stage_manager.h"
 #include "game/ui/stat_ui.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/version_label.h"
 
 namespace {
 
@@ -37,7 +36,9 @@ engine::Text& TestSwitch(World& world, GameObject& parent, const char* name, Vec
 GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, RunnerManager& runner, TitleButtons& buttons) {
     GameObject& title = Fill(world, "TitleUI", canvas);
 
-    engine::Image& name = Picture(world, "Title", title, "UI/title", kTop, {0, -34}, {588, 190});
+    // The name sits under the top row of round buttons (six of them reach past the screen's middle third)
+    // and above the start button, clear of both while it bobs.
+    engine::Image& name = Picture(world, "Title", title, "UI/title", kTop, {0, -116}, {540, 174});
     Animate(name.gameObject(), BobController());
 
     engine::Button& start = Button(world, "StartButton", title, "UI/button_green", kCentre, {0, -30}, {400, 120},
@@ -80,7 +81,6 @@ GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, Ru
     tiny.alignment = engine::TextAnchor::LowerLeft;
     tiny.color = {1, 1, 1, 0.8f};
     ui.udidLabel = &Label(world, "Udid", title, kBottomLeft, {16, 6}, {420, 22}, "", tiny);
-    tiny.alignment = engine::TextAnchor::LowerRight;
-    Label(world, "Version", title, kBottomRight, {-16, 6}, {200, 22}, "", tiny).gameObject().AddComponent<VersionLabel>();
+    // The version label in the other corner opens the developer panel (BuildDeveloperPanel).
     return title;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_clip_registry.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
@@ -209,6 +211,15 @@ LabelStyle NameStyle(int size, bool bold) {
     LabelStyle style = InkStyle(size, engine::TextAnchor::MiddleLeft, bold);
     style.ellipsis = true;
     return style;
+}
+
+engine::AudioSource& LoopSound(World& world, GameObject& host, std::string_view clip) {
+    auto& source = host.AddComponent<engine::AudioSource>();
+    source.playOnAwake = false;
+    source.loop = true;
+    source.volume = 0.7f;
+    if (auto* clips = world.FindService<engine::AudioClipRegistry>()) source.clip = clips->Find(clip);
+    return source;
 }
 
 }  // namespace ui_widgets

@@ -12,6 +12,7 @@
 
 namespace engine {
 class AnimatorController;
+class AudioSource;
 class Button;
 class GameObject;
 class Image;
@@ -109,6 +110,9 @@ struct PanelLook {
 // under a ribbon carrying its title. Returns the panel; its parent is the dimmed root that comes and goes.
 engine::GameObject& DimmedPanel(engine::World& world, engine::GameObject& parent, std::string_view name,
                                 const PanelLook& look, std::string_view title, std::string_view titleKey);
+
+// A looping sound on `host`, started by the code that owns it ("Sounds/se_particle").
+engine::AudioSource& LoopSound(engine::World& world, engine::GameObject& host, std::string_view clip);
 
 // ---- animations
 // "Show" pops the element in (scale 0.6 → 1.06 → 1) when it appears; "action" 1 plays "Leave" (scale to 0).

@@ -312,6 +312,20 @@ TEST(SdlDesktopTest, WithoutADisplayOpeningFailsAndSaysToPlayHeadless) {
     EXPECT_NE(backends::sdl::SdlDesktop::Open({}, error), nullptr) << error;
 }
 
+TEST(SdlDesktopTest, AnOpenGlDrawnOnTheCpuGivesWayToTheSoftwareRenderer) {
+    // Xvfb's OpenGL is always Mesa's, on the CPU: left to choose, the desktop draws in software.
+    const std::string asked = std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "";
+    unsetenv("SDL_RENDER_DRIVER");
+    std::string error;
+    backends::sdl::DesktopOptions options;
+    options.hidden = true;
+    options.virtualDisplay = true;
+    auto desktop = backends::sdl::SdlDesktop::Open(options, error);
+    setenv("SDL_RENDER_DRIVER", asked.c_str(), 1);
+    ASSERT_NE(desktop, nullptr) << error;
+    EXPECT_EQ(desktop->rendererName(), "software");
+}
+
 TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     const auto a = backends::sdl::TakeDesktopArguments({"--seed", "4", "--window", "800x600", "--display-fps", "144",
                                                         "--virtual-display", "--screenshot", "out.png", "--after-frames",

@@ -19,12 +19,16 @@
 #include "engine/prefs/prefs.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/vertical_layout_group.h"
 #include "game/friends/friend_info.h"
 #include "game/friends/friend_item.h"
 #include "game/friends/friend_manager.h"
+#include "game/friends/friend_rank_item.h"
 #include "game/friends/friend_ui.h"
+#include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
 
 namespace friends_test {
@@ -33,6 +37,7 @@ using TarnCore::Friend::FriendInfo;
 using TarnCore::Friend::FriendItem;
 using TarnCore::Friend::FriendItemType;
 using TarnCore::Friend::FriendManager;
+using TarnCore::Friend::FriendRankItem;
 using TarnCore::Friend::FriendUI;
 
 inline constexpr std::int64_t kNow = 1'800'000'000;  // a moment in 2027
@@ -54,7 +59,9 @@ inline std::string ListReply(const std::vector<std::string>& records, int server
 
 class FriendsWorld {
 public:
-    explicit FriendsWorld(std::string launchLink = {}) {
+    // With `withResult`, the result's sequence driver and the friend panel's ranking, notices and cover
+    // are there too (the manager then follows the result sequence).
+    explicit FriendsWorld(std::string launchLink = {}, bool withResult = false) : withResult_(withResult) {
         folder_ = std::filesystem::temp_directory_path() /
                   ("floebolt-friends-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder_);
@@ -78,6 +85,7 @@ public:
         auto& account = TarnCore::Account::AccountManager::Instance();
         account.friendCode = "MYCODE12";
         BuildScreen();
+        if (withResult_) BuildResultParts();
         manager = &FriendManager::Instance();
         world_->Step();  // everything starts
     }
@@ -110,8 +118,12 @@ public:
     }
     bool Shown(const engine::GameObject* object) const { return object && object->activeInHierarchy(); }
 
+    static constexpr float kRankRowHeight = 50;
+    static constexpr int kNoticeRows = 3;
+
     FriendManager* manager = nullptr;
     FriendUI* ui = nullptr;
+    TarnCore::Leaderboard::LeaderboardUI* result = nullptr;  // with the result parts only
 
 private:
     engine::GameObject& Panel(const char* name, engine::GameObject* parent) {
@@ -175,6 +187,54 @@ private:
         ui->connectButton = &Panel("ConnectClose", ui->connectUI);
     }
 
+    static FriendRankItem& MakeRankRow(engine::World& w, engine::GameObject* parent, const char* name = "RankRow") {
+        engine::GameObject& row = w.CreateObject(name, parent);
+        auto& rect = engine::RectTransform::Of(row);
+        rect.SetAnchors({0, 1}, {0, 1});
+        rect.pivot = {0.5f, 1};
+        rect.sizeDelta = {300, kRankRowHeight};
+        row.AddComponent<engine::LayoutElement>().preferredHeight = kRankRowHeight;
+        auto& item = row.AddComponent<FriendRankItem>();
+        item.rankLabel = &w.CreateObject("Rank", &row).AddComponent<engine::Text>();
+        item.nameLabel = &w.CreateObject("Name", &row).AddComponent<engine::Text>();
+        item.scoreLabel = &w.CreateObject("Score", &row).AddComponent<engine::Text>();
+        return item;
+    }
+
+    void BuildResultParts() {
+        engine::GameObject& host = world_->CreateObject("LeaderboardUI");
+        result = &host.AddComponent<TarnCore::Leaderboard::LeaderboardUI>();
+        engine::GameObject& panel = world_->CreateObject("FriendPanel");
+        engine::GameObject& view = world_->CreateObject("RankView", &panel);
+        ui->rankScrollRect = &engine::RectTransform::Of(view);
+        ui->rankScrollRect->sizeDelta = {300, 4 * kRankRowHeight};
+        engine::GameObject& column = world_->CreateObject("RankColumn", &view);
+        ui->rankRoot = &engine::RectTransform::Of(column);
+        ui->rankRoot->SetAnchors({0, 1}, {1, 1});
+        ui->rankRoot->pivot = {0.5f, 1};
+        column.AddComponent<engine::VerticalLayoutGroup>();
+        ui->rankTop = &MakeRankRow(*world_, &column, "Top").gameObject();
+        ui->rankBottom = &MakeRankRow(*world_, &column, "Bottom").gameObject();
+        ui->rankMe = &MakeRankRow(*world_, &column, "Me");
+        ui->rankFriendPrefab = [](engine::World& w, engine::GameObject* parent) -> engine::GameObject& {
+            return MakeRankRow(w, parent).gameObject();
+        };
+        ui->rankHighButton = &world_->CreateObject("HighButton", &panel);
+        ui->rankTotalButton = &world_->CreateObject("TotalButton", &panel);
+        for (FriendUI::NoticePanel* notice : {&ui->goUpUI, &ui->goDownUI, &ui->goUpTotalUI, &ui->goDownTotalUI}) {
+            notice->root = &Panel("Notice", &panel);
+            for (int i = 0; i < kNoticeRows; ++i) {
+                FriendRankItem& row = MakeRankRow(*world_, notice->root);
+                row.gameObject().SetActive(false);
+                notice->friendItems.push_back(&row);
+            }
+            notice->myItem = &MakeRankRow(*world_, notice->root);
+        }
+        for (int i = 0; i < 3; ++i) ui->coverStarEffect.push_back(&Panel("Star", &panel));
+        ui->coverEffect = &Panel("CoverEffect", &panel);
+    }
+
+    bool withResult_ = false;
     std::filesystem::path folder_;
     std::unique_ptr<engine::World> world_;
 };

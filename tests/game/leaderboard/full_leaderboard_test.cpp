@@ -81,6 +81,7 @@ TEST_F(FullLeaderboardTest, ShowsThePlayersNumbersAtOnceThenTheWorldBoards) {
     }
     // The player is the second of them; the device knows an older rank and total.
     w_.account->myName = players[1].name;
+    w_.account->sekey = players[1].sekey;
     w_.account->totalScore = 2100;
     w_.manager->HandleHighscoreData(BoardWorld::BoardText({BoardWorld::Row(1, "Ann", 900), BoardWorld::Row(2, "Bob", 800),
                                                            BoardWorld::Row(3, "Cy", 750), BoardWorld::Row(8, players[1].name, 700)}));
@@ -101,8 +102,26 @@ TEST_F(FullLeaderboardTest, ShowsThePlayersNumbersAtOnceThenTheWorldBoards) {
                                                                        "3rd " + c + " 500"}));
     EXPECT_EQ(Shown(*screen_->totalscoreUI), (std::vector<std::string>{"2nd 2,100", "1st " + a + " 2,700",
                                                                         "2nd " + me + " 2,100 *", "3rd " + c + " 1,500"}));
+    // The friends' boards last: without friends the player stands alone, first of one.
+    ASSERT_TRUE(test_support::StepUntil(w_.world(), [&] { return Shown(*screen_->friendTotalscoreUI).size() == 2; }));
+    EXPECT_EQ(Shown(*screen_->friendHighscoreUI), (std::vector<std::string>{"1st 700", "1st " + me + " 700 *"}));
+    EXPECT_EQ(Shown(*screen_->friendTotalscoreUI), (std::vector<std::string>{"1st 2,100", "1st " + me + " 2,100 *"}));
+    w_.StepSeconds(0.5f);
     EXPECT_FALSE(AccountUI::Instance().isConnectError);
     EXPECT_FALSE(screen_->isError);
+
+    // A session the server no longer knows: the friends' boards are refused, shown, and the fetch stops.
+    w_.account->sekey = "stale";
+    screen_->Show();
+    ASSERT_TRUE(test_support::StepUntil(w_.world(), [&] { return AccountUI::Instance().isConnectError; }));
+    EXPECT_EQ(AccountUI::Instance().connectKey, "lb/friend -1");
+    EXPECT_EQ(Shown(*screen_->friendTotalscoreUI).size(), 1u) << "not fetched after the refusal";
+}
+
+TEST(FullLeaderboardBoardText, TheFriendsBoardPlacesThePlayerByItsLength) {
+    EXPECT_EQ(FullLeaderboardUI::FriendBoardRank("1\nAnn\n5000\n2\nMe\n3000\n"), 2);
+    EXPECT_EQ(FullLeaderboardUI::FriendBoardRank("1\nAnn\n5000\n2\nMe\n3000"), 1);  // no trailing line feed
+    EXPECT_EQ(FullLeaderboardUI::FriendBoardRank(""), 0);
 }
 
 TEST_F(FullLeaderboardTest, AFailedBoardStopsTheFetchAndStaysOnThePopup) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/rect_transform.h"
+#include "game/friends/friend_ui.h"
 #include "tests/game/leaderboard/leaderboard_world.h"
 
 namespace {
@@ -108,6 +109,24 @@ TEST_F(ResultEffectHandlerTest, AStaleLargerOldScoreCountsFromNothing) {
     EXPECT_LT(std::stoull(early), 3000u) << label.text;
     RunUntil(3);
     EXPECT_EQ(label.text, "3,000");
+}
+
+TEST_F(ResultEffectHandlerTest, TheFriendRankingsOwnRowCountsAlongOnlyOnTheSameBoard) {
+    auto& friends = w_.world().CreateObject("Friends").AddComponent<TarnCore::Friend::FriendUI>();
+    engine::Text& mine = w_.world().CreateObject("MyFriendRow").AddComponent<engine::Text>();
+    mine.text = "1,000,000";
+    friends.fakeScoreLabel = &mine;
+    friends.isRankHighscore = false;  // the friend ranking shows totals
+    engine::Text& board = w_.world().CreateObject("BoardScore").AddComponent<engine::Text>();
+    w_.effects->HandleHighFly({&board}, 4, 4, 1000000, 1001000);
+    RunUntil(3);
+    EXPECT_EQ(board.text, "1,001,000");
+    EXPECT_EQ(mine.text, "1,000,000");
+    friends.isRankHighscore = true;
+    frame_ = 0;
+    w_.effects->HandleHighFly({&board}, 4, 4, 1001000, 1002000);
+    RunUntil(3);
+    EXPECT_EQ(mine.text, "1,002,000");
 }
 
 TEST_F(ResultEffectHandlerTest, AfterEffectSetsTheMoveAndGoesOnTwoSecondsLater) {

@@ -1,10 +1,11 @@
 // The game flow manager: the speed model and level timer, score text, snow and bonus time with the eat
-// handlers, slowing obstacles, the weighted set choice, pause and resume.
+// handlers, slowing obstacles, the weighted set choice, pause and resume, and what the end of a run records.
 #include <gtest/gtest.h>
 
 #include <map>
 
 #include "engine/ui/text.h"
+#include "game/online/account_manager.h"
 #include "game/progression/save_manager.h"
 #include "game/run/detect.h"
 #include "game/run/detect_big_fish.h"
@@ -329,3 +330,44 @@ TEST(GameFlowManager, TheEndOfARunFoldsItIntoTheLifetimeRecord) {
 }
 
 }  // namespace
+
+// Runs played with a developer setting (no dying, a changed speed) stay off the best and the total, so
+// nothing of them reaches the boards; an honest run after them counts again.
+TEST(GameFlowManager, ARunWithDeveloperSettingsReachesNeitherTheBestNorTheTotal) {
+    struct Case {
+        const char* name;
+        void (*cheat)(RunWorld&);
+    };
+    const Case cases[] = {
+        {"dying switched off", [](RunWorld& w) { w.runner->ToggleCanDie(); }},
+        {"dying off and on again during the run", [](RunWorld& w) { w.runner->ToggleCanDie(); w.runner->ToggleCanDie(); }},
+        {"a faster speed", [](RunWorld& w) { w.flow->SpeedUp(); }},
+        {"a speed changed and changed back", [](RunWorld& w) { w.flow->SpeedUp(); w.flow->SpeedDown(); }},
+    };
+    for (const Case& c : cases) {
+        RunWorld w;
+        SaveManager& save = SaveManager::Instance();
+        auto& account = TarnCore::Account::AccountManager::Instance();
+        const auto bestBefore = save.savedHighscore;
+        const auto totalBefore = account.totalScore;
+        w.StartRun();
+        c.cheat(w);
+        w.flow->AddScore(900000);
+        w.Step(10);
+        w.flow->Stop();
+        w.flow->PrepareResult();
+        EXPECT_TRUE(w.flow->RunUsesDeveloperSettings()) << c.name;
+        EXPECT_EQ(save.savedHighscore, bestBefore) << c.name;
+        EXPECT_EQ(account.totalScore, totalBefore) << c.name;
+        EXPECT_EQ(save.playerStat.score, 900000u) << c.name << ": the result still shows the run";
+        RunnerManager::canDie = true;
+    }
+    RunWorld w;
+    SaveManager::Instance().savedHighscore = 0;
+    w.StartRun();
+    EXPECT_FALSE(w.flow->RunUsesDeveloperSettings());
+    w.flow->AddScore(700);
+    w.flow->Stop();
+    w.flow->PrepareResult();
+    EXPECT_EQ(SaveManager::Instance().savedHighscore, 700u);
+}

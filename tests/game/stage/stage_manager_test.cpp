@@ -207,7 +207,7 @@ TEST(StageManager, MilestoneMarkerStandsWhereTheNextBlockWillAndMovesAheadForThe
     stage_test::StageSetup setup = stage_test::AuthoredSetup(0);
     setup.milestoneCount = 1;
     StageWorld w(std::move(setup));
-    engine::GameObject* marker = w.stage->ShowMilestone();
+    engine::GameObject* marker = w.stage->ShowMilestone(TarnCore::Friend::FriendInfo{});
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(marker->activeSelf());
     EXPECT_FLOAT_EQ(marker->transform().position().x, 14);  // blockIndex 24 - 10
@@ -216,7 +216,7 @@ TEST(StageManager, MilestoneMarkerStandsWhereTheNextBlockWillAndMovesAheadForThe
     w.Step(180);  // 3 s: with no hero to pass, its 4 s count runs from the start
     const float before = marker->transform().position().x;
     EXPECT_TRUE(marker->activeSelf());
-    EXPECT_EQ(w.stage->ShowMilestone(), marker);  // the only marker, moved ahead
+    EXPECT_EQ(w.stage->ShowMilestone(TarnCore::Friend::FriendInfo{}), marker);  // the only marker, moved ahead
     EXPECT_GT(marker->transform().position().x, before);
     w.Step(120);  // past the first marker's 4 s: its watcher no longer hides the moved marker
     EXPECT_TRUE(marker->activeSelf());

@@ -223,8 +223,8 @@ TEST(UIManagerSwitches, MusicAndSoundSwitchesFlipAndTheirOffMarksFollowOnBothPan
 TEST(UIManagerSwitches, AntiAliasAndFrameRateCycleThroughTheirSettingsWithTheirLabels) {
     ScreensWorld game;
     UIManager& ui = game.ui();
-    EXPECT_EQ(ui.aaLabel, nullptr) << "the title offers no anti-alias switch the desktop could not honour";
-    ui.aaLabel = &game.world->CreateObject("AntiAliasLabel").AddComponent<engine::Text>();
+    // Only the developer panel offers the anti-alias switch: the desktop's renderer cannot honour it.
+    ASSERT_NE(ui.aaLabel, nullptr);
     game.Step();
     ui.SwitchAA();
     ui.SwitchAA();
