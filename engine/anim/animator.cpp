@@ -214,15 +214,17 @@ void AnimatorPoses::Hold(Animator& animator) {
 }
 
 void AnimatorPoses::Drop(Animator& animator) {
-    if (animator.poseSlot_ < due_.size() && due_[animator.poseSlot_] == &animator) due_[animator.poseSlot_] = nullptr;
+    // The last one takes its slot: in runs that are never drawn the list holds each animator once at most.
+    const std::size_t slot = animator.poseSlot_;
+    if (slot >= due_.size() || due_[slot] != &animator) return;
+    due_[slot] = due_.back();
+    due_[slot]->poseSlot_ = slot;
+    due_.pop_back();
 }
 
 void AnimatorPoses::Settle() {
-    // By index: nothing here adds to the list, but a pose written may not call back into it either.
-    for (std::size_t i = 0; i < due_.size(); ++i) {
-        Animator* a = due_[i];
-        if (!a) continue;
-        due_[i] = nullptr;
+    // Writing a pose touches only its transform: nothing here adds to the list or takes from it.
+    for (Animator* a : due_) {
         a->poseDue_ = false;
         if (a->controller_ && a->entered_ && !a->controller_->states().empty()) a->ApplyPose();
     }

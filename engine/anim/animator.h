@@ -112,7 +112,7 @@ private:
     void Hold(Animator& animator);
     void Drop(Animator& animator);
 
-    std::vector<Animator*> due_;  // a slot is emptied when its animator settles early
+    std::vector<Animator*> due_;  // each at its poseSlot_; one that settles early leaves its slot to the last
 };
 
 }  // namespace engine
