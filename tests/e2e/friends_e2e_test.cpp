@@ -28,6 +28,7 @@
 
 namespace {
 
+using e2e::Device;
 using e2e::FriendsOnTwoPhones;
 using TarnCore::Friend::FriendInfo;
 using TarnCore::Friend::FriendManager;
