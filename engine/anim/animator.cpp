@@ -31,6 +31,7 @@ void Animator::SetInteger(std::string_view name, int value) {
     }
     if (static_cast<std::size_t>(index) >= parameters_.size()) parameters_.resize(static_cast<std::size_t>(index) + 1, 0);
     parameters_[static_cast<std::size_t>(index)] = value;
+    quiet_ = false;
 }
 
 int Animator::GetInteger(std::string_view name) const {
@@ -73,6 +74,7 @@ void Animator::Rebind() {
     for (std::size_t i = 0; i < count; ++i) parameters_[i] = controller_->parameters()[i].defaultValue;
     state_ = controller_ ? controller_->defaultState() : 0;
     entered_ = false;
+    quiet_ = false;
     stateTime_ = 0;
     pose_ = {};
 }
@@ -133,9 +135,9 @@ void Animator::Update() {
         stateTime_ += (unscaledTime ? time.unscaledDeltaTime : time.deltaTime) * speed;
         if (stateTime_ < 0) stateTime_ = 0;
     }
-    if (entered_ && !controller_->transitions().empty()) TakeTransition();
+    if (entered_ && !quiet_ && !controller_->transitions().empty()) TakeTransition();
     if (!entered_ || !controller_) return;
-    if (poseWhenDrawn && applyToTransform && HoldPose()) return;
+    if (poseWhenDrawn && applyToTransform && (poseDue_ || HoldPose())) return;
     ApplyPose();
 }
 
@@ -144,6 +146,7 @@ void Animator::Enter(int state) {
     state_ = state;
     stateTime_ = 0;
     entered_ = true;
+    quiet_ = false;
     const unsigned entry = ++entries_;
     const auto& behaviours = keep->states()[static_cast<std::size_t>(state)].behaviours;
     for (std::size_t i = 0; i < behaviours.size(); ++i) {
@@ -153,7 +156,10 @@ void Animator::Enter(int state) {
 }
 
 bool Animator::TakeTransition() {
-    // Nothing of the controller is read after Enter, which may swap it.
+    // Nothing of the controller is read after Enter, which may swap it. When every transition that leaves
+    // this state waits only on a parameter value, none can be taken until a parameter or the state changes:
+    // the animator stays quiet until then (Enter, SetInteger, Rebind), as idle obstacles do all run long.
+    bool waitsOnParameters = true;
     for (const AnimatorTransition& t : controller_->transitions()) {
         if (t.from == AnimatorTransition::kAnyState) {
             if (t.to == state_) continue;  // an any-state transition never re-enters its own target
@@ -164,10 +170,12 @@ bool Animator::TakeTransition() {
             const auto p = static_cast<std::size_t>(t.parameter);
             if (p >= parameters_.size() || parameters_[p] != t.value) continue;
         }
+        waitsOnParameters = false;
         if (t.afterClipEnd && !ClipFinished()) continue;
         Enter(t.to);
         return true;
     }
+    quiet_ = waitsOnParameters;
     return false;
 }
 
@@ -206,15 +214,17 @@ void AnimatorPoses::Hold(Animator& animator) {
 }
 
 void AnimatorPoses::Drop(Animator& animator) {
-    if (animator.poseSlot_ < due_.size() && due_[animator.poseSlot_] == &animator) due_[animator.poseSlot_] = nullptr;
+    // The last one takes its slot: in runs that are never drawn the list holds each animator once at most.
+    const std::size_t slot = animator.poseSlot_;
+    if (slot >= due_.size() || due_[slot] != &animator) return;
+    due_[slot] = due_.back();
+    due_[slot]->poseSlot_ = slot;
+    due_.pop_back();
 }
 
 void AnimatorPoses::Settle() {
-    // By index: nothing here adds to the list, but a pose written may not call back into it either.
-    for (std::size_t i = 0; i < due_.size(); ++i) {
-        Animator* a = due_[i];
-        if (!a) continue;
-        due_[i] = nullptr;
+    // Writing a pose touches only its transform: nothing here adds to the list or takes from it.
+    for (Animator* a : due_) {
         a->poseDue_ = false;
         if (a->controller_ && a->entered_ && !a->controller_->states().empty()) a->ApplyPose();
     }

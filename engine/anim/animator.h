@@ -89,6 +89,7 @@ private:
     Vector3 restPosition_{};
     Vector3 restScale_ = Vector3::One();
     Vector3 restRotation_{};
+    bool quiet_ = false;          // no transition of this state can be taken until a parameter changes
     bool poseDue_ = false;        // a pose held back for drawing
     std::size_t poseSlot_ = 0;    // its place in the AnimatorPoses list
     friend class AnimatorPoses;
@@ -111,7 +112,7 @@ private:
     void Hold(Animator& animator);
     void Drop(Animator& animator);
 
-    std::vector<Animator*> due_;  // a slot is emptied when its animator settles early
+    std::vector<Animator*> due_;  // each at its poseSlot_; one that settles early leaves its slot to the last
 };
 
 }  // namespace engine

@@ -28,7 +28,14 @@ void Transform::Moved() {
         moveListed_ = true;
         moved_->push_back(this);
     }
+    if (belowMarked_) return;
     for (GameObject* child : owner_.children()) child->transform().Moved();
+    belowMarked_ = true;
+}
+
+void Transform::MoveSeen() {
+    moveListed_ = false;
+    for (const Transform* up = parent(); up; up = up->parent()) up->belowMarked_ = false;
 }
 
 void Transform::WatchMoves(std::vector<Transform*>& moved) {
@@ -86,6 +93,7 @@ void Transform::Refresh() const {
     for (const Transform* up = parent(); up; up = up->parent()) {
         position = RotateZ(position.Scaled(up->localScale_), up->localEulerAngles_.z) + up->localPosition_;
         scale = scale.Scaled(up->localScale_);
+        up->belowMarked_ = false;  // this one is known again: the next move above must reach it
     }
     worldPosition_ = position;
     worldScale_ = scale;

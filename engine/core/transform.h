@@ -2,8 +2,10 @@
 //
 // The local values change only through the setters, so a transform knows when its place in the world may
 // have moved: every change of its own values, of an ancestor's or of its parent bumps `worldStamp()` on it
-// and on everything beneath it. The world position and scale are kept from the last time they were asked
-// for until then, so objects that stand still cost nothing to ask again (trigger shapes, every frame).
+// and on everything beneath it whose world values were asked for since. The world position and scale are
+// kept from the last time they were asked for until then, so objects that stand still cost nothing to ask
+// again (trigger shapes, every frame), and a layer that moves every frame walks down only as far as its
+// objects were read.
 #pragma once
 
 #include <cstdint>
@@ -64,7 +66,7 @@ public:
     void WatchMoves(std::vector<Transform*>& moved);
     void UnwatchMoves();
     bool moveListed() const { return moveListed_; }
-    void MoveSeen() { moveListed_ = false; }
+    void MoveSeen();
 
     Vector3 TransformPoint(Vector3 local) const;
     Vector3 InverseTransformPoint(Vector3 world) const;
@@ -83,6 +85,9 @@ private:
     std::vector<Transform*>* moved_ = nullptr;  // where moves are reported, while watched
     std::uint32_t watches_ = 0;
     bool moveListed_ = false;  // in moved_ now
+    // Everything beneath is marked moved and listed, and nothing below was read or seen since: a move
+    // need not walk down again. Cleared up the parents by every read (Refresh) and MoveSeen.
+    mutable bool belowMarked_ = false;
     mutable bool worldKnown_ = false;
     mutable Vector3 worldPosition_{};
     mutable Vector3 worldScale_ = Vector3::One();

@@ -51,6 +51,8 @@ void PhysicsWorld::Add(Collider& collider) {
     collider.attachedRigidbody_ = body;
     collider.physics_ = this;
     collider.physicsIndex_ = entries_.size();
+    if (addedSinceStep_ == 0) firstAdded_ = entries_.size();
+    if (body) bodiesChanged_ = true;
     const float far = std::numeric_limits<float>::infinity();
     entries_.push_back({&collider, body, nextSerial_++, far, far, far, far, 0, true});
     collider.transform().WatchMoves(moved_);
@@ -61,6 +63,8 @@ void PhysicsWorld::Remove(Collider& collider) {
     if (collider.physics_ != this) return;
     Entry& e = entries_[collider.physicsIndex_];
     if (e.collider == &collider) {
+        if (e.body) bodiesChanged_ = true;
+        if (e.width >= widest_) narrowerDue_ = true;
         e.collider = nullptr;
         e.body = nullptr;
         ++removed_;
@@ -135,17 +139,10 @@ bool PhysicsWorld::InOrderAround(std::size_t i) const {
 }
 
 void PhysicsWorld::Refresh() {
-    // Every index is taken again after a collider came or went; otherwise only where entries travelled.
-    const bool everyIndex = removed_ > 0 || addedSinceStep_ > 0;
-    bool narrower = false;  // a box that may have been the widest left or shrank: the widest is found again
-    if (removed_ > 0) {
-        std::erase_if(entries_, [](const Entry& e) { return e.collider == nullptr; });
-        removed_ = 0;
-        narrower = true;
-    }
-    if (everyIndex)
-        for (std::size_t i = 0; i < entries_.size(); ++i) entries_[i].collider->physicsIndex_ = i;
-    // Only the boxes of transforms that moved are taken again.
+    bool narrower = narrowerDue_;  // a box that may have been the widest left or shrank: the widest is found again
+    narrowerDue_ = false;
+    // Bounds first, while every entry is still where its collider's index says (removals only blanked
+    // theirs). Only the boxes of transforms that moved are taken again.
     retaken_.clear();
     for (Transform* moved : moved_) {
         moved->MoveSeen();
@@ -162,25 +159,39 @@ void PhysicsWorld::Refresh() {
         }
     }
     moved_.clear();
-    if (addedSinceStep_ > 0)
-        for (Entry& e : entries_) {
-            if (!e.fresh) continue;
+    // Indexes from here on are taken again: entries after a removed one shift, added ones travel.
+    std::size_t firstShifted = entries_.size();
+    if (addedSinceStep_ > 0) {
+        firstShifted = firstAdded_;
+        for (std::size_t i = firstAdded_; i < entries_.size(); ++i) {
+            Entry& e = entries_[i];
+            if (!e.fresh || !e.collider) continue;
             e.fresh = false;
             TakeBounds(e);
             widest_ = std::max(widest_, e.width);
         }
+    }
+    const bool removed = removed_ > 0;
+    if (removed) {
+        const auto first = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.collider == nullptr; });
+        firstShifted = std::min(firstShifted, static_cast<std::size_t>(first - entries_.begin()));
+        entries_.erase(std::remove_if(first, entries_.end(), [](const Entry& e) { return e.collider == nullptr; }),
+                       entries_.end());
+        removed_ = 0;
+    }
     if (narrower) {
         widest_ = 0;
         for (const Entry& e : entries_) widest_ = std::max(widest_, e.width);
     }
-    // The order is by left edge, then registration: with nothing added, it can only break next to a box
-    // that moved.
-    bool ordered = addedSinceStep_ == 0;
+    // The order is by left edge, then registration: with nothing added or removed, it can only break next
+    // to a box that moved.
+    bool ordered = addedSinceStep_ == 0 && !removed;
     for (std::size_t i = 0; ordered && i < retaken_.size(); ++i) ordered = InOrderAround(retaken_[i]);
     std::size_t travelledFrom = entries_.size();
     std::size_t travelledTo = 0;
     if (addedSinceStep_ > kBulkAdd) {
         std::sort(entries_.begin(), entries_.end(), Before);
+        firstShifted = 0;
     } else if (!ordered) {
         // Nearly sorted from the last frame: only the few that moved past a neighbour travel.
         for (std::size_t i = 1; i < entries_.size(); ++i) {
@@ -193,18 +204,17 @@ void PhysicsWorld::Refresh() {
             travelledTo = std::max(travelledTo, i + 1);
         }
     }
-    const bool moversChanged = everyIndex || bodiesChanged_;
     addedSinceStep_ = 0;
-    bodiesChanged_ = false;
-    if (everyIndex) {
-        travelledFrom = 0;
+    if (firstShifted < entries_.size()) {
+        travelledFrom = std::min(travelledFrom, firstShifted);
         travelledTo = entries_.size();
     }
     for (std::size_t i = travelledFrom; i < travelledTo; ++i) entries_[i].collider->physicsIndex_ = i;
-    if (moversChanged) {
+    if (bodiesChanged_) {
         movers_.clear();
         for (const Entry& e : entries_)
             if (e.body) movers_.push_back(e.collider);
+        bodiesChanged_ = false;
     }
     // The movers in stage order, as the scan below has always met them.
     moverIndexes_.clear();

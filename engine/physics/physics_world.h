@@ -76,6 +76,8 @@ private:
     std::vector<Contact> entering_;     // scratch: started overlapping now, in the order found
     std::uint64_t nextSerial_ = 0;
     std::size_t addedSinceStep_ = 0;
+    std::size_t firstAdded_ = 0;        // the entry of the first of those
+    bool narrowerDue_ = false;          // a box as wide as the widest left
     std::size_t removed_ = 0;
     float widest_ = 0;                  // at least the widest collider, for the start of a moving collider's scan
     bool bodiesChanged_ = false;        // a collider's rigidbody changed: the movers are listed again

@@ -265,6 +265,13 @@ TEST_F(AnimatorTest, PosesKeptForDrawingAreTheOnesEveryFramePosingWrites) {
     poses.Settle();
     EXPECT_EQ(held.transform().localPosition(), every.transform().localPosition());
 
+    for (int i = 0; i < 50; ++i) {  // pooled and reused in a run that is never drawn: held once at most
+        held.gameObject().SetActive(false);
+        held.gameObject().SetActive(true);
+        world.Step(2);
+    }
+    EXPECT_EQ(poses.dueCount(), 1u);
+
     world.Destroy(held.gameObject());  // destroyed while held: the list forgets it
     world.Step();
     poses.Settle();

@@ -258,3 +258,30 @@ TEST_F(PhysicsTest, BoxesThatMovePastOthersOrGrowAreMetWhereTheyAreNow) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, ALayerMovedEveryFrameStillCarriesWhatWasReadBeneathIt) {
+    // A move walks down only as far as something was read since the last one: a piece read between two
+    // moves of its layer, and a box two levels down met by the physics, must both follow the second move.
+    GameObject& hero = Hero(0);
+    hero.AddComponent<Contacts>(journal);
+    GameObject& layer = world.CreateObject("layer");
+    GameObject& piece = world.CreateObject("piece", &layer);
+    GameObject& sprite = world.CreateObject("sprite", &piece);
+    GameObject& fish = world.CreateObject("fish", &piece);
+    fish.AddComponent<BoxCollider>(Vector2{1, 1});
+    piece.transform().SetLocalPosition({20, 0, 0});
+    for (int i = 1; i <= 3; ++i) {
+        layer.transform().SetLocalPosition({-static_cast<float>(i), 0, 0});
+        EXPECT_EQ(piece.transform().position().x, 20.0f - static_cast<float>(i));
+        world.Step();
+    }
+    layer.transform().SetLocalPosition({-19.5f, 0, 0});
+    layer.transform().SetLocalPosition({-20, 0, 0});  // twice before anything is read
+    EXPECT_EQ(sprite.transform().position().x, 0.0f);
+    world.Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"hero<-fish"}));
+}
+
+}  // namespace
