@@ -82,7 +82,6 @@ engine::Routine RollMessageManager::Roll(RollMessage message) {
         const engine::Transform* parent = place.parent();
         const float startX = parent ? PlaceX(parent->gameObject()) : 0;
         const float endX = endAnchor ? PlaceX(*endAnchor) : startX;
-        engine::Log::Warning("RollMessage span " + std::to_string(startX - endX - kMargin));
         distance = Distance(startX, endX, width);
         engine::TweenLocalMoveX(place, -distance, distance / kUnitsPerSecond).SetEase(engine::Ease::Linear);
     } else {

@@ -482,7 +482,7 @@ engine::Routine AccountManager::PicRoutine(engine::HttpRequest request, int inde
         ShowTransportError(reply);
         co_return;
     }
-    engine::Log::Warning(reply.text());
+    engine::Log::Info("player/pic: " + std::string(reply.text()));
     if (reply.text() == "-1") {
         Screens().ShowError(ServerReply::kHttpErrorText);
     } else if (reply.isErrorReply()) {

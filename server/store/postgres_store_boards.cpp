@@ -15,19 +15,20 @@ namespace {
 
 // The players ranked above one on board $1 (0 best, 1 total) with the score `score` and the number
 // `player`, read from the count trees as the SQLite store reads them: higher scores from the score tree,
-// then the ties with a lower number. The ranges are written without "+ 1", which would overflow at the
-// largest score.
+// then the ties with a lower number. Each level is its own lateral sum, so each is one range of the trees'
+// keys (board, level, bucket) whatever the planner thinks of the trees' size. The ranges are written
+// without "+ 1", which would overflow at the largest score.
 #define PG_AHEAD(score, player)                                                                                 \
-    "((SELECT COALESCE(SUM(c.players), 0) FROM board_rank_levels l JOIN board_rank_counts c "                    \
-    "  ON c.board = $1::integer AND c.level = l.level "                                                          \
-    "  AND c.bucket > (" score " >> (4 * l.level)) AND c.bucket <= ((" score " >> (4 * l.level)) | 15) "         \
-    "  WHERE l.level < 16)"                                                                                      \
+    "((SELECT COALESCE(SUM(n.players), 0) FROM board_rank_levels l, LATERAL ("                                  \
+    "    SELECT SUM(c.players) AS players FROM board_rank_counts c WHERE c.board = $1::integer "                 \
+    "    AND c.level = l.level AND c.bucket > (" score " >> (4 * l.level)) "                                     \
+    "    AND c.bucket <= ((" score " >> (4 * l.level)) | 15)) n WHERE l.level < 16)"                             \
     " + (SELECT COALESCE(SUM(r.players), 0) FROM board_rank_ties r "                                             \
-    "  WHERE r.board = $1::integer AND r.score = " score " AND r.level = 16 AND r.bucket = 0) - 1"               \
-    " - (SELECT COALESCE(SUM(t.players), 0) FROM board_rank_levels l JOIN board_rank_ties t "                    \
-    "  ON t.board = $1::integer AND t.score = " score " AND t.level = l.level "                                  \
-    "  AND t.bucket > (" player " >> (4 * l.level)) AND t.bucket <= ((" player " >> (4 * l.level)) | 15) "       \
-    "  WHERE l.level < 16))"
+    "    WHERE r.board = $1::integer AND r.score = " score " AND r.level = 16 AND r.bucket = 0) - 1"            \
+    " - (SELECT COALESCE(SUM(n.players), 0) FROM board_rank_levels l, LATERAL ("                                 \
+    "    SELECT SUM(t.players) AS players FROM board_rank_ties t WHERE t.board = $1::integer "                   \
+    "    AND t.score = " score " AND t.level = l.level AND t.bucket > (" player " >> (4 * l.level)) "            \
+    "    AND t.bucket <= ((" player " >> (4 * l.level)) | 15)) n WHERE l.level < 16))"
 
 struct BoardQueries {
     const char* top;  // $1 = count: player id, name, score in board order
