@@ -4,6 +4,8 @@
 // scene over the same stored preferences.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,7 +65,8 @@ public:
     // are there too (the manager then follows the result sequence).
     explicit FriendsWorld(std::string launchLink = {}, bool withResult = false) : withResult_(withResult) {
         folder_ = std::filesystem::temp_directory_path() /
-                  ("floebolt-friends-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                  ("floebolt-friends-" + std::to_string(::getpid()) + "-" +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
         Open(std::move(launchLink));

@@ -2,6 +2,8 @@
 // the character prefabs and a level table; touches are queued as raw events like a finger's.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +42,8 @@ class RunWorld {
 public:
     explicit RunWorld(std::vector<LevelPattern> levels = {Level(10, 1), Level(30, 1), Level(30, 1.5f)}) {
         folder = std::filesystem::temp_directory_path() /
-                 ("floebolt-run-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                 ("floebolt-run-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         world = std::make_unique<engine::World>(7);

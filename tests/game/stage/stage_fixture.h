@@ -3,6 +3,8 @@
 // authored content and can be replaced before the stage starts.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,7 +59,8 @@ class StageWorld {
 public:
     explicit StageWorld(StageSetup setup = AuthoredSetup()) {
         folder = std::filesystem::temp_directory_path() /
-                 ("floebolt-stage-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                 ("floebolt-stage-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         world = std::make_unique<engine::World>(11);

@@ -3,6 +3,8 @@
 // game builds them. The application-wide values the screens keep are reset first.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,7 +27,8 @@ class ScreensWorld {
 public:
     explicit ScreensWorld(int scene = scenes::kGame) {
         folder = std::filesystem::temp_directory_path() /
-                 ("floebolt-screens-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+                 ("floebolt-screens-" + std::to_string(::getpid()) + "-" +
+                  std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(folder);
         UIManager::aaidx = 0;
         UIManager::fpsidx = 0;
