@@ -12,7 +12,7 @@ namespace {
 
 using engine::Color;
 
-constexpr engine::Rect kStrip{290, 436, 700, 44};
+constexpr engine::Rect kStrip{290, 397, 700, 38};
 constexpr engine::Rect kPanel{420, 200, 440, 300};
 constexpr Color kTextWhite = Color::Hex(0xffffff);
 constexpr Color kPanelLight = Color::Hex(0xeaf4fc);

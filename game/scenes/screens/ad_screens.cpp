@@ -94,12 +94,12 @@ void BuildNetworkAds(World& world, GameObject& canvas) {
     banner.SetActive(false);
 }
 
-// The news strip under the game's name: a dark band whose text enters at its right end and runs to its left
+// The news strip between the game's name and the start button: a dark band whose text enters at its right end and runs to its left
 // end, clipped to the band.
 void BuildRollMessages(World& world, GameObject& title) {
     using TarnCore::Promote::RollMessageManager;
-    constexpr Vector2 kStrip{720, 52};
-    GameObject& strip = Element(world, "RollMessage", title, kTop, {0, -236}, kStrip);
+    constexpr Vector2 kStrip{720, 46};
+    GameObject& strip = Element(world, "RollMessage", title, kTop, {0, -278}, kStrip);
     strip.AddComponent<engine::Image>().color = {0.04f, 0.06f, 0.14f, 0.5f};
     Picture(world, "Megaphone", strip, "UI/Icon/web", kLeft, {6, 0}, {40, 40});
     GameObject& view = Element(world, "View", strip, kLeft, {52, 0}, {kStrip.x - 60, kStrip.y});
@@ -107,7 +107,7 @@ void BuildRollMessages(World& world, GameObject& title) {
     GameObject& end = Element(world, "End", view, kLeft, {0, 0}, {0, 0});
     GameObject& start = Element(world, "Start", view, kLeft, {kStrip.x - 60, 0}, {0, 0});
     LabelStyle text;
-    text.fontSize = 28;
+    text.fontSize = 26;
     text.bestFit = false;
     text.alignment = engine::TextAnchor::MiddleLeft;
     auto& manager = world.CreateObject("RollMessageManager").AddComponent<RollMessageManager>();
