@@ -8,10 +8,9 @@
 #include "engine/ui/raw_image.h"
 #include "game/ads/promote_picture_view.h"
 #include "game/ads/promote_pictures.h"
+#include "game/progression/life_manager.h"
 
 namespace TarnCore::Promote {
-
-std::int64_t CustomInterstitialManager::CurrentTimestamp() { return engine::World::Current().clock().Now(); }
 
 void CustomInterstitialManager::Awake() { LoadData(); }
 
@@ -25,7 +24,7 @@ bool CustomInterstitialManager::Show() {
     if (isShown) return false;
     engine::Log::Warning("CustomInterstitial msgIndex " + std::to_string(msgIndex));
     isShown = true;  // one offer a scene, whether or not a picture is found
-    const bool chosen = ChooseNext(infos, msgIndex, CurrentTimestamp(), engine::App().isAndroid());
+    const bool chosen = ChooseNext(infos, msgIndex, TarnCore::LifeConsume::LifeManager::CurrentTimestamp(), engine::App().isAndroid());
     engine::Prefs& prefs = engine::PlayerPrefs();
     prefs.SetInt(kMsgIndexKey, msgIndex);
     prefs.Save();

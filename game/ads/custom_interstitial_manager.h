@@ -46,8 +46,6 @@ public:
     // Reads the table again and starts the downloads of missing pictures.
     void LoadData();
 
-    // The device clock, in whole seconds since 1970 (UTC).
-    static std::int64_t CurrentTimestamp();
     // The pixels on screen now (none before a showing).
     const std::optional<engine::PixelBuffer>& shownPicture() const { return shownPicture_; }
 

@@ -6,6 +6,7 @@
 #include "game/ads/custom_interstitial_manager.h"
 #include "game/ads/promote_picture_view.h"
 #include "game/ads/promote_pictures.h"
+#include "game/progression/life_manager.h"
 
 namespace TarnCore::Promote {
 
@@ -19,7 +20,7 @@ void PromoteManager::LoadData() { LoadPromotionTable(kTableName, promotes, *this
 
 bool PromoteManager::ShowNext() {
     const bool isAndroid = engine::App().isAndroid();
-    while (ChooseNext(promotes, msgIndex, CustomInterstitialManager::CurrentTimestamp(), isAndroid)) {
+    while (ChooseNext(promotes, msgIndex, TarnCore::LifeConsume::LifeManager::CurrentTimestamp(), isAndroid)) {
         PromoteData& entry = promotes[static_cast<std::size_t>(msgIndex)];
         auto picture = LoadPicture(entry.imageFile);
         if (!picture) {

@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/promote_pictures.h"
 #include "game/localisation/localization_manager_core.h"
+#include "game/progression/life_manager.h"
 #include "game/ui/ui_render_pass.h"
 
 namespace TarnCore::Promote {
@@ -29,8 +30,6 @@ int LanguageKey() {
 }
 
 }  // namespace
-
-std::int64_t RollMessageManager::CurrentTimestamp() { return engine::World::Current().clock().Now(); }
 
 float RollMessageManager::Distance(float startX, float endX, float labelWidth) {
     return std::max(startX - endX - kMargin, labelWidth + kMargin);
@@ -54,7 +53,7 @@ void RollMessageManager::LoadData() {
 void RollMessageManager::HideMessage() { engine::SetActive(messageRoot, false); }
 
 bool RollMessageManager::ShowNext() {
-    switch (ChooseNextRollMessage(messages, msgIndex, CurrentTimestamp(), keepShowing)) {
+    switch (ChooseNextRollMessage(messages, msgIndex, TarnCore::LifeConsume::LifeManager::CurrentTimestamp(), keepShowing)) {
         case RollChoice::Show:
             rolling = true;
             StartRoutine(Roll(messages[static_cast<std::size_t>(msgIndex)]));

@@ -44,8 +44,6 @@ public:
     void LoadData();
     void HideMessage();
 
-    // The device clock, in whole seconds since 1970 (UTC).
-    static std::int64_t CurrentTimestamp();
     // How far a label of `labelWidth` travels: past the end anchor, or its whole length when it is longer.
     static float Distance(float startX, float endX, float labelWidth);
 
