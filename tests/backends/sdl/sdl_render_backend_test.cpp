@@ -316,14 +316,14 @@ TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
     };
     // Steady sizes get their copies first, so both ways of drawing a frame find the same copies (a stretch
     // under a clip is not pixel for pixel the copy under it, with or without hidden parts left out).
-    render().SetSkipHidden(false);
+    render().SetDrawLess(false);
     for (int frame = 0; frame < 2; ++frame) Draw(scene(frame));
     for (int frame = 2; frame < 5; ++frame) {
-        render().SetSkipHidden(true);
+        render().SetDrawLess(true);
         Draw(scene(frame));
         const engine::PixelBuffer skipped = Pixels();
         EXPECT_GT(render().hiddenDraws(), 0u) << "the ground hides draws whole";
-        render().SetSkipHidden(false);
+        render().SetDrawLess(false);
         Draw(scene(frame));
         const engine::PixelBuffer whole = Pixels();
         ASSERT_EQ(skipped.rgba.size(), whole.rgba.size());
