@@ -5,7 +5,7 @@
 #include "app/floebolt/command_line.h"
 #include "app/floebolt/game_setup.h"
 #include "app/floebolt/run_files.h"
-#include "app/floebolt/run_recording.h"
+#include "game/run/run_recording.h"
 #include "app/floebolt/scripted_start.h"
 #include "backends/sdl/desktop_loop.h"
 #include "backends/sdl/sdl_desktop.h"

@@ -1,6 +1,6 @@
 #include "app/floebolt/headless_game.h"
 
-#include "app/floebolt/run_recording.h"
+#include "game/run/run_recording.h"
 #include "backends/headless/null_audio_backend.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"

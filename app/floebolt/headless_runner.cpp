@@ -5,7 +5,7 @@
 #include "app/floebolt/game_setup.h"
 #include "app/floebolt/headless_game.h"
 #include "app/floebolt/run_files.h"
-#include "app/floebolt/run_recording.h"
+#include "game/run/run_recording.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 

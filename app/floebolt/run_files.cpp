@@ -8,7 +8,7 @@
 
 #include "engine/platform/data_folders.h"
 #include "engine/time/time.h"
-#include "app/floebolt/run_recording.h"
+#include "game/run/run_recording.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "engine/render/media_services.h"
 #include "engine/tween/motion_services.h"
 #include "game/run/autoplay_bot.h"
+#include "game/run/content_version.h"
 #include "game/scenes/prefabs/audio_manager_prefab.h"
 #include "game/scenes/prefabs/character_prefabs.h"
 #include "game/scenes/prefabs/stage_theme_prefabs.h"
@@ -37,6 +38,9 @@ void RegisterGameContent(engine::World& world) {
         RegisterCharacters(world, app->contentFolder());
         RegisterStageThemes(world, app->contentFolder());
         RegisterAudioContent(world, app->contentFolder());
+        // Every run's recording names the content it was played on.
+        if (!world.FindService<RunContentVersion>())
+            world.AddService<RunContentVersion>(ContentVersion(app->contentFolder()).version);
     }
     scenes::RegisterAll(world);
 }

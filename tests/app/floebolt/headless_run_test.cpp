@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/floebolt/headless_game.h"
-#include "app/floebolt/run_recording.h"
+#include "game/run/run_recording.h"
 #include "engine/log/log.h"
 #include "game/run/autoplay_bot.h"
 #include "game/run/game_flow_manager.h"
@@ -83,38 +83,6 @@ TEST(HeadlessRun, ScriptedTouchesPlayTheRunAndTheSummaryNamesTheEnd) {
     EXPECT_TRUE(s.end == "obstacle" || s.end == "hole") << s.Line();
     EXPECT_LT(s.frames, 60 * 60);
     EXPECT_GT(s.distance, 0);
-}
-
-TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
-    const auto good = RunRecording::Parse("# a run\n\nseed 42\n10 0 100 200 began\n11 0 100 200 ended\n");
-    ASSERT_TRUE(good.recording) << good.error;
-    EXPECT_EQ(good.recording->seed, 42u);
-    EXPECT_EQ(good.recording->script.events().size(), 2u);
-    EXPECT_EQ(RunRecording::Parse(good.recording->ToText()).recording->script.events(), good.recording->script.events());
-    EXPECT_FALSE(good.recording->frames) << "an older recording has no length";
-
-    // The length and the end of the run come back as they were written.
-    RunRecording full = *good.recording;
-    full.frames = 1800;
-    full.end = "obstacle";
-    const auto again = RunRecording::Parse(full.ToText());
-    ASSERT_TRUE(again.recording) << again.error;
-    EXPECT_EQ(again.recording->frames, 1800);
-    EXPECT_EQ(again.recording->end, "obstacle");
-    EXPECT_EQ(again.recording->script.events(), full.script.events());
-
-    struct Case {
-        const char* text;
-        const char* error;
-    };
-    for (const Case c : {Case{"", "no seed"}, Case{"10 0 1 1 began\n", "seed N"}, Case{"seed x\n", "not a whole"},
-                         Case{"seed 1\n10 0 1 1 pressed\n", "line 2"}, Case{"seed 1\nframes -3\n", "line 2"},
-                         Case{"seed 1\nframes 10\nend\n", "line 3"},
-                         Case{"seed 1\nframes 9\nend time\n10 0 1 1 pressed\n", "line 4"}}) {
-        const auto bad = RunRecording::Parse(c.text);
-        EXPECT_FALSE(bad.recording) << c.text;
-        EXPECT_NE(bad.error.find(c.error), std::string::npos) << c.text << " -> " << bad.error;
-    }
 }
 
 }  // namespace
