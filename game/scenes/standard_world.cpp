@@ -10,6 +10,7 @@
 #include "engine/tween/motion_services.h"
 #include "game/run/autoplay_bot.h"
 #include "game/run/content_version.h"
+#include "game/run/run_seeds.h"
 #include "game/scenes/prefabs/audio_manager_prefab.h"
 #include "game/scenes/prefabs/character_prefabs.h"
 #include "game/scenes/prefabs/stage_theme_prefabs.h"
@@ -19,6 +20,7 @@ std::unique_ptr<engine::World> CreateStandardWorld(const StandardWorldOptions& o
     auto world = std::make_unique<engine::World>(options.seed);
     world->MakeCurrent();
     world->AddService<engine::Screen>();
+    world->AddService<RunSeeds>(options.seed);
     if (options.autoplay) world->AddService<AutoplayBot>(*world);
     if (options.script) {
         engine::AddInputServices(*world, *options.script);

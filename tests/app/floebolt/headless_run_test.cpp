@@ -11,6 +11,8 @@
 #include "game/run/autoplay_bot.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
+#include "game/run/run_seeds.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -83,6 +85,100 @@ TEST(HeadlessRun, ScriptedTouchesPlayTheRunAndTheSummaryNamesTheEnd) {
     EXPECT_TRUE(s.end == "obstacle" || s.end == "hole") << s.Line();
     EXPECT_LT(s.frames, 60 * 60);
     EXPECT_GT(s.distance, 0);
+}
+
+// A recording replayed alone on a fresh game, as the replay of a verified run does: the replay's own
+// recording of the run.
+std::optional<RunRecording> Replay(const RunRecording& recording, const std::string& folder) {
+    HeadlessOptions o = Options(recording.seed, recording.frames.value_or(60 * 60));
+    o.dataFolder = (std::filesystem::temp_directory_path() / folder).string();
+    std::filesystem::remove_all(o.dataFolder);
+    o.script = recording.script;
+    o.startFrame = recording.startFrame();
+    o.screen = recording.screen;
+    o.theme = recording.theme;
+    o.character = recording.character;
+    HeadlessGame replay(o);
+    replay.Run();
+    return replay.RunRecordingOf();
+}
+
+// Every way a run is played keeps a recording that replays alone to the same run: the bot on the default
+// screen and on a window's screen of another size, nobody touching until an obstacle, the start button
+// pressed at a moment of the player's choosing, and the second run of a launch (whose seed and stage owe
+// nothing to the first run).
+TEST(HeadlessRun, EveryRunKeepsARecordingThatReplaysAloneToTheSameRun) {
+    enum class Way { Bot, BotOnSmallScreen, NobodyTouches, StartButton, SecondRun, SecondRunOnTheStartButton };
+    struct Case {
+        const char* name;
+        Way way;
+    };
+    for (const Case c : {Case{"bot", Way::Bot}, Case{"bot on 800x600", Way::BotOnSmallScreen},
+                         Case{"nobody touches", Way::NobodyTouches}, Case{"start button", Way::StartButton},
+                         Case{"second run", Way::SecondRun},
+                         Case{"second run on the start button", Way::SecondRunOnTheStartButton}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessOptions o = Options(21, 30 * 60);
+        std::filesystem::remove_all(o.dataFolder);
+        o.autoplay = c.way != Way::NobodyTouches && c.way != Way::StartButton;
+        if (c.way == Way::BotOnSmallScreen) o.screen = RunRecording::ScreenSize{800, 600};
+        const bool startButton = c.way == Way::StartButton || c.way == Way::SecondRunOnTheStartButton;
+        if (startButton) o.startFrame = 1 << 30;  // only the button starts the run
+        HeadlessGame played(o);
+        const auto pressStartAt = [&](long long frame) {
+            while (played.world().time().frameCount - GameFlowManager::Instance().recorder().sceneFrame() < frame)
+                played.Step();
+            UIManager::Instance().StartGame();
+            for (int i = 0; i < 30 * 60 && !GameFlowManager::Instance().isResultShown(); ++i) played.Step();
+        };
+        if (c.way == Way::StartButton) {
+            ASSERT_FALSE(played.Open());
+            pressStartAt(137);
+        } else {
+            played.Run();
+        }
+        if (c.way == Way::SecondRun || c.way == Way::SecondRunOnTheStartButton) {
+            played.FinishRun();
+            if (c.way == Way::SecondRun) {
+                played.RunAgain(25 * 60);
+            } else {
+                played.world().LoadSceneNow(1);
+                pressStartAt(211);
+            }
+        }
+        const std::optional<RunRecording> original = played.RunRecordingOf();
+        ASSERT_TRUE(original);
+        EXPECT_TRUE(RunRecording::IsContentVersion(original->content)) << original->content;
+        EXPECT_FALSE(original->end.empty());
+        if (c.way == Way::SecondRun || c.way == Way::SecondRunOnTheStartButton) {
+            EXPECT_NE(original->seed, 21u) << "a later run of the launch has a seed of its own";
+        }
+        if (startButton) {
+            EXPECT_GT(original->startFrame(), 137) << "the run began after the start sequence";
+        }
+        if (c.way != Way::NobodyTouches && c.way != Way::StartButton) {
+            EXPECT_FALSE(original->script.empty());
+        }
+
+        const std::optional<RunRecording> replayed = Replay(*original, "floebolt-headless-replay-test");
+        ASSERT_TRUE(replayed);
+        EXPECT_EQ(replayed->ToText(), original->ToText());
+    }
+}
+
+TEST(RunSeeds, TheFirstRunTakesTheLaunchSeedALaterOneItsOwnAndASetSeedWinsOnce) {
+    RunSeeds seeds(7);
+    EXPECT_EQ(seeds.TakeNext(), 7u);
+    const std::uint64_t second = seeds.TakeNext();
+    EXPECT_NE(second, 7u);
+    seeds.SetNext(20270101);
+    EXPECT_EQ(seeds.TakeNext(), 20270101u);
+    const std::uint64_t after = seeds.TakeNext();
+    EXPECT_NE(after, 20270101u);
+    EXPECT_NE(after, second);
+    RunSeeds again(7);
+    again.TakeNext();
+    EXPECT_EQ(again.TakeNext(), second) << "a launch's later seeds follow from its seed";
 }
 
 }  // namespace
