@@ -1,5 +1,7 @@
 #include "game/scenes/game_scene.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -17,6 +19,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
+#include "game/run/run_seeds.h"
 #include "game/scenes/prefabs/milestone_prefab.h"
 #include "game/scenes/screens/ui_game_screens.h"
 #include "game/stage/stage_content.h"
@@ -55,6 +58,11 @@ std::string ContentFolder(const World& world) {
 }  // namespace
 
 void BuildGameScene(World& world) {
+    // The run's randomness starts from the run's seed, whatever the launch drew before this scene.
+    const std::optional<std::uint64_t> runSeed = RunSeeds::TakeFor(world);
+    if (runSeed) world.random().Seed(*runSeed);
+    const std::int64_t sceneFrame = world.time().frameCount;
+
     StageContent content;
     try {
         content = StageContent::Load(ContentFolder(world));
@@ -74,6 +82,7 @@ void BuildGameScene(World& world) {
     GameObject& flowObject = world.CreateObject("GameFlowManager");
     auto& flow = flowObject.AddComponent<GameFlowManager>();
     flow.levels = content.levels;
+    flow.SceneBuilt(runSeed, sceneFrame);
 
     // The runner, wired before it wakes (waking loads the character under its body).
     GameObject& runnerObject = world.CreateObject("RunnerManager");
