@@ -52,7 +52,7 @@ protected:
         options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": true, "replayProgram": ")" +
                                 std::string(FLOEBOLT_FAKE_REPLAY_WORKER) + R"(", "replayContent": [")" +
                                 (folder / "content").string() +
-                                R"("], "replayWorkers": 1, "replayTimeoutMs": 1000, "replayMaxFrames": 3000,
+                                R"("], "replayWorkers": 1, "replayTimeoutMs": 1000, "replayMaxFrames": 3000, "listUnverifiedBests": false,
                                     "replayMaxBytes": 4096)" + more + "}";
         return options;
     }
@@ -140,7 +140,7 @@ TEST_F(VerifiedRoutesTest, ARefusedBestLeavesTheBoardAndTheRestOfTheUploadCounts
         {"fish the run text does not have", with([](Log& l) { l.fish = 1; }), "-2;1"},
         {"content this server has not", with([](Log& l) { l.content = "ffffffffffffffff"; }), "-3;1"},
         {"a run over the frame cap", with([](Log& l) { l.frames = 3001; }), "-4;1"},
-        {"touches beyond the frame cap", with([](Log& l) { l.lastTouch = 60 + 3001; }), "-4;1"},
+        {"touches beyond the frame cap", with([](Log& l) { l.lastTouch = 3001; }), "-4;1"},
         {"a recording over the byte cap", with([](Log& l) { l.padding = 4096; }), "-4;1"},
         {"a recording without its header", with([](Log& l) { l.content = "none"; }), "-4;1"},
         {"a worker that hangs", with([](Log& l) { l.fake = "hang"; }), "-5;1"},
