@@ -32,7 +32,7 @@ void GhostRunner::LateUpdate() {
         if (!flow || !flow->isPlaying) return;
         running_ = true;  // the frame the run starts on is its frame 0
     } else {
-        frame_ += static_cast<double>(w.time().deltaTime) / w.time().fixedStep;
+        frame_ += w.time().timeScale;  // a logic frame of scaled time: a pause stops the ghost, a slow clock slows it
     }
 
     if (ended_) {
@@ -49,6 +49,7 @@ void GhostRunner::LateUpdate() {
     if (frame_ >= static_cast<double>(track.EndFrame())) {
         ended_ = true;
         Pose(sample.state);
+        if (nameTag) nameTag->gameObject().SetActive(false);
         return;
     }
     const float hero = runner ? runner->pos + RunnerMoves::kBodyOffsetX : 0;

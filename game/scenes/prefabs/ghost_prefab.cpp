@@ -1,6 +1,7 @@
 #include "game/scenes/prefabs/ghost_prefab.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
@@ -32,13 +33,10 @@ GhostRunner* GhostPrefab::Build(engine::World& world, RunnerManager& runner, Gam
     ghost.flow = &flow;
     ghost.camera = &camera;
     ghost.model = model;
-    for (engine::GameObject* part : model->children()) {
-        if (!ghost.animator) ghost.animator = part->GetComponent<engine::Animator>();
-        if (auto* picture = part->GetComponent<engine::SpriteRenderer>()) {
-            picture->sortingOrder = kSortingOrder;
-            ghost.pictures.push_back(picture);
-        }
-    }
+    const std::vector<engine::Animator*> animators = model->GetComponentsInChildren<engine::Animator>(true);
+    ghost.animator = animators.empty() ? nullptr : animators.front();
+    ghost.pictures = model->GetComponentsInChildren<engine::SpriteRenderer>(true);
+    for (engine::SpriteRenderer* picture : ghost.pictures) picture->sortingOrder = kSortingOrder;
 
     using namespace ui_widgets;
     engine::GameObject& tag = Element(world, "GhostName", hud, kBottomLeft, {}, {260, 30});
