@@ -14,6 +14,7 @@
 #include "game/online/server_reply.h"
 #include "game/online/server_request.h"
 #include "game/progression/life_manager.h"
+#include "game/run/run_seeds.h"
 #include "game/ui/ui_manager.h"
 
 namespace TarnCore::Leaderboard {
@@ -101,6 +102,7 @@ bool DailyManager::StartDailyRun() {
         return false;
     }
     isDailyPending_ = true;
+    if (auto* seeds = world().FindService<RunSeeds>()) seeds->SetNext(board->seed);
     if (UIManager::Peek()) UIManager::Instance().Restart();
     return true;
 }
@@ -110,7 +112,6 @@ bool DailyManager::TakeDailyScene() {
     isDailyPending_ = false;
     isDailyRun = false;
     isAutoStart_ = isDailyScene;
-    if (isDailyScene) world().random().Seed(board->seed);
     return isDailyScene;
 }
 

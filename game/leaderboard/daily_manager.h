@@ -57,7 +57,7 @@ public:
     // is over, or without a heart (the hearts panel opens).
     bool StartDailyRun();
     // Asked by the game scene's builder before it builds anything: whether this scene is the daily run's
-    // (the request is then used up). The run seed has been set for it.
+    // (the request is then used up). StartDailyRun set the day's seed as the scene's run seed.
     bool TakeDailyScene();
     const GhostTrack* ghost() const { return board && board->ghost ? &*board->ghost : nullptr; }
     // The run of this scene has ended: a daily run is sent with its recording for its rank and the result

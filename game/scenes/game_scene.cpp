@@ -1,5 +1,7 @@
 #include "game/scenes/game_scene.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -18,6 +20,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
+#include "game/run/run_seeds.h"
 #include "game/scenes/prefabs/ghost_prefab.h"
 #include "game/scenes/prefabs/milestone_prefab.h"
 #include "game/scenes/screens/ui_game_screens.h"
@@ -58,7 +61,11 @@ std::string ContentFolder(const World& world) {
 }  // namespace
 
 void BuildGameScene(World& world) {
-    // A scene loaded for the daily run plays on the day's seed, with the day's ghost.
+    // The run's randomness starts from the run's seed, whatever the launch drew before this scene.
+    const std::optional<std::uint64_t> runSeed = RunSeeds::TakeFor(world);
+    if (runSeed) world.random().Seed(*runSeed);
+    const std::int64_t sceneFrame = world.time().frameCount;
+    // A scene loaded for the daily run (its seed set as the next run seed) has the day's ghost.
     TarnCore::Leaderboard::DailyManager* daily =
         TarnCore::Leaderboard::DailyManager::Peek() ? &TarnCore::Leaderboard::DailyManager::Instance() : nullptr;
     const bool isDaily = daily && daily->TakeDailyScene();
@@ -82,6 +89,7 @@ void BuildGameScene(World& world) {
     GameObject& flowObject = world.CreateObject("GameFlowManager");
     auto& flow = flowObject.AddComponent<GameFlowManager>();
     flow.levels = content.levels;
+    flow.SceneBuilt(runSeed, sceneFrame);
 
     // The runner, wired before it wakes (waking loads the character under its body).
     GameObject& runnerObject = world.CreateObject("RunnerManager");
