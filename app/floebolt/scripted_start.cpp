@@ -6,13 +6,19 @@
 #include "game/ui/ui_manager.h"
 
 void ScriptedStart::AfterFrame(const engine::World& world) {
-    if (started_ || world.time().frameCount < kStartFrame || !GameFlowManager::Peek()) return;
+    if (world.sceneLoadCount() != sceneLoad_) {
+        sceneLoad_ = world.sceneLoadCount();
+        started_ = false;
+    }
+    if (started_ || !GameFlowManager::Peek()) return;
+    GameFlowManager& flow = GameFlowManager::Instance();
+    if (flow.recorder().SceneFrameOf(world) < startFrame_ || flow.isPlaying || !flow.isActive) return;
     started_ = true;
-    if (showRunScreen_ && UIManager::Peek()) {
+    if (UIManager::Peek()) {
         UIManager& ui = UIManager::Instance();
         ui.starting = true;
         if (ui.titleUI) ui.titleUI->SetActive(false);
         if (ui.mainUI) ui.mainUI->SetActive(true);
     }
-    GameFlowManager::Instance().StartGame();
+    flow.StartGame();
 }

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
@@ -19,6 +20,7 @@
 #include "game/common/bonus_time_receiver.h"
 #include "game/friends/friend_manager.h"
 #include "game/friends/friend_ui.h"
+#include "game/leaderboard/daily_manager.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -30,12 +32,14 @@
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
 #include "game/run/detect_snow.h"
+#include "game/run/content_version.h"
 #include "game/run/eaten_effect.h"
 #include "game/run/runner_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_theme.h"
 #include "game/ui/ui_manager.h"
 
+using TarnCore::Leaderboard::DailyManager;
 using TarnCore::Leaderboard::LeaderboardManager;
 using TarnCore::Leaderboard::LeaderboardUI;
 
@@ -85,6 +89,7 @@ void GameFlowManager::Start() {
 }
 
 void GameFlowManager::Update() {
+    recorder_.Frame(world());
     if (!isActive) return;
     const engine::Time& t = world().time();
 
@@ -126,7 +131,10 @@ void GameFlowManager::StartGame() {
     LockTouchBriefly();
     if (isFirstInit) isFirstInit = false;
     else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
-    RunnerManager::Instance().StartGame();
+    RunnerManager& hero = RunnerManager::Instance();
+    hero.StartGame();
+    recorder_.Begin(world(), RunContentVersion::Of(world()), StageManager::Peek() ? StageManager::Instance().themeNumber() : 0,
+                    hero.character());
     LevelUp();
     // The friends whose best scores the run may pass, lowest first.
     milestone.reset();
@@ -373,6 +381,7 @@ void GameFlowManager::EatBonus(Detect& food) {
 
 void GameFlowManager::PrepareResult() {
     isPlaying = false;
+    recorder_.End(world(), RunEndWord(), score_, stat.fishCount);
     StartRoutine(ResultSequence());
 }
 
@@ -429,6 +438,8 @@ engine::Routine GameFlowManager::ResultSequence() {
                             ResultCompleted(success, std::move(friendData), std::move(highscoreData),
                                             std::move(totalscoreData), updatedTotal);
                         });
+    // A daily run goes for its daily rank too, with its recording; the result's daily line follows the reply.
+    if (counts && hasRunRecording() && DailyManager::Peek()) DailyManager::Instance().RunEnded(score_, runRecording().ToText());
 
     co_await engine::Wait(kResultFirstWait);
     engine::SetActive(uploadUI, true);
@@ -459,6 +470,17 @@ engine::Routine GameFlowManager::ResultSequence() {
     save.UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
     result_.shown = true;
     save.playerStat.Save("Stat");
+}
+
+std::string GameFlowManager::RunEndWord() const {
+    const RunnerManager* hero = runner ? runner : (RunnerManager::Peek() ? &RunnerManager::Instance() : nullptr);
+    if (hero && hero->runState == RunnerState::Die) return "obstacle";
+    if (hero && hero->runState == RunnerState::Fall) return "hole";
+    return "time";
+}
+
+RunRecording GameFlowManager::runRecording() const {
+    return recorder_.Recording(world(), score_, stat.fishCount);
 }
 
 void GameFlowManager::SwitchStageLight() {

@@ -67,6 +67,9 @@ void UIManager::StartGame() {
 
 engine::Routine UIManager::StartSequence() {
     co_await engine::Wait(kStartWait);
+    // The run begins after the frame's logic, as a scripted or replayed start begins it, so a recording
+    // of this run replays frame for frame.
+    co_await engine::EndOfFrame();
     if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
     engine::SetActive(titleUI, false);
     engine::SetActive(mainUI, true);
