@@ -40,6 +40,21 @@ engine::HttpRequest ServerRequest::Create(std::string_view root, const ServerRou
     return request;
 }
 
+engine::HttpRequest ServerRequest::CreateForm(std::string_view root, const ServerRoute& route,
+                                              std::initializer_list<std::string_view> values) {
+    engine::HttpRequest request = engine::HttpRequest::Post(url(root, route.route));
+    if (route.hasTimeout) request.SetTimeout(ServerRoute::kTimeoutSeconds);
+    if (values.size() != route.params.size())
+        engine::Log::Error("route " + std::string(route.route) + " takes " + std::to_string(route.params.size()) +
+                           " parameters, not " + std::to_string(values.size()));
+    std::size_t i = 0;
+    for (std::string_view value : values) {
+        if (i >= route.params.size()) break;
+        request.AddFormField(std::string(route.params[i++]), std::string(value));
+    }
+    return request;
+}
+
 const std::string& ServerRequest::SelectRoot(const std::string& realServerRoot, const std::string& debugServerRoot,
                                              bool isDebugOnBuild, bool isDebugOnEditor, bool runningInEditor) {
     const bool useDebug = runningInEditor ? isDebugOnEditor : isDebugOnBuild;
