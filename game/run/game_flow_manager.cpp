@@ -291,7 +291,10 @@ void GameFlowManager::PauseGame() {
 }
 
 void GameFlowManager::OnApplicationFocus(bool focused) {
-    if (!focused && isPlaying) PauseGame();
+    if (!focused && isPlaying) {
+        recorder_.FocusLost(world());  // a replay pauses here too
+        PauseGame();
+    }
 }
 
 void GameFlowManager::ResumeGame() {
