@@ -84,7 +84,7 @@ void ReplayFarm::AskMissing() {
         options.workers = WorkersOf(config_);
         options.queue = config_.queue;
         options.timeout = std::chrono::milliseconds(config_.timeoutMs);
-        options.maxTrackBytes = static_cast<std::size_t>(config_.maxBytes);
+        options.maxTrackBytes = kMaxGhostTrackBytes;
         pools_.emplace(version, std::make_unique<ReplayPool>(std::move(options)));
         LogInfo("runs of content " + version + " are replayed from " + folder.string());
     }

@@ -21,6 +21,10 @@
 
 namespace server {
 
+// The longest ghost track a pool keeps (a 20-minute run at a sample every 2 frames); a longer one is left
+// out and its daily best kept without a ghost.
+inline constexpr std::size_t kMaxGhostTrackBytes = 1 << 20;
+
 struct ReplayOutcome {
     enum class Status {
         Answered,  // the worker answered (ok or error): `answer`

@@ -28,7 +28,8 @@ RunCheck RunVerifier::Check(std::string_view recording, const RunClaim& claim) c
         return Refuse(std::move(check), Verdict::OverCaps, "a recording without a readable header");
     const RecordingHeader& header = *check.header;
     // Refused before any replay: nothing of a run beyond the caps is played.
-    if (*header.frames > config_.maxFrames || header.lastTouchFrame - header.start > config_.maxFrames)
+    // Frames are counted from the game scene's load, as the worker's --max-frames counts them.
+    if (*header.frames > config_.maxFrames || header.lastTouchFrame > config_.maxFrames)
         return Refuse(std::move(check), Verdict::OverCaps, "a run of " + std::to_string(*header.frames) + " frames");
     if (*header.score != claim.score)
         return Refuse(std::move(check), Verdict::Mismatch, Pair("score sent", claim.score, *header.score));
