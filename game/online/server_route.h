@@ -92,6 +92,7 @@ inline constexpr const ServerRoute* kEveryRoute[] = {
     &PlayerCreate, &PlayerLogin, &PlayerTitle, &PlayerName, &PlayerSetPassword, &PlayerChangePassword,
     &PlayerForgetChangePassword, &PlayerEmailVerify, &PlayerEmailVerifyConfirm, &PlayerChangeCode, &PlayerPic,
     &PlayerSave, &PlayerHighRank, &PlayerTotalRank, &PlayerResult, &LbHigh, &LbTotal, &LbFriendHigh, &LbFriendTotal,
+    &LbDaily, &PlayerDailyRank,
     &FriendList, &FriendAdd, &FriendConfirm, &FriendReject, &FriendCancel, &FriendRemove, &FriendResend,
     &FriendNickname, &FriendAvatar, &EquipGet, &EquipAdd, &FlagsGet, &FlagsAdd, &ConfigCheck, &FriendCheatAdd,
     &PlayerCheatDelete,
