@@ -7,6 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build/bench/board_load --accounts 1000 --requests 6000 --seconds 5
+# Uploads with their recordings, not replayed beside replayed.
+build/bench/board_load --accounts 1000 --requests 6000 --seconds 5 --verify 0
+build/bench/board_load --accounts 1000 --requests 6000 --seconds 5 --verify 1
 if [ "${BOARD_LOAD_PROCESSES_ONLY:-0}" != 1 ]; then
   build/bench/board_load --accounts 1000 --seeded "${BOARD_LOAD_SEEDED:-999000}" --requests 6000 --seconds 5
 fi

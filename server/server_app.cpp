@@ -58,16 +58,23 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     EnsureFolder(config_.dataDir);
     if (!config_.usesPostgres()) KeepPrivate(config_.databasePath());
     store_ = OpenStore(config_);
+    // Without verification no best is verified: the boards then list every counted best, as before.
+    store_->ListUnverifiedBests(config_.replay.listUnverifiedBests || !config_.replay.verifyRuns);
+    // The replay workers start with the first job; their content versions are asked now.
+    if (config_.replay.verifyRuns) replays_ = std::make_unique<ReplayFarm>(config_.replay);
+    verifier_ = std::make_unique<RunVerifier>(config_.replay, replays_.get());
     configService_ = std::make_unique<ConfigService>(config_.tablesDir, config_.cipher);
     // Tables that cannot be served stop the start rather than reach every game as no tables.
     configService_->CheckPublished();
     accounts_ = std::make_unique<AccountService>(config_, *store_, *configService_);
-    boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_);
+    const RunVerifier* verifier = config_.replay.verifyRuns ? verifier_.get() : nullptr;
+    boards_ = std::make_unique<BoardService>(config_, *store_, *accounts_, verifier);
+    daily_ = std::make_unique<DailyService>(config_, *store_, *accounts_, verifier);
     floods_ = std::make_unique<FloodGuard>(*store_, config_.floods);
     progress_ = std::make_unique<ProgressService>(config_, *store_, *accounts_);
     friends_ = std::make_unique<FriendService>(config_, *store_, *accounts_, *floods_);
     services_ = std::make_unique<Services>(
-        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_, *friends_});
+        Services{config_, *store_, *configService_, *accounts_, *boards_, *floods_, *progress_, *friends_, *daily_});
     HashGate::Configure(config_.accounts.passwordHashesAtOnce, config_.accounts.passwordHashesWaiting);
     pruner_ = std::make_unique<Pruner>(config_, *store_);
     accessLog_ = std::make_unique<AccessLog>(config_.accessLog);

@@ -18,6 +18,8 @@
 #include "server/services/config_service.h"
 #include "server/services/file_store.h"
 #include "server/services/flood_guard.h"
+#include "server/replay/replay_farm.h"
+#include "server/services/run_verifier.h"
 #include "server/services/services.h"
 #include "server/store/store.h"
 
@@ -48,6 +50,8 @@ private:
 
     ServerConfig config_;
     std::unique_ptr<Store> store_;
+    std::unique_ptr<ReplayFarm> replays_;  // none with verification off
+    std::unique_ptr<RunVerifier> verifier_;
     std::unique_ptr<ConfigService> configService_;
     std::unique_ptr<FileStore> files_;
     std::unique_ptr<AccountService> accounts_;
@@ -55,6 +59,7 @@ private:
     std::unique_ptr<FloodGuard> floods_;
     std::unique_ptr<ProgressService> progress_;
     std::unique_ptr<FriendService> friends_;
+    std::unique_ptr<DailyService> daily_;
     std::unique_ptr<Pruner> pruner_;
     std::unique_ptr<Services> services_;
     std::unique_ptr<AccessLog> accessLog_;

@@ -82,8 +82,14 @@ std::optional<std::string> Validate(const ServerConfig& c) {
         if (!AddressRange::Parse(range)) return "operations.allowFrom: not an address range: " + range;
     const OperationsConfig& o = c.operations;
     if (o.pruneEverySeconds < 1 || o.emailCodeDays < 1 || o.loginFailureDays < 1 || o.uploadDigestDays < 1 ||
-        o.runTextDays < 1 || o.unplayedAccountDays < 1 || o.friendRequestDays < 8)
+        o.runTextDays < 1 || o.unplayedAccountDays < 1 || o.friendRequestDays < 8 || o.dailyDays < 1)
         return "operations: pruneEverySeconds and the ages must be 1 or more (friendRequestDays 8 or more)";
+    const ReplayConfig& r = c.replay;
+    if (r.workers < 0 || r.workers > 64) return "replayWorkers must be between 0 (one a core, at most 4) and 64";
+    if (r.maxBytes < 1024 || r.maxBytes > c.http.maxBodyBytes)
+        return "replayMaxBytes must be between 1024 and http.maxBodyBytes";
+    if (r.maxFrames < 60 || r.timeoutMs < 100 || r.queue < 0)
+        return "replayMaxFrames must be 60 or more, replayTimeoutMs 100 or more and replayQueue 0 or more";
     const HttpLimits& h = c.http;
     if (h.maxConnections < 1 || h.maxConnections > 65536) return "http.maxConnections must be between 1 and 65536";
     if (h.headerSeconds < 1 || h.bodySeconds < 1 || h.keepAliveSeconds < 1)
@@ -123,7 +129,9 @@ std::string HelpText() {
            "                     flagDataKey, and optionally host, port, dataDir, tablesDir, filesDir,\n"
            "                     accessLog, threads, developerRoutes, trustedProxy, wordFilterFile,\n"
            "                     mailOutbox, database, databaseConnections, accounts, http, floods,\n"
-           "                     friends, operations\n"
+           "                     friends, operations, verifyRuns, listUnverifiedBests, replayProgram,\n"
+           "                     replayContent, replayWorkers, replayMaxBytes, replayMaxFrames,\n"
+           "                     replayTimeoutMs, replayQueue\n"
            "                     (default: the source tree's content/settings.json)\n"
            "  --help             show this text\n"
            "\n"
@@ -159,6 +167,18 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         if (parsed.contains("port")) config.port = parsed.at("port").get<int>();
         if (parsed.contains("threads")) config.threads = parsed.at("threads").get<int>();
         if (parsed.contains("developerRoutes")) config.developerRoutes = parsed.at("developerRoutes").get<bool>();
+        ReplayConfig& r = config.replay;
+        if (parsed.contains("verifyRuns")) r.verifyRuns = parsed.at("verifyRuns").get<bool>();
+        if (parsed.contains("listUnverifiedBests")) r.listUnverifiedBests = parsed.at("listUnverifiedBests").get<bool>();
+        path("replayProgram", r.program);
+        if (parsed.contains("replayContent")) {
+            r.content.clear();
+            for (const std::string& folder : parsed.at("replayContent").get<std::vector<std::string>>())
+                r.content.emplace_back(folder);
+        }
+        ReadNumbers(parsed, {{"replayWorkers", &r.workers}, {"replayMaxBytes", &r.maxBytes},
+                             {"replayMaxFrames", &r.maxFrames}, {"replayTimeoutMs", &r.timeoutMs},
+                             {"replayQueue", &r.queue}});
         for (const char* key : {"accounts", "floods", "friends", "operations", "http"})
             if (parsed.contains(key) && !parsed.at(key).is_object()) return where + ": " + key + " must be an object";
         const nlohmann::json none = nlohmann::json::object();
@@ -181,7 +201,7 @@ std::optional<std::string> ApplyConfigJson(ServerConfig& config, std::string_vie
         ReadNumbers(operations, {{"pruneEverySeconds", &o.pruneEverySeconds}, {"emailCodeDays", &o.emailCodeDays},
                                  {"loginFailureDays", &o.loginFailureDays}, {"uploadDigestDays", &o.uploadDigestDays},
                                  {"runTextDays", &o.runTextDays}, {"unplayedAccountDays", &o.unplayedAccountDays},
-                                 {"friendRequestDays", &o.friendRequestDays}});
+                                 {"friendRequestDays", &o.friendRequestDays}, {"dailyDays", &o.dailyDays}});
         FriendConfig& fr = config.friends;
         ReadNumbers(section("friends"), {{"maxFriends", &fr.limits.maxFriends}, {"maxPendingSent", &fr.limits.maxPendingSent},
                                          {"maxPendingReceived", &fr.limits.maxPendingReceived},

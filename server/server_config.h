@@ -70,6 +70,21 @@ struct OperationsConfig {
     int runTextDays = 400;               // run texts already counted (a replay older than this is not known)
     int unplayedAccountDays = 30;        // accounts never played, never named, without password or score
     int friendRequestDays = 30;          // friend requests unanswered since sent (they expire after 7 days)
+    int dailyDays = 7;                   // the daily runs (and seeds) of days this long before today
+};
+
+// How the server checks a best by replaying its recording ("replay" keys at the top level of the config):
+// worker processes of the replay program, each started on one content folder.
+struct ReplayConfig {
+    bool verifyRuns = true;              // false: bests are stored unverified and recordings are not replayed
+    bool listUnverifiedBests = false;    // the world boards and ranks show unverified bests too
+    std::filesystem::path program;       // empty: floebolt-replay beside the server's executable
+    std::vector<std::filesystem::path> content;  // empty: the server's own content folder
+    int workers = 0;                     // per content folder; 0: min(cores, 4)
+    int maxBytes = 262144;               // a longer recording is refused unread
+    int maxFrames = 108000;              // 30 minutes of logic frames; a longer run is refused
+    int timeoutMs = 10000;               // wall time a job may take before its worker is killed
+    int queue = 64;                      // jobs that may wait for a worker; more are answered "not now"
 };
 
 struct ServerConfig {
@@ -101,6 +116,7 @@ struct ServerConfig {
     FloodLimits floods;
     FriendConfig friends;
     OperationsConfig operations;
+    ReplayConfig replay;
 
     std::filesystem::path databasePath() const { return dataDir / "floebolt.sqlite3"; }
     bool usesPostgres() const { return !database.empty(); }

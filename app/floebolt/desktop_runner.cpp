@@ -1,11 +1,12 @@
 #include "app/floebolt/desktop_runner.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/floebolt/command_line.h"
 #include "app/floebolt/game_setup.h"
 #include "app/floebolt/run_files.h"
-#include "app/floebolt/run_recording.h"
+#include "game/run/game_flow_manager.h"
 #include "app/floebolt/scripted_start.h"
 #include "backends/sdl/desktop_loop.h"
 #include "backends/sdl/sdl_desktop.h"
@@ -14,6 +15,7 @@
 #include "engine/platform/data_folders.h"
 #include "engine/platform/deep_link.h"
 #include "game/run/run_summary.h"
+#include "game/scenes/look_choice.h"
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/standard_world.h"
 
@@ -22,13 +24,13 @@ namespace {
 // The scripted start, at the end of each frame's logic, with the in-run screen showing.
 class ScriptedStartService : public engine::WorldService {
 public:
-    explicit ScriptedStartService(engine::World& world) : world_(world) {}
+    ScriptedStartService(engine::World& world, ScriptedStart start) : world_(world), start_(std::move(start)) {}
 
     void EndFrame() override { start_.AfterFrame(world_); }
 
 private:
     engine::World& world_;
-    ScriptedStart start_{true};
+    ScriptedStart start_;
 };
 
 }  // namespace
@@ -42,6 +44,7 @@ int DesktopRunner::Run() {
         return 2;
     }
     backends::sdl::DesktopOptions desktopOptions = desktopArguments.options;
+    const bool windowSizeGiven = std::find(arguments_.begin(), arguments_.end(), "--window") != arguments_.end();
     std::vector<std::string> rest = std::move(desktopArguments.rest);
 
     const CommandLineResult parsed = ParseCommandLine(rest);
@@ -90,6 +93,11 @@ int DesktopRunner::Run() {
     }
     options.seed = input.seed;
     options.script = input.script;
+    // A replay reads its touches on the screen they were recorded on, unless --window asks for another.
+    if (input.recording && input.recording->screen && !windowSizeGiven) {
+        desktopOptions.windowWidth = input.recording->screen->width;
+        desktopOptions.windowHeight = input.recording->screen->height;
+    }
     const bool scripted = options.script || options.autoplay;
     if (auto frames = RunFrameLimit(line, input)) desktopOptions.logicFrameLimit = *frames;
     // A screenshot after the last frame the run will have can never be taken.
@@ -115,22 +123,37 @@ int DesktopRunner::Run() {
         std::fprintf(stderr, "floebolt: %s\n", setupError->c_str());
         return 2;
     }
+    if (input.recording) {
+        if (auto lookError = StoreLookChoice(*world, input.recording->theme, input.recording->character)) {
+            std::fprintf(stderr, "floebolt: %s\n", lookError->c_str());
+            return 1;
+        }
+    }
 
     if (scripted) {
-        world->AddService<ScriptedStartService>(*world);
+        world->AddService<ScriptedStartService>(*world, input.recording ? ScriptedStart(input.recording->startFrame(), input.recording->pauses)
+                                                                        : ScriptedStart());
         world->LoadSceneNow(scenes::kGame);
     } else {
         world->LoadSceneNow(scenes::kLogo);
     }
     const int code = backends::sdl::RunDesktop(*world, *desktop, desktopOptions);
 
-    const RunSummary summary = RunSummary::Collect(*world, options.seed);
+    // The run of the game scene on screen when the window closed, as the game kept it.
+    const auto* flow = world->FindObjectOfType<GameFlowManager>(true);
+    std::optional<RunRecording> kept;
+    if (flow && flow->hasRunRecording()) kept = flow->runRecording();
+    const RunSummary summary = RunSummary::Collect(*world, kept ? kept->seed : options.seed);
     if (!line.recordFile.empty()) {
         RunRecording recording;
-        recording.seed = options.seed;
-        recording.frames = summary.frames;
-        recording.end = summary.end;
-        if (const auto* recorder = world->FindService<engine::InputRecorder>()) recording.script = recorder->script();
+        if (kept) {
+            recording = *kept;
+        } else {
+            recording.seed = options.seed;
+            recording.frames = summary.frames;
+            recording.end = summary.end;
+            if (const auto* recorder = world->FindService<engine::InputRecorder>()) recording.script = recorder->script();
+        }
         if (auto error = WriteRecording(line.recordFile, recording.ToText())) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
             return 1;
@@ -141,7 +164,7 @@ int DesktopRunner::Run() {
         std::fflush(stdout);
     }
     if (!line.FrameLimit(engine::Time::kDefaultStep) && desktopOptions.screenshotFile.empty()) {
-        if (auto error = CheckReplay(input, summary.frames, summary.end)) {
+        if (auto error = CheckReplay(input, summary.frames, summary.end, kept)) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
             return 1;
         }

@@ -3,13 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/floebolt/content_location.h"
 #include "app/tables/builtin_tables.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/cameras.h"
-#include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/gallery.h"
 #include "engine/prefs/prefs.h"
@@ -18,48 +18,14 @@
 #include "game/online/game_settings.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/content_check.h"
+#include "game/scenes/look_choice.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_theme.h"
 
 std::optional<std::string> LocateContent(const CommandLine& line, std::filesystem::path& folder) {
-    engine::ContentLookup lookup;
-    lookup.option = line.contentDir;
-    lookup.executableFolder = engine::ExecutableFolder();
-#ifdef FLOEBOLT_INSTALL_CONTENT_DIR
-    lookup.installFolder = FLOEBOLT_INSTALL_CONTENT_DIR;
-#endif
-#ifdef FLOEBOLT_SOURCE_CONTENT_DIR
-    lookup.sourceFolder = FLOEBOLT_SOURCE_CONTENT_DIR;
-#endif
-    const engine::ContentLookup::Result found = lookup.Find();
-    if (found.folder.empty()) return found.error;
-    folder = found.folder;
-    return std::nullopt;
+    return LocateContentFolder(line.contentDir, folder);
 }
 
-namespace {
-
-// --theme and --character store the choice where the title's buttons store it, so this launch and the
-// later ones start with it, as after a change through the loading scene.
-std::optional<std::string> ChooseLook(engine::World& world, const CommandLine& line) {
-    if (!line.theme && !line.character) return std::nullopt;
-    const auto& resources = world.Get<engine::ResourceRegistry>();
-    engine::Prefs& prefs = engine::PlayerPrefs();
-    if (line.theme) {
-        if (!resources.HasPrefab(StageTheme::ResourceName(*line.theme, "Stage")))
-            return "there is no stage theme " + std::to_string(*line.theme) + " in content/themes";
-        prefs.SetInt(StageManager::kThemeKey, *line.theme);
-    }
-    if (line.character) {
-        if (!resources.HasPrefab("Character/" + std::to_string(*line.character) + "/Character"))
-            return "there is no character " + std::to_string(*line.character) + " in content/characters";
-        prefs.SetInt(RunnerManager::kCharacterKey, *line.character);
-    }
-    if (!prefs.Save()) return "the choice of theme and character could not be stored";
-    return std::nullopt;
-}
-
-}  // namespace
 
 namespace {
 
@@ -104,5 +70,6 @@ std::optional<std::string> SetUpGame(engine::World& world, const CommandLine& li
         auto* texts = world.FindService<engine::LocalizationService>();
         if (!texts || !texts->database().SelectLocale(*line.locale)) return "no texts for the locale " + *line.locale;
     }
-    return ChooseLook(world, line);
+    // --theme and --character: this launch and the later ones start with them.
+    return StoreLookChoice(world, line.theme, line.character);
 }

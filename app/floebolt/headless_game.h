@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/floebolt/scripted_start.h"
 #include "engine/ads/local_ad_settings.h"
 #include "engine/input/input_script.h"
+#include "game/run/run_recording.h"
 #include "game/run/run_summary.h"
 
 namespace engine {
@@ -20,6 +22,9 @@ class World;
 }
 
 struct HeadlessOptions {
+    // Plays a recording: its seed, touches, start, screen, theme, character and focus losses.
+    void Replay(const RunRecording& recording);
+
     std::uint64_t seed = 1;
     std::string dataFolder;     // empty: the platform's default
     std::string contentFolder;  // empty: found beside the executable or in the source tree
@@ -28,6 +33,14 @@ struct HeadlessOptions {
     bool autoplay = false;
     bool record = false;
     std::optional<engine::LocalAdSettings> ads;  // the local ad network's behaviour; none: no ad network
+    // What a replayed recording says the run was played with: the frame it began in, the screen its touches
+    // were read on, the stage theme and the character (none: the defaults and the stored choice).
+    long long startFrame = ScriptedStart::kStartFrame;
+    std::optional<RunRecording::ScreenSize> screen;
+    std::optional<int> theme;
+    std::optional<int> character;
+    std::vector<long long> pauses;  // frames (from the scene's load) after which the game loses the focus
+    bool network = true;  // false: no HTTP client, every request fails at once (the replay program)
 };
 
 class HeadlessGame {
@@ -41,17 +54,23 @@ public:
 
     // Plays the game until the limit or the end of the run; returns the summary.
     RunSummary Run();
+    // After a run: "Next" on the result, the game scene loads again and its run starts as the first one did,
+    // played until `frames` more frames have passed or its result is in.
+    RunSummary RunAgain(long long frames);
     // A run the frame limit cut short ends as any run does: stored, uploaded, its result shown. Steps until
     // the result is in (at most a minute of frames); false when no run had started or no result came.
     bool FinishRun();
-    // Opens the game scene; then each Step runs one frame (starting the run at kStartFrame).
-    void Open();
+    // Opens the game scene; then each Step runs one frame (starting the run at the start frame). The reason
+    // when the recording's theme or character is not in the content.
+    std::optional<std::string> Open();
     void Step();
 
     engine::World& world() { return *world_; }
     // The local ad network (null without HeadlessOptions::ads).
     engine::LocalAdNetwork* ads() { return ads_; }
-    // The seed, the run's length and end (from its summary) and the touches the game saw (when recording).
+    // The recording of the game scene's run (none before it began).
+    std::optional<RunRecording> RunRecordingOf() const;
+    // Its text; before the run began, the seed and the touches the game saw (when recording).
     std::string RecordingText(const RunSummary& summary) const;
 
 private:
@@ -60,5 +79,6 @@ private:
     std::unique_ptr<engine::AudioBackend> audio_;
     std::unique_ptr<engine::World> world_;
     engine::LocalAdNetwork* ads_ = nullptr;
-    ScriptedStart start_{false};
+    RunSummary PlayUntil(long long frame);
+    ScriptedStart start_;
 };

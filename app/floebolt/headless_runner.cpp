@@ -5,7 +5,6 @@
 #include "app/floebolt/game_setup.h"
 #include "app/floebolt/headless_game.h"
 #include "app/floebolt/run_files.h"
-#include "app/floebolt/run_recording.h"
 #include "engine/log/log.h"
 #include "engine/time/time.h"
 
@@ -36,6 +35,7 @@ int HeadlessRunner::Run() {
     options.seed = input.seed;
     options.frameLimit = RunFrameLimit(line_, input);
     options.script = input.script;
+    if (input.recording) options.Replay(*input.recording);
 
     HeadlessGame game(options);
     if (auto error = SetUpGame(game.world(), line_)) {
@@ -56,7 +56,7 @@ int HeadlessRunner::Run() {
     std::printf("%s\n", summary.Line().c_str());
     std::fflush(stdout);
     if (!line_.FrameLimit(engine::Time::kDefaultStep)) {
-        if (auto error = CheckReplay(input, summary.frames, summary.end)) {
+        if (auto error = CheckReplay(input, summary.frames, summary.end, game.RunRecordingOf())) {
             std::fprintf(stderr, "floebolt: %s\n", error->c_str());
             return 1;
         }

@@ -8,7 +8,6 @@
 
 #include "engine/platform/data_folders.h"
 #include "engine/time/time.h"
-#include "app/floebolt/run_recording.h"
 
 namespace {
 
@@ -40,6 +39,7 @@ std::optional<std::string> LoadRunInput(const CommandLine& line, RunInput& input
         input.script = std::move(parsed.recording->script);
         input.frames = parsed.recording->frames;
         input.end = parsed.recording->end;
+        input.recording = std::move(parsed.recording);
     }
     return std::nullopt;
 }
@@ -77,7 +77,28 @@ std::optional<long long> RunFrameLimit(const CommandLine& line, const RunInput& 
     return input.frames;
 }
 
-std::optional<std::string> CheckReplay(const RunInput& input, long long frames, const std::string& end) {
+namespace {
+
+std::string Outcome(const RunRecording& r) {
+    const auto number = [](const auto& value) { return value ? std::to_string(*value) : std::string("?"); };
+    return number(r.frames) + " frames ending by " + (r.end.empty() ? std::string("?") : r.end) + " with score " +
+           number(r.score) + " and " + number(r.fish) + " fish";
+}
+
+}  // namespace
+
+std::optional<std::string> CheckReplay(const RunInput& input, long long frames, const std::string& end,
+                                       const std::optional<RunRecording>& replayed) {
+    if (input.recording && input.recording->score) {
+        const RunRecording& original = *input.recording;
+        if (!replayed) return std::string("the replay did not reproduce the recording: its run never began");
+        const bool same = (!original.frames || original.frames == replayed->frames) &&
+                          (original.end.empty() || original.end == replayed->end) && original.score == replayed->score &&
+                          (!original.fish || original.fish == replayed->fish);
+        if (same) return std::nullopt;
+        return "the replay did not reproduce the recording: it ran " + Outcome(*replayed) + ", the recording " +
+               Outcome(original);
+    }
     if (!input.frames && input.end.empty()) return std::nullopt;  // an older recording: nothing to compare
     // A run that ended on an obstacle or a hole lasts until its result is in, which waits on the network:
     // only a run the frame limit ended has a length that must match.

@@ -5,14 +5,27 @@
 #include "game/run/game_flow_manager.h"
 #include "game/ui/ui_manager.h"
 
-void ScriptedStart::AfterFrame(const engine::World& world) {
-    if (started_ || world.time().frameCount < kStartFrame || !GameFlowManager::Peek()) return;
-    started_ = true;
-    if (showRunScreen_ && UIManager::Peek()) {
-        UIManager& ui = UIManager::Instance();
-        ui.starting = true;
-        if (ui.titleUI) ui.titleUI->SetActive(false);
-        if (ui.mainUI) ui.mainUI->SetActive(true);
+void ScriptedStart::AfterFrame(engine::World& world) {
+    if (world.sceneLoadCount() != sceneLoad_) {
+        if (sceneLoad_ >= 0) nextPause_ = pauses_.size();  // the recording's focus losses were its first run's
+        sceneLoad_ = world.sceneLoadCount();
+        started_ = false;
     }
-    GameFlowManager::Instance().StartGame();
+    if (!GameFlowManager::Peek()) return;
+    GameFlowManager& flow = GameFlowManager::Instance();
+    if (!started_ && flow.recorder().SceneFrameOf(world) >= startFrame_ && !flow.isPlaying && flow.isActive) {
+        started_ = true;
+        if (UIManager::Peek()) {
+            UIManager& ui = UIManager::Instance();
+            ui.starting = true;
+            if (ui.titleUI) ui.titleUI->SetActive(false);
+            if (ui.mainUI) ui.mainUI->SetActive(true);
+        }
+        flow.StartGame();
+    }
+    // A focus lost right after the start's frame comes after the start, as in the window.
+    while (started_ && nextPause_ < pauses_.size() && pauses_[nextPause_] <= flow.recorder().SceneFrameOf(world)) {
+        ++nextPause_;
+        world.BroadcastApplicationFocus(false);
+    }
 }

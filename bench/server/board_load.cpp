@@ -22,11 +22,13 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench/figures.h"
+#include "server/replay/replay_farm.h"
 #include "server/store/migrations.h"
 #include "server/store/postgres_database.h"
 #include "server/store/sqlite_database.h"
@@ -46,7 +48,42 @@ struct Settings {
     double seconds = 20;   // per route, at most
     bool postgres = false;
     int processes = 1;     // on one PostgreSQL database
+    // -1: uploads carry no recording (as before verification); 0: they carry one and the server does not
+    // replay it; 1: the server replays it (floebolt-replay when built, else the tests' stand-in worker).
+    int verify = -1;
 };
+
+// What replays the uploads' recordings with --verify 1, and the content version the recordings name.
+struct Replayer {
+    std::filesystem::path program;
+    std::filesystem::path content;
+    std::string version;
+    std::string name;
+};
+
+std::optional<Replayer> FindReplayer(const std::filesystem::path& scratch) {
+    Replayer r;
+    r.program = test_support::ServerProcess::ReplayBinary();
+    r.content = FLOEBOLT_SOURCE_CONTENT_DIR;
+    r.name = "floebolt-replay";
+    if (!std::filesystem::exists(r.program)) {
+        r.program = FLOEBOLT_FAKE_REPLAY_WORKER;
+        r.content = scratch;
+        r.name = "the stand-in worker";
+    }
+    if (auto error = server::ReplayFarm::AskVersion(r.program, r.content, r.version)) {
+        std::fprintf(stderr, "board_load: %s\n", error->c_str());
+        return std::nullopt;
+    }
+    return r;
+}
+
+// A recording that claims the upload's score (the run text's fish are 0).
+std::string RecordingOf(std::uint64_t score, const std::string& content, int seed) {
+    return "# floebolt run recording\nseed " + std::to_string(seed) + "\ncontent " + content +
+           "\nstart 60\nframes 600\nend obstacle\nscore " + std::to_string(score) +
+           "\nfish 0\n120 0 320 360 began\n121 0 320 360 ended\n";
+}
 
 using Servers = std::vector<std::unique_ptr<test_support::ServerProcess>>;
 
@@ -184,9 +221,10 @@ int main(int argc, char** argv) {
         else if (name == "--seconds") s.seconds = value;
         else if (name == "--postgresql") s.postgres = value != 0;
         else if (name == "--processes") s.processes = static_cast<int>(value);
+        else if (name == "--verify") s.verify = static_cast<int>(value);
         else {
             std::fprintf(stderr, "usage: board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S] "
-                                 "[--postgresql 1] [--processes N]\n");
+                                 "[--postgresql 1] [--processes N] [--verify 0|1]\n");
             return 2;
         }
     }
@@ -198,8 +236,18 @@ int main(int argc, char** argv) {
     test_support::ServerProcess::Options options;
     options.developerRoutes = true;  // the echo route is the baseline
     // Every account comes from loopback; a PostgreSQL connection for each worker thread.
+    std::string replay;
+    std::optional<Replayer> replayer;
+    if (s.verify == 1) {
+        replayer = FindReplayer(std::filesystem::temp_directory_path());
+        if (!replayer) return 1;
+        replay = R"(, "verifyRuns": true, "replayProgram": ")" + replayer->program.string() + R"(", "replayContent": [")" +
+                 replayer->content.string() + R"("])";
+    } else if (s.verify == 0) {
+        replay = R"(, "verifyRuns": false)";
+    }
     options.settingsPatch = R"({"databaseConnections": 8, "floods": {"accountsPerAddress": )" +
-                            std::to_string(s.accounts + 100) + "}}";
+                            std::to_string(s.accounts + 100) + "}" + replay + "}";
     if (s.postgres) options.database = test_support::PostgresCluster::Shared(true).NewDatabase();
     Servers servers;
     for (int i = 0; i < s.processes; ++i) servers.push_back(std::make_unique<test_support::ServerProcess>(options));
@@ -246,6 +294,8 @@ int main(int argc, char** argv) {
         const int endTime = 1700000000 + i;
         uploads.push_back(board_client::Client::ResultQuery(a.sekey, score, client.RunText(a.id, endTime, score), score,
                                                             client.TotalText(a.id, score), client.SaveUpload(score, i + 1, score)));
+        if (s.verify >= 0)
+            uploads.back() += "&highlog=" + board_client::Encode(RecordingOf(score, replayer ? replayer->version : "0123456789abcdef", i));
     }
 
     // Each route kept alive and with a connection per request, side by side; the ratios are to the echo
@@ -271,7 +321,9 @@ int main(int argc, char** argv) {
         Print("player/high-rank", mode, high, echo.perSecond);
         Print("player/total-rank", mode, total, echo.perSecond);
         if (keepAlive) {
-            const std::string board = std::to_string(s.accounts + s.seeded) + " accounts";
+            std::string board = std::to_string(s.accounts + s.seeded) + " accounts";
+            if (s.verify == 0) board += ", recordings not replayed";
+            if (s.verify == 1) board += ", recordings replayed by " + replayer->name;
             for (const auto& [route, outcome] : {std::pair{"player/result", &result}, std::pair{"player/high-rank", &high},
                                                  std::pair{"player/total-rank", &total}})
                 bench::Figure(std::string("server ") + route + ", " + board + ", 16 clients kept alive", "-",

@@ -103,8 +103,11 @@ InputScript::ParseResult InputScript::Parse(std::string_view text) {
             e.kind = InputScriptEvent::Kind::Touch;
             e.phase = *phase;
         }
-        script.Add(e);
+        script.events_.push_back(e);
     }
+    // Lines of one frame keep their order; an earlier frame's lines go before the later ones (as Add does).
+    std::stable_sort(script.events_.begin(), script.events_.end(),
+                     [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.frame < b.frame; });
     ParseResult result;
     result.script = std::move(script);
     return result;

@@ -51,6 +51,7 @@ public:
     // Keeps frames in ascending order: an event for an earlier frame goes before the later ones.
     void Add(const InputScriptEvent& event);
     void Clear() { events_.clear(); }
+    void Reserve(std::size_t count) { events_.reserve(count); }
 
     // The text form; Parse(ToText()) gives the same events.
     std::string ToText() const;

@@ -140,7 +140,7 @@ engine::Routine ResultEffectHandler::FlyRoutine(bool isHigh, std::vector<engine:
                 star->transform().SetLocalPosition({});
                 star->SetActive(true);
                 if (auto* image = star->GetComponent<engine::Image>()) image->color.a = 1;
-                JumpTo(*star, RandomPointIn(area, world().random()), kFlyStarPower, kStarFlight);
+                JumpTo(*star, RandomPointIn(area, starPlaces_), kFlyStarPower, kStarFlight);
             }
         }
         co_await engine::Wait(kStarStep);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/random/random.h"
 #include "engine/routine/routine.h"
 #include "game/leaderboard/leaderboard_effect_handler.h"
 
@@ -80,4 +81,7 @@ private:
     // Flies a UI star from where it stands to a point on the screen in one arc, then stops its emission.
     void JumpTo(engine::GameObject& star, engine::Vector2 screenTarget, float power, float duration);
     void PlaySound(engine::AudioSource* source);
+
+    // Where the stars land is the screen's own affair: it never draws from the run's random source.
+    engine::Random starPlaces_;
 };

@@ -31,7 +31,9 @@ inline constexpr std::array<P, 3> kForgetChangePassword{"password", "email", "ve
 inline constexpr std::array<P, 4> kEmailVerify{"email", "ischi", "isSet", "sekey"};  // the server mails a first-password code only to a session
 inline constexpr std::array<P, 2> kEmailVerifyConfirm{"email", "password"};
 inline constexpr std::array<P, 2> kSave{"sekey", "savedata"};
-inline constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};
+// "highlog": the recording of the run that set the best; with one the request is a POST form.
+inline constexpr std::array<P, 7> kResult{"sekey", "highscore", "highdata", "highlog", "totalscore", "totaldata", "savedata"};
+inline constexpr std::array<P, 3> kDailyRank{"sekey", "dailyscore", "dailylog"};  // a POST form with the log
 inline constexpr std::array<P, 2> kFriendList{"sekey", "timestamp"};
 inline constexpr std::array<P, 2> kTarget{"sekey", "target"};
 inline constexpr std::array<P, 3> kTargetComment{"sekey", "target", "comment"};
@@ -62,6 +64,9 @@ inline constexpr ServerRoute LbHigh{"lb/high", params::kNone, true};
 inline constexpr ServerRoute LbTotal{"lb/total", params::kNone, true};
 inline constexpr ServerRoute LbFriendHigh{"lb/friend-high", params::kSekey, true};
 inline constexpr ServerRoute LbFriendTotal{"lb/friend-total", params::kSekey, true};
+// The daily run: its board (with the ghost) and a run sent for its rank.
+inline constexpr ServerRoute LbDaily{"lb/daily", params::kSekey, true};
+inline constexpr ServerRoute PlayerDailyRank{"player/daily-rank", params::kDailyRank, true};
 // Friends.
 inline constexpr ServerRoute FriendList{"friend/list", params::kFriendList, false};
 inline constexpr ServerRoute FriendAdd{"friend/add", params::kTargetComment, false};
@@ -88,6 +93,7 @@ inline constexpr const ServerRoute* kEveryRoute[] = {
     &PlayerCreate, &PlayerLogin, &PlayerTitle, &PlayerName, &PlayerSetPassword, &PlayerChangePassword,
     &PlayerForgetChangePassword, &PlayerEmailVerify, &PlayerEmailVerifyConfirm, &PlayerChangeCode, &PlayerPic,
     &PlayerSave, &PlayerHighRank, &PlayerTotalRank, &PlayerResult, &LbHigh, &LbTotal, &LbFriendHigh, &LbFriendTotal,
+    &LbDaily, &PlayerDailyRank,
     &FriendList, &FriendAdd, &FriendConfirm, &FriendReject, &FriendCancel, &FriendRemove, &FriendResend,
     &FriendNickname, &FriendAvatar, &EquipGet, &EquipAdd, &FlagsGet, &FlagsAdd, &ConfigCheck, &FriendCheatAdd,
     &PlayerCheatDelete,

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
@@ -19,6 +20,7 @@
 #include "game/common/bonus_time_receiver.h"
 #include "game/friends/friend_manager.h"
 #include "game/friends/friend_ui.h"
+#include "game/leaderboard/daily_manager.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -30,12 +32,14 @@
 #include "game/run/detect_big_fish.h"
 #include "game/run/detect_fish.h"
 #include "game/run/detect_snow.h"
+#include "game/run/content_version.h"
 #include "game/run/eaten_effect.h"
 #include "game/run/runner_manager.h"
 #include "game/stage/stage_manager.h"
 #include "game/stage/stage_theme.h"
 #include "game/ui/ui_manager.h"
 
+using TarnCore::Leaderboard::DailyManager;
 using TarnCore::Leaderboard::LeaderboardManager;
 using TarnCore::Leaderboard::LeaderboardUI;
 
@@ -85,6 +89,7 @@ void GameFlowManager::Start() {
 }
 
 void GameFlowManager::Update() {
+    recorder_.Frame(world());
     if (!isActive) return;
     const engine::Time& t = world().time();
 
@@ -126,7 +131,10 @@ void GameFlowManager::StartGame() {
     LockTouchBriefly();
     if (isFirstInit) isFirstInit = false;
     else TarnCore::Advertisement::AdsManagerCore::Instance().HideBanner();
-    RunnerManager::Instance().StartGame();
+    RunnerManager& hero = RunnerManager::Instance();
+    hero.StartGame();
+    recorder_.Begin(world(), RunContentVersion::Of(world()), StageManager::Peek() ? StageManager::Instance().themeNumber() : 0,
+                    hero.character());
     LevelUp();
     // The friends whose best scores the run may pass, lowest first.
     milestone.reset();
@@ -285,7 +293,10 @@ void GameFlowManager::PauseGame() {
 }
 
 void GameFlowManager::OnApplicationFocus(bool focused) {
-    if (!focused && isPlaying) PauseGame();
+    if (!focused && isPlaying) {
+        recorder_.FocusLost(world());  // a replay pauses here too
+        PauseGame();
+    }
 }
 
 void GameFlowManager::ResumeGame() {
@@ -373,6 +384,7 @@ void GameFlowManager::EatBonus(Detect& food) {
 
 void GameFlowManager::PrepareResult() {
     isPlaying = false;
+    recorder_.End(world(), RunEndWord(), score_, stat.fishCount);
     StartRoutine(ResultSequence());
 }
 
@@ -405,7 +417,8 @@ engine::Routine GameFlowManager::ResultSequence() {
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
     const bool counts = !RunUsesDeveloperSettings();
     if (!counts) engine::Log::Warning("a run played with developer settings is kept off the best score and the boards");
-    if (counts) save.SaveHighscore(score_, stat.data());
+    // The best keeps its run's recording, which the server replays before it counts the best.
+    if (counts) save.SaveHighscore(score_, stat.data(), recorder_.replayable() ? runRecording().ToText() : std::string());
     // A best made before the account existed is signed again for it.
     save.ClaimHighscore(account.accountID);
     if (counts) account.AddScore(score_, false, stat.dist);
@@ -417,18 +430,21 @@ engine::Routine GameFlowManager::ResultSequence() {
     // the next run.
     result_ = ResultRecord{};
     result_.updatedTotal = account.totalScore;
-    boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, account.cacheTotalScore, totalText,
+    boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, save.savedHighscoreLog, account.cacheTotalScore, totalText,
                         save.UploadData(stat),
                         [this](bool success, std::string friendData, std::string highscoreData,
                                std::string totalscoreData, std::uint64_t updatedTotal) {
                             if (success) {
                                 const LeaderboardManager& counted = LeaderboardManager::Instance();
                                 if (counted.lastBestCounted) SaveManager::Instance().HighscoreSent();
+                                else if (counted.lastBestDropped) SaveManager::Instance().DropPendingHighscore();
                                 if (counted.lastTotalCounted) TarnCore::Account::AccountManager::Instance().TotalSent();
                             }
                             ResultCompleted(success, std::move(friendData), std::move(highscoreData),
                                             std::move(totalscoreData), updatedTotal);
                         });
+    // A daily run goes for its daily rank too, with its recording; the result's daily line follows the reply.
+    if (counts && hasRunRecording() && DailyManager::Peek()) DailyManager::Instance().RunEnded(score_, runRecording().ToText());
 
     co_await engine::Wait(kResultFirstWait);
     engine::SetActive(uploadUI, true);
@@ -459,6 +475,17 @@ engine::Routine GameFlowManager::ResultSequence() {
     save.UpdateWorldRank(boards.MyHighRank(), boards.MyTotalRank());
     result_.shown = true;
     save.playerStat.Save("Stat");
+}
+
+std::string GameFlowManager::RunEndWord() const {
+    const RunnerManager* hero = runner ? runner : (RunnerManager::Peek() ? &RunnerManager::Instance() : nullptr);
+    if (hero && hero->runState == RunnerState::Die) return "obstacle";
+    if (hero && hero->runState == RunnerState::Fall) return "hole";
+    return "time";
+}
+
+RunRecording GameFlowManager::runRecording() const {
+    return recorder_.Recording(world(), score_, stat.fishCount);
 }
 
 void GameFlowManager::SwitchStageLight() {

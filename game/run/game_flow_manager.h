@@ -15,6 +15,7 @@
 #include "game/common/tarn_singleton_behaviour.h"
 #include "game/friends/friend_info.h"
 #include "game/run/game_stat.h"
+#include "game/run/run_recorder.h"
 #include "game/stage/level_pattern.h"
 #include "game/stage/stage_run.h"
 
@@ -96,6 +97,14 @@ public:
     engine::GameObject* pauseUI = nullptr;
     engine::Animator* pauseAnime = nullptr;
 
+    // The game scene's builder: the scene was built in this world frame on this run seed (none: a world
+    // without run seeds).
+    void SceneBuilt(std::optional<std::uint64_t> runSeed, std::int64_t frame) { recorder_.SceneBuilt(runSeed, frame); }
+    // The recording of this scene's run: as it ended, or as it stands while it runs. Only once it began.
+    bool hasRunRecording() const { return recorder_.began(); }
+    RunRecording runRecording() const;
+    const RunRecorder& recorder() const { return recorder_; }
+
     std::uint64_t score() const { return score_; }
     bool isBonus() const { return bonusDuration > 0; }
     const LevelPattern* currentLevel() const { return currentLevel_; }
@@ -166,7 +175,10 @@ private:
     void PassMilestone();
     engine::Routine NextMilestone();
 
+    std::string RunEndWord() const;  // "obstacle", "hole", or "time" for a run stopped otherwise
+
     std::uint64_t score_ = 0;
+    RunRecorder recorder_;
     LevelPattern* currentLevel_ = nullptr;
     ResultRecord result_;
     engine::TweenHandle pendingResume_;  // the resume counting down, if any

@@ -9,6 +9,8 @@
 #include "engine/render/media_services.h"
 #include "engine/tween/motion_services.h"
 #include "game/run/autoplay_bot.h"
+#include "game/run/content_version.h"
+#include "game/run/run_seeds.h"
 #include "game/scenes/prefabs/audio_manager_prefab.h"
 #include "game/scenes/prefabs/character_prefabs.h"
 #include "game/scenes/prefabs/stage_theme_prefabs.h"
@@ -18,6 +20,7 @@ std::unique_ptr<engine::World> CreateStandardWorld(const StandardWorldOptions& o
     auto world = std::make_unique<engine::World>(options.seed);
     world->MakeCurrent();
     world->AddService<engine::Screen>();
+    world->AddService<RunSeeds>(options.seed);
     if (options.autoplay) world->AddService<AutoplayBot>(*world);
     if (options.script) {
         engine::AddInputServices(*world, *options.script);
@@ -37,6 +40,9 @@ void RegisterGameContent(engine::World& world) {
         RegisterCharacters(world, app->contentFolder());
         RegisterStageThemes(world, app->contentFolder());
         RegisterAudioContent(world, app->contentFolder());
+        // Every run's recording names the content it was played on.
+        if (!world.FindService<RunContentVersion>())
+            world.AddService<RunContentVersion>(ContentVersion(app->contentFolder()).version);
     }
     scenes::RegisterAll(world);
 }

@@ -67,7 +67,11 @@ void UIManager::StartGame() {
 
 engine::Routine UIManager::StartSequence() {
     co_await engine::Wait(kStartWait);
-    if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
+    // The run begins after the frame's logic, as a scripted or replayed start begins it, so a recording
+    // of this run replays frame for frame.
+    co_await engine::EndOfFrame();
+    // A scripted start may have begun the run meanwhile: a run starts once.
+    if (GameFlowManager::Peek() && !GameFlowManager::Instance().hasRunRecording()) GameFlowManager::Instance().StartGame();
     engine::SetActive(titleUI, false);
     engine::SetActive(mainUI, true);
     co_await engine::Wait(kReadyWait);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/server_log.h"
+#include "server/services/daily_day.h"
 
 namespace server {
 namespace {
@@ -40,17 +41,18 @@ PruneCutoffs Pruner::CutoffsAt(const ServerConfig& config, std::int64_t now) {
     c.sessionsUnusedBefore = now - config.accounts.sessionIdleDays * kDay;
     c.unplayedAccountsBefore = now - o.unplayedAccountDays * kDay;
     c.friendRequestsSentBefore = now - o.friendRequestDays * kDay;
+    c.dailyBefore = UtcDay(now - o.dailyDays * kDay);
     return c;
 }
 
 PruneCounts Pruner::PruneOnce() {
     const PruneCounts n = store_.Prune(CutoffsAt(config_, clock_()));
-    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts + n.friendRequests + n.floodWindows > 0)
+    if (n.emailCodes + n.loginFailures + n.uploadDigests + n.runTexts + n.sessions + n.accounts + n.friendRequests + n.floodWindows + n.dailyRuns > 0)
         LogInfo("pruned: " + std::to_string(n.emailCodes) + " e-mail codes, " + std::to_string(n.loginFailures) +
                 " login counters, " + std::to_string(n.uploadDigests) + " upload digests, " + std::to_string(n.runTexts) +
                 " run texts, " + std::to_string(n.sessions) + " sessions, " + std::to_string(n.accounts) +
                 " unplayed accounts, " + std::to_string(n.friendRequests) + " friend requests, " +
-                std::to_string(n.floodWindows) + " flood windows");
+                std::to_string(n.floodWindows) + " flood windows, " + std::to_string(n.dailyRuns) + " daily runs");
     return n;
 }
 

@@ -26,8 +26,11 @@ RouteReply BoardRoutes::Result(const RouteRequest& request, Services& services) 
     const auto totalscore = Score(request, "totalscore");
     const auto totaldata = request.Param("totaldata");
     const auto savedata = request.Param("savedata");
+    // The recording of the run that set the best; older games send none.
+    const auto highlog = request.Param("highlog");
     if (!sekey || !highscore || !highdata || !totalscore || !totaldata || !savedata) return RouteReply::BadRequest();
-    return RouteReply::Text(services.boards.Result(*sekey, *highscore, *highdata, *totalscore, *totaldata, *savedata));
+    return RouteReply::Text(services.boards.Result(*sekey, *highscore, *highdata, highlog ? std::string_view(*highlog) : std::string_view(),
+                                                   *totalscore, *totaldata, *savedata));
 }
 
 RouteReply BoardRoutes::HighRank(const RouteRequest& request, Services& services) {

@@ -4,6 +4,7 @@
 
 #include "server/routes/board_routes.h"
 #include "server/routes/config_routes.h"
+#include "server/routes/daily_routes.h"
 #include "server/routes/dev_routes.h"
 #include "server/routes/friend_routes.h"
 #include "server/routes/player_routes.h"
@@ -29,7 +30,10 @@ constexpr std::array<P, 2> kPic{"sekey", "pic"};
 constexpr std::array<P, 2> kSave{"sekey", "savedata"};
 constexpr std::array<P, 2> kFlagsGet{"sekey", "version"};
 constexpr std::array<P, 2> kData{"sekey", "data"};
-constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};
+// "highlog": the recording of the run that set the best (older games send none).
+constexpr std::array<P, 7> kResult{"sekey", "highscore", "highdata", "highlog?", "totalscore", "totaldata", "savedata"};
+constexpr std::array<P, 1> kDailyBoard{"sekey?"};  // the ghost is then a friend's
+constexpr std::array<P, 3> kDailyRank{"sekey", "dailyscore?", "dailylog?"};
 constexpr std::array<P, 2> kFriendList{"sekey", "timestamp"};
 constexpr std::array<P, 2> kTarget{"sekey", "target"};
 constexpr std::array<P, 3> kTargetComment{"sekey", "target", "comment"};
@@ -64,6 +68,9 @@ constexpr RouteEntry kRoutes[] = {
     {"player/total-rank", &BoardRoutes::TotalRank, params::kSekey},
     {"lb/high", &BoardRoutes::High, params::kNone},
     {"lb/total", &BoardRoutes::Total, params::kNone},
+    // The daily run.
+    {"lb/daily", &DailyRoutes::Board, params::kDailyBoard},
+    {"player/daily-rank", &DailyRoutes::Rank, params::kDailyRank},
     // Friends.
     {"lb/friend-high", &FriendRoutes::BoardHigh, params::kSekey},
     {"lb/friend-total", &FriendRoutes::BoardTotal, params::kSekey},

@@ -8,7 +8,9 @@
 #include "server/services/friend_texts.h"
 #include "server/services/result_texts.h"
 #include "server/services/save_records.h"
+#include "server/services/run_verifier.h"
 #include "server/services/secure_random.h"
+#include "server/server_log.h"
 
 namespace server {
 namespace {
@@ -22,8 +24,10 @@ std::int64_t SystemNow() {
 
 }  // namespace
 
-BoardService::BoardService(const ServerConfig& config, Store& store, AccountService& accounts, Clock clock)
-    : config_(config), store_(store), accounts_(accounts), clock_(clock ? std::move(clock) : Clock(&SystemNow)) {}
+BoardService::BoardService(const ServerConfig& config, Store& store, AccountService& accounts,
+                           const RunVerifier* verifier, Clock clock)
+    : config_(config), store_(store), accounts_(accounts), verifier_(verifier),
+      clock_(clock ? std::move(clock) : Clock(&SystemNow)) {}
 
 std::optional<ResultUpload::Best> BoardService::CheckBest(const engine::PayloadCipherKeys& keys,
                                                            std::string_view highdata, std::int64_t accountId,
@@ -33,7 +37,7 @@ std::optional<ResultUpload::Best> BoardService::CheckBest(const engine::PayloadC
     // Another account's run, not the score sent, or more than its pickups give.
     if (!run || run->account != accountId || run->score != score || !ResultTexts::IsPlausibleRun(*run))
         return std::nullopt;
-    return ResultUpload::Best{static_cast<std::int64_t>(score), run->endTime, run->digest};
+    return ResultUpload::Best{static_cast<std::int64_t>(score), run->endTime, run->digest, run->fish, false};
 }
 
 std::optional<ResultUpload::Total> BoardService::CheckTotal(const engine::PayloadCipherKeys& keys,
@@ -67,8 +71,29 @@ std::string BoardService::PlayerBoardText(const PlayerBoard& board) {
     return text;
 }
 
+std::optional<Verdict> BoardService::VerifyBest(std::int64_t playerId, ResultUpload::Best& best,
+                                                std::string_view highlog) {
+    if (!verifier_ || highlog.empty()) return std::nullopt;  // counted unverified
+    // A run counted before (a lost reply) answers as before; one not above the verified best changes no
+    // board: neither is replayed.
+    const BestStanding standing = store_.BestStandingOf(playerId, best.digest);
+    if (standing.digestCounted || best.score <= standing.verifiedBest) {
+        best.verified = true;
+        return std::nullopt;
+    }
+    const RunCheck check = verifier_->Check(highlog, RunClaim{best.score, best.fish, {}, false});
+    if (check.verdict == Verdict::Counted) {
+        best.verified = true;
+        return std::nullopt;
+    }
+    LogInfo("best of account " + std::to_string(playerId) + " not counted (" +
+            std::to_string(static_cast<int>(check.verdict)) + "): " + check.reason);
+    return check.verdict;
+}
+
 std::string BoardService::Result(std::string_view sekey, std::uint64_t highscore, std::string_view highdata,
-                                 std::uint64_t totalscore, std::string_view totaldata, std::string_view savedata) {
+                                 std::string_view highlog, std::uint64_t totalscore, std::string_view totaldata,
+                                 std::string_view savedata) {
     const auto player = accounts_.SessionPlayer(sekey);
     if (!player) return "-" + std::to_string(kNoSession);
 
@@ -80,6 +105,11 @@ std::string BoardService::Result(std::string_view sekey, std::uint64_t highscore
     const bool sendsTotal = totalscore > 0;
     upload.best = sendsBest ? CheckBest(config_.cipher, highdata, player->id, highscore) : std::nullopt;
     upload.total = sendsTotal ? CheckTotal(config_.cipher, totaldata, player->id, totalscore) : std::nullopt;
+    std::optional<Verdict> bestRefused;
+    if (upload.best) {
+        bestRefused = VerifyBest(player->id, *upload.best, highlog);
+        if (bestRefused) upload.best.reset();  // the board stays; the rest of the upload counts
+    }
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
     const std::string plainSave = cipher.Decode(savedata, config_.saveDataKey);
     if (const auto save = ParseSaveUpload(plainSave)) {
@@ -88,7 +118,7 @@ std::string BoardService::Result(std::string_view sekey, std::uint64_t highscore
     }
 
     ResultOutcome outcome = store_.ApplyResult(upload, kTopRows);
-    if (sendsBest && !upload.best) outcome.best = Verdict::Refused;
+    if (sendsBest && !upload.best) outcome.best = bestRefused.value_or(Verdict::Refused);
     if (sendsTotal && !upload.total) outcome.total = Verdict::Refused;
     std::string reply = PlayerBoardText(outcome.bestBefore);
     reply += '\r';

@@ -8,6 +8,11 @@
 // A total increment counts only with its signed total text: it names this account, the increment, the
 // device's running total (so a resent increment counts once) and the distance of its runs, which bounds
 // it. Scores never come from the save. The reply's last block tells the game what was counted.
+//
+// With verification on, a best above the player's verified best is replayed from its recording
+// ("highlog") before it counts as verified; one without a recording counts unverified (3), and the world
+// boards list verified bests only unless the operator lists unverified ones too. A refused best (-2 to
+// -5) changes no board and is logged with the account and the reason; the rest of the upload still counts.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +30,7 @@
 namespace server {
 
 class AccountService;
+class RunVerifier;
 
 class BoardService {
 public:
@@ -34,14 +40,18 @@ public:
     static constexpr int kListRows = 100;  // the full lists
     static constexpr int kNoSession = 1;   // "-1": the session key is unknown or expired
 
-    BoardService(const ServerConfig& config, Store& store, AccountService& accounts, Clock clock = {});
+    // `verifier` null: bests are not replayed (verification off) and count unverified.
+    BoardService(const ServerConfig& config, Store& store, AccountService& accounts, const RunVerifier* verifier,
+                 Clock clock = {});
 
     // The ciphered reply: blocks separated by "\r": the best and total boards before the upload, the
     // friend list (as "friend/list" answers it), the best and total boards after it, and the verdicts
-    // "best;total" (each a Verdict number: 0 nothing sent, 1 counted, 2 counted before, -1 refused). "-1"
-    // without a session.
+    // "best;total" (each a Verdict number: 0 nothing sent, 1 counted (verified), 2 counted before, 3 counted
+    // unverified, -1 refused, -2 to -5 the best's replay refused it or could not be run now). "-1" without a
+    // session.
     std::string Result(std::string_view sekey, std::uint64_t highscore, std::string_view highdata,
-                       std::uint64_t totalscore, std::string_view totaldata, std::string_view savedata);
+                       std::string_view highlog, std::uint64_t totalscore, std::string_view totaldata,
+                       std::string_view savedata);
     // The ciphered board text of the player, or "-1".
     std::string PlayerRank(BoardKind kind, std::string_view sekey);
     // The plain top rows.
@@ -63,10 +73,14 @@ public:
 
 private:
     std::int64_t Now() const { return clock_(); }
+    // Verifies the best by its recording when it could raise the verified best; the verdict when it is
+    // refused (the best is then left out of the upload).
+    std::optional<Verdict> VerifyBest(std::int64_t playerId, ResultUpload::Best& best, std::string_view highlog);
 
     const ServerConfig& config_;
     Store& store_;
     AccountService& accounts_;
+    const RunVerifier* verifier_;
     Clock clock_;
 };
 

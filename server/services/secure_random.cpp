@@ -65,4 +65,6 @@ bool EqualInConstantTime(std::string_view a, std::string_view b) {
     return sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+std::int64_t SecureRandom::RunSeed() { return std::int64_t{randombytes_uniform(0x7fffffffu)} + 1; }
+
 }  // namespace server

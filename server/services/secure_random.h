@@ -1,6 +1,7 @@
 // Secrets and codes from the operating system's cryptographic random source (libsodium).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ struct SecureRandom {
     static std::string EmailCode();
     // 16 random bytes as hex: for file names that must not be guessed or collide.
     static std::string Token();
+    // A run seed from 1 to 2^31 - 1, uniformly drawn: the daily run's, not known before it is drawn.
+    static std::int64_t RunSeed();
 };
 
 // SHA-256 of a text as lower-case hex (how session keys and e-mail codes are kept).

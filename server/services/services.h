@@ -5,6 +5,7 @@
 #include "server/services/account_service.h"
 #include "server/services/board_service.h"
 #include "server/services/config_service.h"
+#include "server/services/daily_service.h"
 #include "server/services/flood_guard.h"
 #include "server/services/friend_service.h"
 #include "server/services/progress_service.h"
@@ -21,6 +22,7 @@ struct Services {
     FloodGuard& floods;
     ProgressService& progress;
     FriendService& friends;
+    DailyService& daily;
 };
 
 }  // namespace server

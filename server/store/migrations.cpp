@@ -45,12 +45,13 @@ constexpr std::string_view kBoardsMigration =
     "WHERE " score " > 0 AND (level = 16 OR ((" player " >> (4 * level)) & 15) != 0) "                        \
     "ON CONFLICT (board, score, level, bucket) DO UPDATE SET players = players + excluded.players;"
 
-#define RANK_TRIGGERS(table, board, score, player)                                                             \
-    "CREATE TRIGGER " table "_rank_insert AFTER INSERT ON " table " BEGIN "                                     \
+#define RANK_TRIGGERS(table, board, score, player) RANK_TRIGGERS_NAMED(table, table, board, score, player)
+#define RANK_TRIGGERS_NAMED(name, table, board, score, player)                                                  \
+    "CREATE TRIGGER " name "_rank_insert AFTER INSERT ON " table " BEGIN "                                      \
     RANK_COUNT(board, "1", "NEW." score, "NEW." player) " END;"                                               \
-    "CREATE TRIGGER " table "_rank_delete AFTER DELETE ON " table " BEGIN "                                     \
+    "CREATE TRIGGER " name "_rank_delete AFTER DELETE ON " table " BEGIN "                                      \
     RANK_COUNT(board, "-1", "OLD." score, "OLD." player) " END;"                                              \
-    "CREATE TRIGGER " table "_rank_update AFTER UPDATE OF " score ", " player " ON " table " "                  \
+    "CREATE TRIGGER " name "_rank_update AFTER UPDATE OF " score ", " player " ON " table " "                   \
     "WHEN OLD." score " IS NOT NEW." score " OR OLD." player " IS NOT NEW." player " BEGIN "                   \
     RANK_COUNT(board, "-1", "OLD." score, "OLD." player)                                                      \
     RANK_COUNT(board, "1", "NEW." score, "NEW." player) " END;"
@@ -83,7 +84,16 @@ constexpr const char* kRankCountsMigration =
     RANK_TRIGGERS("board_best", "0", "score", "player_id")
     RANK_TRIGGERS("players", "1", "total_score", "id");
 
+// Bests are verified by replaying their recording: board_best.score stays every counted best (board 0),
+// verified_score is the best verified one (board 2, its own count trees). Bests counted before were never
+// verified: they stay, unverified.
+constexpr const char* kVerifiedBestsMigration =
+    "ALTER TABLE board_best ADD COLUMN verified_score INTEGER NOT NULL DEFAULT 0;"
+    "CREATE INDEX board_best_by_verified ON board_best (verified_score DESC, player_id);"
+    RANK_TRIGGERS_NAMED("board_best_verified", "board_best", "2", "verified_score", "player_id");
+
 #undef RANK_FILL
+#undef RANK_TRIGGERS_NAMED
 #undef RANK_TRIGGERS
 #undef RANK_COUNT
 
@@ -230,19 +240,20 @@ constexpr std::string_view kPostgresPruneStamps =
     "FROM " table " t, board_rank_levels l "                                                                   \
     "WHERE t." score " > 0 AND (l.level = 16 OR ((t." player " >> (4 * l.level)) & 15) <> 0) GROUP BY 2, 3, 4;"
 
-#define PG_RANK_TRIGGERS(table, board, score, player)                                                          \
-    "CREATE FUNCTION " table "_rank() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "                           \
+#define PG_RANK_TRIGGERS(table, board, score, player) PG_RANK_TRIGGERS_NAMED(table, table, board, score, player)
+#define PG_RANK_TRIGGERS_NAMED(name, table, board, score, player)                                              \
+    "CREATE FUNCTION " name "_rank() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "                            \
     "  IF TG_OP = 'INSERT' THEN PERFORM board_rank_move(" board ", NULL, NULL, NEW." score ", NEW." player ");" \
     "  ELSIF TG_OP = 'DELETE' THEN PERFORM board_rank_move(" board ", OLD." score ", OLD." player ", NULL, NULL);" \
     "  ELSE PERFORM board_rank_move(" board ", OLD." score ", OLD." player ", NEW." score ", NEW." player ");"   \
     "  END IF;"                                                                                                \
     "  RETURN NULL;"                                                                                           \
     "END $$;"                                                                                                  \
-    "CREATE TRIGGER " table "_rank_change AFTER INSERT OR DELETE ON " table " "                                \
-    "FOR EACH ROW EXECUTE FUNCTION " table "_rank();"                                                         \
-    "CREATE TRIGGER " table "_rank_update AFTER UPDATE OF " score ", " player " ON " table " FOR EACH ROW "    \
+    "CREATE TRIGGER " name "_rank_change AFTER INSERT OR DELETE ON " table " "                                 \
+    "FOR EACH ROW EXECUTE FUNCTION " name "_rank();"                                                          \
+    "CREATE TRIGGER " name "_rank_update AFTER UPDATE OF " score ", " player " ON " table " FOR EACH ROW "     \
     "WHEN (OLD." score " IS DISTINCT FROM NEW." score " OR OLD." player " IS DISTINCT FROM NEW." player ") "   \
-    "EXECUTE FUNCTION " table "_rank();"
+    "EXECUTE FUNCTION " name "_rank();"
 
 constexpr std::string_view kPostgresRankCounts =
     "CREATE TABLE board_rank_levels (level INTEGER PRIMARY KEY);"
@@ -278,12 +289,19 @@ constexpr std::string_view kPostgresRankCounts =
     PG_RANK_TRIGGERS("board_best", "0", "score", "player_id")
     PG_RANK_TRIGGERS("players", "1", "total_score", "id");
 
+constexpr std::string_view kPostgresVerifiedBests =
+    "ALTER TABLE board_best ADD COLUMN verified_score BIGINT NOT NULL DEFAULT 0;"
+    "CREATE INDEX board_best_by_verified ON board_best (verified_score DESC, player_id);"
+    PG_RANK_TRIGGERS_NAMED("board_best_verified", "board_best", "2", "verified_score", "player_id");
+
 // The fill alone, for a bulk load written with the triggers off.
 constexpr std::string_view kPostgresRankFill =
     PG_RANK_FILL("0", "board_best", "score", "player_id")
+    PG_RANK_FILL("2", "board_best", "verified_score", "player_id")
     PG_RANK_FILL("1", "players", "total_score", "id");
 
 #undef PG_RANK_FILL
+#undef PG_RANK_TRIGGERS_NAMED
 #undef PG_RANK_TRIGGERS
 
 constexpr std::string_view kPostgresFriends =
@@ -476,6 +494,41 @@ constexpr Migration kMigrations[] = {
      "CREATE INDEX players_test ON players (id) WHERE is_test = 1;",
      "ALTER TABLE players ADD COLUMN is_test SMALLINT NOT NULL DEFAULT 0 CHECK (is_test IN (0, 1));"
      "CREATE INDEX players_test ON players (id) WHERE is_test = 1;"},
+    // Verified bests (see kVerifiedBestsMigration).
+    {12, kVerifiedBestsMigration, kPostgresVerifiedBests},
+    // The daily run: one seed a UTC day, chosen by the first server to need it, and each player's best
+    // verified run of the day with its ghost track ("" when it was over the cap). Pruning keeps a week.
+    {13,
+     "CREATE TABLE daily_seeds ("
+     "  day TEXT PRIMARY KEY,"
+     "  seed INTEGER NOT NULL,"
+     "  created_at INTEGER NOT NULL"
+     ") WITHOUT ROWID;"
+     "CREATE TABLE daily_best ("
+     "  day TEXT NOT NULL,"
+     "  player_id INTEGER NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  score INTEGER NOT NULL,"
+     "  track TEXT NOT NULL,"
+     "  updated_at INTEGER NOT NULL,"
+     "  PRIMARY KEY (day, player_id)"
+     ") WITHOUT ROWID;"
+     "CREATE INDEX daily_best_by_score ON daily_best (day, score DESC, player_id);"
+     "CREATE INDEX daily_best_by_player ON daily_best (player_id);",
+     "CREATE TABLE daily_seeds ("
+     "  day TEXT PRIMARY KEY,"
+     "  seed BIGINT NOT NULL,"
+     "  created_at BIGINT NOT NULL"
+     ");"
+     "CREATE TABLE daily_best ("
+     "  day TEXT NOT NULL,"
+     "  player_id BIGINT NOT NULL REFERENCES players(id) ON DELETE CASCADE,"
+     "  score BIGINT NOT NULL,"
+     "  track TEXT NOT NULL,"
+     "  updated_at BIGINT NOT NULL,"
+     "  PRIMARY KEY (day, player_id)"
+     ");"
+     "CREATE INDEX daily_best_by_score ON daily_best (day, score DESC, player_id);"
+     "CREATE INDEX daily_best_by_player ON daily_best (player_id);"},
 };
 
 // The refusal to run on a database that a newer server has migrated.

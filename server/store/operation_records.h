@@ -17,6 +17,7 @@ struct PruneCutoffs {
     std::int64_t sessionsUnusedBefore = 0;
     std::int64_t unplayedAccountsBefore = 0;  // made before this, never played, named, scored or given a password
     std::int64_t friendRequestsSentBefore = 0;  // pending requests sent (last) before this, long expired
+    std::string dailyBefore;  // daily seeds and runs of days before this one ("YYYY-MM-DD"; empty: none)
     // (flood windows go once they ended, at `now`)
 };
 
@@ -49,6 +50,7 @@ struct PruneCounts {
     int accounts = 0;
     int friendRequests = 0;
     int floodWindows = 0;
+    int dailyRuns = 0;
 };
 
 }  // namespace server

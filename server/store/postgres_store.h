@@ -70,6 +70,14 @@ public:
     ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) override;
     PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) override;
     std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) override;
+    BestStanding BestStandingOf(std::int64_t playerId, const std::string& digest) override;
+
+    // The daily run (postgres_store_daily.cpp).
+    std::int64_t DailySeed(const std::string& day, std::int64_t candidate, std::int64_t now) override;
+    bool KeepDailyRun(const DailyRun& run) override;
+    DailyStanding DailyStandingOf(const std::string& day, std::int64_t playerId) override;
+    std::vector<BoardRow> TopOfDaily(const std::string& day, int count) override;
+    std::optional<DailyGhost> DailyGhostFor(const std::string& day, std::int64_t playerId) override;
 
     // Friends (postgres_store_friends.cpp).
     std::vector<FriendRelation> FriendRelations(std::int64_t playerId, int limit) override;

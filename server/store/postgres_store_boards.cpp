@@ -37,10 +37,19 @@ struct BoardQueries {
     const char* row;
 };
 
-constexpr BoardQueries kBest{
+// Every counted best (board 0 of the count trees), verified or not.
+constexpr BoardQueries kAnyBest{
     "SELECT b.player_id, " PG_BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
     "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT $1",
     "SELECT " PG_BOARD_NAME("p") ", b.score, " PG_AHEAD("b.score", "p.id") " "
+    "FROM players p LEFT JOIN board_best b ON b.player_id = p.id WHERE p.id = $2",
+};
+
+// The verified bests (board 2).
+constexpr BoardQueries kBest{
+    "SELECT b.player_id, " PG_BOARD_NAME("p") ", b.verified_score FROM board_best b JOIN players p ON p.id = b.player_id "
+    "WHERE b.verified_score > 0 ORDER BY b.verified_score DESC, b.player_id LIMIT $1",
+    "SELECT " PG_BOARD_NAME("p") ", b.verified_score, " PG_AHEAD("b.verified_score", "p.id") " "
     "FROM players p LEFT JOIN board_best b ON b.player_id = p.id WHERE p.id = $2",
 };
 
@@ -50,7 +59,12 @@ constexpr BoardQueries kTotal{
     "SELECT " PG_BOARD_NAME("p") ", p.total_score, " PG_AHEAD("p.total_score", "p.id") " FROM players p WHERE p.id = $2",
 };
 
-const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
+const BoardQueries& QueriesOf(BoardKind kind) {
+    return kind == BoardKind::Best ? kBest : kind == BoardKind::AnyBest ? kAnyBest : kTotal;
+}
+
+// The board's number in the count trees.
+int BoardNumber(BoardKind kind) { return kind == BoardKind::Best ? 2 : kind == BoardKind::AnyBest ? 0 : 1; }
 
 int ClampRank(std::int64_t rank) { return rank > BoardRow::kNoRank ? BoardRow::kNoRank : static_cast<int>(rank); }
 
@@ -74,7 +88,7 @@ BoardRow ReadPlayerRow(PostgresConnection& db, BoardKind kind, std::int64_t play
     BoardRow mine;
     mine.playerId = playerId;
     const auto rows =
-        db.Query(QueriesOf(kind).row, PostgresParams().Add(kind == BoardKind::Best ? 0 : 1).Add(playerId));
+        db.Query(QueriesOf(kind).row, PostgresParams().Add(BoardNumber(kind)).Add(playerId));
     if (rows.empty()) return mine;
     mine.name = rows.Text(0, 0);
     if (rows.IsNull(0, 1) || rows.Int(0, 1) <= 0) return mine;  // not on the board
@@ -97,14 +111,20 @@ void ApplyBest(PostgresConnection& db, const ResultUpload& upload, ResultOutcome
         outcome.best = Verdict::CountedBefore;
         return;
     }
-    db.Run("INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES ($1, $2, $3, $4) "
-           "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, end_time = excluded.end_time, "
-           "updated_at = excluded.updated_at WHERE excluded.score > board_best.score",
-           PostgresParams().Add(upload.playerId).Add(upload.best->score).Add(upload.best->endTime).Add(upload.now));
+    // Every counted best raises the score; a verified one the verified score too.
+    db.Run("INSERT INTO board_best AS b (player_id, score, verified_score, end_time, updated_at) "
+           "VALUES ($1, $2, CASE WHEN $5::integer = 1 THEN $2::bigint ELSE 0 END, $3, $4) "
+           "ON CONFLICT (player_id) DO UPDATE SET score = GREATEST(b.score, excluded.score), "
+           "verified_score = GREATEST(b.verified_score, excluded.verified_score), "
+           "end_time = CASE WHEN excluded.score > b.score THEN excluded.end_time ELSE b.end_time END, "
+           "updated_at = excluded.updated_at "
+           "WHERE excluded.score > b.score OR excluded.verified_score > b.verified_score",
+           PostgresParams().Add(upload.playerId).Add(upload.best->score).Add(upload.best->endTime).Add(upload.now)
+               .Add(upload.best->verified ? 1 : 0));
     // The save copy's best follows the board, so a refresh never lowers the game's best.
     db.Run("UPDATE players SET best_score = GREATEST(best_score, $2) WHERE id = $1",
            PostgresParams().Add(upload.playerId).Add(upload.best->score));
-    outcome.best = Verdict::Counted;
+    outcome.best = upload.best->verified ? Verdict::Counted : Verdict::CountedUnverified;
 }
 
 // The device's running total says how much of the increment is new: a resent increment (its reply was
@@ -161,12 +181,12 @@ ResultOutcome PostgresStore::ApplyResult(const ResultUpload& upload, int topCoun
     return pool_.Transaction([&](PostgresConnection& db) {
         ResultOutcome outcome;
         db.Query("SELECT id FROM players WHERE id = $1 FOR UPDATE", PostgresParams().Add(upload.playerId));
-        outcome.bestBefore = ReadPlayerBoard(db, BoardKind::Best, upload.playerId, topCount);
+        outcome.bestBefore = ReadPlayerBoard(db, Listed(BoardKind::Best), upload.playerId, topCount);
         outcome.totalBefore = ReadPlayerBoard(db, BoardKind::Total, upload.playerId, topCount);
         ApplyBest(db, upload, outcome);
         ApplyTotal(db, upload, outcome);
         ApplyProgress(db, upload);
-        outcome.bestAfter = ReadPlayerBoard(db, BoardKind::Best, upload.playerId, topCount);
+        outcome.bestAfter = ReadPlayerBoard(db, Listed(BoardKind::Best), upload.playerId, topCount);
         outcome.totalAfter = ReadPlayerBoard(db, BoardKind::Total, upload.playerId, topCount);
         KeepBestRanks(db, upload.playerId, outcome.bestAfter.mine.rank, outcome.totalAfter.mine.rank);
         return outcome;
@@ -175,11 +195,24 @@ ResultOutcome PostgresStore::ApplyResult(const ResultUpload& upload, int topCoun
 
 PlayerBoard PostgresStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
     return pool_.Transaction(
-        [&](PostgresConnection& db) { return ReadPlayerBoard(db, kind, playerId, topCount); }, kSnapshot);
+        [&](PostgresConnection& db) { return ReadPlayerBoard(db, Listed(kind), playerId, topCount); }, kSnapshot);
 }
 
 std::vector<BoardRow> PostgresStore::TopOfBoard(BoardKind kind, int count) {
-    return pool_.Use([&](PostgresConnection& db) { return ReadTop(db, kind, count); });
+    return pool_.Use([&](PostgresConnection& db) { return ReadTop(db, Listed(kind), count); });
+}
+
+BestStanding PostgresStore::BestStandingOf(std::int64_t playerId, const std::string& digest) {
+    return pool_.Use([&](PostgresConnection& db) {
+        const auto rows = db.Query(
+            "SELECT (EXISTS (SELECT 1 FROM board_run_digests WHERE player_id = $1 AND digest = $2))::integer, "
+            "COALESCE((SELECT verified_score FROM board_best WHERE player_id = $1), 0)",
+            PostgresParams().Add(playerId).Add(digest));
+        BestStanding standing;
+        standing.digestCounted = rows.Int(0, 0) == 1;
+        standing.verifiedBest = rows.Int(0, 1);
+        return standing;
+    });
 }
 
 }  // namespace server

@@ -91,7 +91,7 @@ std::vector<FriendRelation> PostgresStore::FriendRelations(std::int64_t playerId
             for (int i = 0; i < rows.size(); ++i) relations.push_back(ReadFriendColumns(PostgresRow{rows, i}, playerId));
             // The same snapshot gives each friend's scores and world ranks.
             for (FriendRelation& r : relations)
-                AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, kind, id); });
+                AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, Listed(kind), id); });
             return relations;
         },
         kSnapshot);

@@ -79,6 +79,10 @@ PruneCounts PostgresStore::Prune(const PruneCutoffs& c) {
         counts.friendRequests =
             run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < $1", c.friendRequestsSentBefore);
         counts.floodWindows = run("DELETE FROM flood_counts WHERE window_end <= $1", c.now);
+        if (!c.dailyBefore.empty()) {
+            counts.dailyRuns = db.Run("DELETE FROM daily_best WHERE day < $1", PostgresParams().Add(c.dailyBefore));
+            db.Run("DELETE FROM daily_seeds WHERE day < $1", PostgresParams().Add(c.dailyBefore));
+        }
         return counts;
     });
 }

@@ -1,4 +1,4 @@
-// The world boards in the SQLite store: verified best scores in board_best, totals on the players' rows,
+// The world boards in the SQLite store: best scores in board_best (every counted one, and the verified one), totals on the players' rows,
 // each result upload applied in one transaction (so a crash leaves all of it or none), and the ranks read
 // from the count trees that triggers keep beside the scores (migration 8), in about the same time at any
 // board size.
@@ -21,10 +21,18 @@ struct BoardQueries {
     const char* score;     // ?1 = player: the player's score (no row: none)
 };
 
-constexpr BoardQueries kBest{
+// Every counted best (board 0 of the count trees), verified or not.
+constexpr BoardQueries kAnyBest{
     "SELECT b.player_id, " BOARD_NAME("p") ", b.score FROM board_best b JOIN players p ON p.id = b.player_id "
     "WHERE b.score > 0 ORDER BY b.score DESC, b.player_id LIMIT ?1",
     "SELECT score FROM board_best WHERE player_id = ?1",
+};
+
+// The verified bests (board 2).
+constexpr BoardQueries kBest{
+    "SELECT b.player_id, " BOARD_NAME("p") ", b.verified_score FROM board_best b JOIN players p ON p.id = b.player_id "
+    "WHERE b.verified_score > 0 ORDER BY b.verified_score DESC, b.player_id LIMIT ?1",
+    "SELECT verified_score FROM board_best WHERE player_id = ?1",
 };
 
 constexpr BoardQueries kTotal{
@@ -48,7 +56,12 @@ constexpr const char* kAhead =
     "        ON t.board = ?1 AND t.score = ?2 AND t.level = l.level "
     "        AND t.bucket BETWEEN (?3 >> (4 * l.level)) + 1 AND ((?3 >> (4 * l.level)) | 15) WHERE l.level < 16)";
 
-const BoardQueries& QueriesOf(BoardKind kind) { return kind == BoardKind::Best ? kBest : kTotal; }
+const BoardQueries& QueriesOf(BoardKind kind) {
+    return kind == BoardKind::Best ? kBest : kind == BoardKind::AnyBest ? kAnyBest : kTotal;
+}
+
+// The board's number in the count trees.
+std::int64_t BoardNumber(BoardKind kind) { return kind == BoardKind::Best ? 2 : kind == BoardKind::AnyBest ? 0 : 1; }
 
 int ClampRank(std::int64_t rank) {
     return rank > BoardRow::kNoRank ? BoardRow::kNoRank : static_cast<int>(rank);
@@ -84,7 +97,7 @@ BoardRow ReadPlayerRow(SqliteDatabase& db, BoardKind kind, std::int64_t playerId
     if (!score.Step() || score.Int(0) <= 0) return mine;  // not on the board
     mine.score = score.Int(0);
     auto ahead = db.Prepare(kAhead);
-    ahead.Bind(1, std::int64_t{kind == BoardKind::Best ? 0 : 1}).Bind(2, mine.score).Bind(3, playerId);
+    ahead.Bind(1, BoardNumber(kind)).Bind(2, mine.score).Bind(3, playerId);
     if (ahead.Step()) mine.rank = ClampRank(ahead.Int(0) + 1);
     return mine;
 }
@@ -106,21 +119,27 @@ void ApplyBest(SqliteDatabase& db, const ResultUpload& upload, ResultOutcome& ou
         outcome.best = Verdict::CountedBefore;
         return;
     }
+    // Every counted best raises the score; a verified one the verified score too.
     db.Prepare(
-          "INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES (?1, ?2, ?3, ?4) "
-          "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, end_time = excluded.end_time, "
-          "updated_at = excluded.updated_at WHERE excluded.score > board_best.score")
+          "INSERT INTO board_best (player_id, score, verified_score, end_time, updated_at) "
+          "VALUES (?1, ?2, CASE WHEN ?5 THEN ?2 ELSE 0 END, ?3, ?4) "
+          "ON CONFLICT (player_id) DO UPDATE SET score = MAX(score, excluded.score), "
+          "verified_score = MAX(verified_score, excluded.verified_score), "
+          "end_time = CASE WHEN excluded.score > score THEN excluded.end_time ELSE end_time END, "
+          "updated_at = excluded.updated_at "
+          "WHERE excluded.score > board_best.score OR excluded.verified_score > board_best.verified_score")
         .Bind(1, upload.playerId)
         .Bind(2, upload.best->score)
         .Bind(3, upload.best->endTime)
         .Bind(4, upload.now)
+        .Bind(5, std::int64_t{upload.best->verified ? 1 : 0})
         .Run();
     // The save copy's best follows the board, so a refresh never lowers the game's best.
     db.Prepare("UPDATE players SET best_score = MAX(best_score, ?2) WHERE id = ?1")
         .Bind(1, upload.playerId)
         .Bind(2, upload.best->score)
         .Run();
-    outcome.best = Verdict::Counted;
+    outcome.best = upload.best->verified ? Verdict::Counted : Verdict::CountedUnverified;
 }
 
 // The device's running total says how much of the increment is new: a resent increment (its reply was
@@ -185,12 +204,12 @@ ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount)
     ResultOutcome outcome;
     db_.Exec("BEGIN IMMEDIATE");
     try {
-        outcome.bestBefore = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
+        outcome.bestBefore = ReadPlayerBoard(db_, Listed(BoardKind::Best), upload.playerId, topCount);
         outcome.totalBefore = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
         ApplyBest(db_, upload, outcome);
         ApplyTotal(db_, upload, outcome);
         ApplyProgress(db_, upload);
-        outcome.bestAfter = ReadPlayerBoard(db_, BoardKind::Best, upload.playerId, topCount);
+        outcome.bestAfter = ReadPlayerBoard(db_, Listed(BoardKind::Best), upload.playerId, topCount);
         outcome.totalAfter = ReadPlayerBoard(db_, BoardKind::Total, upload.playerId, topCount);
         KeepBestRanks(db_, upload.playerId, outcome.bestAfter.mine.rank, outcome.totalAfter.mine.rank);
         db_.Exec("COMMIT");
@@ -203,11 +222,24 @@ ResultOutcome SqliteStore::ApplyResult(const ResultUpload& upload, int topCount)
 
 // Board reads wait for no write: each on a reader connection, in one snapshot.
 PlayerBoard SqliteStore::PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) {
-    return readers_.Read([&](SqliteDatabase& db) { return ReadPlayerBoard(db, kind, playerId, topCount); });
+    return readers_.Read([&](SqliteDatabase& db) { return ReadPlayerBoard(db, Listed(kind), playerId, topCount); });
 }
 
 std::vector<BoardRow> SqliteStore::TopOfBoard(BoardKind kind, int count) {
-    return readers_.Read([&](SqliteDatabase& db) { return ReadTop(db, kind, count); });
+    return readers_.Read([&](SqliteDatabase& db) { return ReadTop(db, Listed(kind), count); });
+}
+
+BestStanding SqliteStore::BestStandingOf(std::int64_t playerId, const std::string& digest) {
+    return readers_.Read([&](SqliteDatabase& db) {
+        BestStanding standing;
+        auto counted = db.Prepare("SELECT 1 FROM board_run_digests WHERE player_id = ?1 AND digest = ?2");
+        counted.Bind(1, playerId).Bind(2, digest);
+        standing.digestCounted = counted.Step();
+        auto best = db.Prepare("SELECT verified_score FROM board_best WHERE player_id = ?1");
+        best.Bind(1, playerId);
+        if (best.Step()) standing.verifiedBest = best.Int(0);
+        return standing;
+    });
 }
 
 }  // namespace server

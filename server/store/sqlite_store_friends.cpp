@@ -103,7 +103,7 @@ std::vector<FriendRelation> SqliteStore::FriendRelations(std::int64_t playerId, 
         while (query.Step()) relations.push_back(ReadFriendColumns(query, playerId));
         // The same snapshot gives each friend's scores and world ranks.
         for (FriendRelation& r : relations)
-            AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, kind, id); });
+            AddFriendBoards(r, [&](BoardKind kind, std::int64_t id) { return ReadPlayerRow(db, Listed(kind), id); });
         return relations;
     });
 }

@@ -93,6 +93,11 @@ PruneCounts SqliteStore::Prune(const PruneCutoffs& c) {
         run("DELETE FROM friend_relations WHERE status = 0 AND sent_at < ?1", c.friendRequestsSentBefore,
             counts.friendRequests);
         run("DELETE FROM flood_counts WHERE window_end <= ?1", c.now, counts.floodWindows);
+        if (!c.dailyBefore.empty()) {
+            db_.Prepare("DELETE FROM daily_best WHERE day < ?1").Bind(1, c.dailyBefore).Run();
+            counts.dailyRuns = db_.Changes();
+            db_.Prepare("DELETE FROM daily_seeds WHERE day < ?1").Bind(1, c.dailyBefore).Run();
+        }
         db_.Exec("COMMIT");
     } catch (...) {
         db_.Exec("ROLLBACK");

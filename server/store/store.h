@@ -118,6 +118,23 @@ public:
     virtual ResultOutcome ApplyResult(const ResultUpload& upload, int topCount) = 0;
     virtual PlayerBoard PlayerBoardOf(BoardKind kind, std::int64_t playerId, int topCount) = 0;
     virtual std::vector<BoardRow> TopOfBoard(BoardKind kind, int count) = 0;
+    // Whether the run text was counted before, and the player's verified best.
+    virtual BestStanding BestStandingOf(std::int64_t playerId, const std::string& digest) = 0;
+    // The world boards and their ranks (the friends' too) hold verified bests only unless this is set
+    // (at start, before any request).
+    void ListUnverifiedBests(bool list) { listUnverified_ = list; }
+
+    // ---- the daily run
+    // The day's seed: the one stored, else `candidate`, stored in the same step (every process agrees).
+    virtual std::int64_t DailySeed(const std::string& day, std::int64_t candidate, std::int64_t now) = 0;
+    // Keeps the run as the player's best of its day when it is higher (true) in one transaction.
+    virtual bool KeepDailyRun(const DailyRun& run) = 0;
+    virtual DailyStanding DailyStandingOf(const std::string& day, std::int64_t playerId) = 0;
+    // The day's best runs (rank, name, score), best first, equal scores in account order.
+    virtual std::vector<BoardRow> TopOfDaily(const std::string& day, int count) = 0;
+    // The ghost for a player (0: none): the best run with a track of the day among its accepted friends,
+    // else the day's best run with a track of anyone but the player.
+    virtual std::optional<DailyGhost> DailyGhostFor(const std::string& day, std::int64_t playerId) = 0;
 
     // ---- friends: at most one relation per pair of players, whoever asked first; each change below is
     // one transaction, and none changes a relation the player is not part of.
@@ -161,6 +178,13 @@ public:
     virtual PruneCounts Prune(const PruneCutoffs& cutoffs) = 0;
     // The bytes the database takes on disk (for SQLite the file and its write-ahead log).
     virtual std::int64_t DatabaseBytes() = 0;
+
+protected:
+    // The board the stores read for `kind`.
+    BoardKind Listed(BoardKind kind) const { return kind == BoardKind::Best && listUnverified_ ? BoardKind::AnyBest : kind; }
+
+private:
+    bool listUnverified_ = false;
 };
 
 }  // namespace server

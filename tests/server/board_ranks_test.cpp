@@ -22,9 +22,13 @@ using server::BoardRow;
 
 // The ranks as they were counted before the trees: every row looked at. The statements of this test are
 // written so that both databases read them ("$1" before "$2").
-constexpr const char* kPlainBest =
+constexpr const char* kPlainAnyBest =
     "SELECT b.score, (SELECT COUNT(*) FROM board_best o WHERE o.score > b.score OR "
     "(o.score = b.score AND o.player_id < b.player_id)) + 1 FROM board_best b WHERE b.player_id = $1";
+// The verified bests: players with a verified score above 0.
+constexpr const char* kPlainBest =
+    "SELECT b.verified_score, (SELECT COUNT(*) FROM board_best o WHERE o.verified_score > b.verified_score OR "
+    "(o.verified_score = b.verified_score AND o.player_id < b.player_id)) + 1 FROM board_best b WHERE b.player_id = $1";
 constexpr const char* kPlainTotal =
     "SELECT p.total_score, (SELECT COUNT(*) FROM players o WHERE o.total_score > p.total_score OR "
     "(o.total_score = p.total_score AND o.id < p.id)) + 1 FROM players p WHERE p.id = $1";
@@ -94,16 +98,19 @@ protected:
     }
 
     int PlainRank(BoardKind kind, std::int64_t player) {
-        const auto row = db_->Row(kind == BoardKind::Best ? kPlainBest : kPlainTotal, player);
+        const auto row = db_->Row(kind == BoardKind::Best      ? kPlainBest
+                                  : kind == BoardKind::AnyBest ? kPlainAnyBest
+                                                               : kPlainTotal,
+                                  player);
         if (!row || row->first <= 0) return BoardRow::kNoRank;
         return static_cast<int>(row->second);
     }
 
     void ExpectRanksMatch(const std::vector<std::int64_t>& players, const char* when) {
         for (const std::int64_t p : players)
-            for (const BoardKind kind : {BoardKind::Best, BoardKind::Total})
+            for (const BoardKind kind : {BoardKind::Best, BoardKind::AnyBest, BoardKind::Total})
                 ASSERT_EQ(store_->PlayerBoardOf(kind, p, 0).mine.rank, PlainRank(kind, p))
-                    << when << ", player " << p << (kind == BoardKind::Best ? " best" : " total");
+                    << when << ", player " << p << " board " << static_cast<int>(kind);
     }
 
     test_support::TempFolder folder_{"floebolt-board-ranks"};
@@ -131,10 +138,20 @@ TEST_P(BoardRanksTest, RanksFromTheTreesMatchThePlainCount) {
         for (int i = 0; i < 300; ++i) {
             switch (random() % 5) {
                 case 0:
-                case 1:
-                    db_->Run("INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES ($1, $2, 0, 0) "
-                             "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score",
+                    // A verified best: both scores.
+                    db_->Run("INSERT INTO board_best (player_id, score, verified_score, end_time, updated_at) "
+                             "VALUES ($1, $2, $2, 0, 0) "
+                             "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score, verified_score = excluded.score",
                              player(), score());
+                    break;
+                case 1:
+                    // An unverified best above the verified one; or the verified one moved alone.
+                    if (random() % 2 == 0)
+                        db_->Run("INSERT INTO board_best (player_id, score, end_time, updated_at) VALUES ($1, $2, 0, 0) "
+                                 "ON CONFLICT (player_id) DO UPDATE SET score = excluded.score",
+                                 player(), score());
+                    else
+                        db_->Run("UPDATE board_best SET verified_score = $1 WHERE player_id = $2", score(), player());
                     break;
                 case 2:
                     db_->Run("DELETE FROM board_best WHERE player_id = $1", player(), 0);

@@ -53,7 +53,9 @@ protected:
 
     static test_support::ServerProcess::Options ManyAccounts() {
         test_support::ServerProcess::Options options;
-        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}})";  // every test player comes from loopback
+        // Every test player comes from loopback; the bests carry no recording, so the boards are of
+        // unverified bests (what a server without the replay program keeps).
+        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": false})";
         return options;
     }
 
@@ -67,7 +69,7 @@ TEST_F(BoardRoutesTest, SignedResultPutsThePlayerOnBothBoards) {
     const Account a = NewAccount();
     const auto blocks = Run(a, 5000, 1700000000);
     ASSERT_EQ(blocks.size(), 6u);
-    EXPECT_EQ(blocks[5], "1;1");
+    EXPECT_EQ(blocks[5], "3;1");
     // Before the upload the player is on neither board; after it first on both.
     EXPECT_EQ(board_client::ReadRows(blocks[0]), (std::vector<Row>{{kNoRank, a.name, 0}}));
     EXPECT_EQ(board_client::ReadRows(blocks[1]), (std::vector<Row>{{kNoRank, a.name, 0}}));
@@ -122,7 +124,7 @@ TEST_F(BoardRoutesTest, ForgedTotalTextIsRefusedWhileTheBestCounts) {
     // A total text of 100 sent as 900, a text under the wrong key, another account's text, and the older
     // form that names no account.
     const Account other = NewAccount();
-    EXPECT_EQ(Upload(a, 900, client_.RunText(a.id, 1700000000, 900), 900, client_.TotalTextAt(a.id, 100, 100))[5], "1;-1");
+    EXPECT_EQ(Upload(a, 900, client_.RunText(a.id, 1700000000, 900), 900, client_.TotalTextAt(a.id, 100, 100))[5], "3;-1");
     EXPECT_EQ(Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900,1,d,900,100", "100"), 2)[5], "0;-1");
     EXPECT_EQ(Upload(a, 900, "", 900, client_.TotalTextAt(other.id, 900, 900), 2)[5], "0;-1");
     EXPECT_EQ(Upload(a, 900, "", 900, client_.Cipher().Encode("0,1000,900", "900"), 2)[5], "0;-1");
@@ -150,8 +152,8 @@ TEST_F(BoardRoutesTest, IdenticalUploadCountsOnce) {
 
 TEST_F(BoardRoutesTest, TwoRunsEndingInTheSameSecondBothCount) {
     const Account a = NewAccount();
-    EXPECT_EQ(Run(a, 500, 1700000000)[5], "1;1");
-    EXPECT_EQ(Run(a, 900, 1700000000)[5], "1;1");
+    EXPECT_EQ(Run(a, 500, 1700000000)[5], "3;1");
+    EXPECT_EQ(Run(a, 900, 1700000000)[5], "3;1");
     EXPECT_EQ(List("lb/high"), (std::vector<Row>{{1, a.name, 900}}));
     EXPECT_EQ(List("lb/total"), (std::vector<Row>{{1, a.name, 1400}}));
 }

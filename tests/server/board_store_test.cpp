@@ -31,6 +31,13 @@ protected:
         upload.now = 100;
         return upload;
     }
+    // A best whose recording replayed to its score.
+    static ResultUpload::Best Verified(std::int64_t score, std::int64_t endTime, std::string digest) {
+        return ResultUpload::Best{score, endTime, std::move(digest), 0, true};
+    }
+    static ResultUpload::Best Unverified(std::int64_t score, std::int64_t endTime, std::string digest) {
+        return ResultUpload::Best{score, endTime, std::move(digest), 0, false};
+    }
     static ResultUpload::Total Total(std::int64_t increment, std::int64_t sequence, std::string device = "dev") {
         return ResultUpload::Total{std::move(device), sequence, increment};
     }
@@ -41,14 +48,14 @@ protected:
 
 TEST_F(BoardStoreTest, ARunTextCountsOnceByItsDigest) {
     const std::int64_t a = NewPlayer("Ann");
-    const auto first = store_->ApplyResult(Upload(a, ResultUpload::Best{5000, 1000, "run-1"}, Total(10, 10)), 3);
+    const auto first = store_->ApplyResult(Upload(a, Verified(5000, 1000, "run-1"), Total(10, 10)), 3);
     EXPECT_EQ(first.best, Verdict::Counted);
     // The same run text again is counted before; another run that ended in the same second counts.
-    const auto replay = store_->ApplyResult(Upload(a, ResultUpload::Best{6000, 1000, "run-1"}, Total(20, 30)), 3);
+    const auto replay = store_->ApplyResult(Upload(a, Verified(6000, 1000, "run-1"), Total(20, 30)), 3);
     EXPECT_EQ(replay.best, Verdict::CountedBefore);
     EXPECT_EQ(replay.bestAfter.mine.score, 5000);
     EXPECT_EQ(replay.totalAfter.mine.score, 30);
-    const auto other = store_->ApplyResult(Upload(a, ResultUpload::Best{6000, 1000, "run-2"}), 3);
+    const auto other = store_->ApplyResult(Upload(a, Verified(6000, 1000, "run-2")), 3);
     EXPECT_EQ(other.best, Verdict::Counted);
     EXPECT_EQ(other.bestAfter.mine.score, 6000);
     // The save copy's best follows the board.

@@ -78,7 +78,8 @@ inline std::optional<List> ReadList(const std::string& text) {
 // A server whose loopback players may make many accounts, with extra settings merged in.
 inline test_support::ServerProcess::Options Options(const std::string& friendsJson = "{}") {
     test_support::ServerProcess::Options options;
-    options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "friends": )" + friendsJson + "}";
+    // The boards of unverified bests (these uploads carry no recording).
+    options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": false, "friends": )" + friendsJson + "}";
     return options;
 }
 

@@ -154,7 +154,7 @@ TEST_F(FriendStoreTest, RelationsCarryTheOtherPlayersBoardsAndAvatar) {
     ASSERT_TRUE(store_->RenamePlayer(b, "Bea", "bea", 1));
     server::ResultUpload upload;
     upload.playerId = b;
-    upload.best = server::ResultUpload::Best{5000, 10, "run"};
+    upload.best = server::ResultUpload::Best{5000, 10, "run", 0, true};
     upload.total = server::ResultUpload::Total{"dev", 700, 700};
     upload.now = 10;
     store_->ApplyResult(upload, 3);

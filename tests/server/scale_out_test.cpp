@@ -31,7 +31,7 @@ constexpr const char* kSettings =
     R"({"accounts": {"passwordHashOps": 1, "passwordHashMemoryKiB": 8192, "loginFailureLimit": 3,
                      "loginLockSeconds": 60, "verifyResendSeconds": 0, "passwordHashesAtOnce": 16,
                      "passwordHashesWaiting": 16},
-        "floods": {"accountsPerAddress": 1000}})";
+        "floods": {"accountsPerAddress": 1000}, "verifyRuns": false})";
 
 ServerProcess::Options On(const std::string& database, int stopSignal = SIGTERM, const char* settings = kSettings) {
     ServerProcess::Options options;
@@ -92,7 +92,8 @@ TEST_F(ScaleOutTest, TwoProcessesOnOneDatabaseAnswerAsOne) {
         client_.SaveUpload(800, 1, 800));
     const auto first = one.Get(query);
     ASSERT_EQ(first.status, 200);
-    EXPECT_EQ(board_client::Split(client_.Cipher().Decode(first.body, ""), '\r').back(), "1;1");
+    // Counted unverified: these servers do not replay runs.
+    EXPECT_EQ(board_client::Split(client_.Cipher().Decode(first.body, ""), '\r').back(), "3;1");
     const auto replayed = two.Get(query);
     EXPECT_EQ(board_client::Split(client_.Cipher().Decode(replayed.body, ""), '\r').back(), "2;2");
     two.Get(board_client::Client::ResultQuery(other.sekey, 300, client_.RunText(other.id, 1700000001, 300), 300,

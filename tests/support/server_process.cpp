@@ -67,6 +67,10 @@ std::filesystem::path ServerProcess::Binary() {
     if (const char* other = std::getenv("FLOEBOLT_TEST_SERVER_BINARY"); other && *other) return other;
     return FLOEBOLT_SERVER_BINARY;
 }
+std::filesystem::path ServerProcess::ReplayBinary() {
+    if (const char* other = std::getenv("FLOEBOLT_TEST_REPLAY_BINARY"); other && *other) return other;
+    return FLOEBOLT_REPLAY_BINARY;
+}
 std::filesystem::path ServerProcess::DefaultConfig() { return std::filesystem::path(FLOEBOLT_SOURCE_CONTENT_DIR) / "settings.json"; }
 
 ServerProcess::ServerProcess() : ServerProcess(Options{}) {}
@@ -78,12 +82,18 @@ ServerProcess::ServerProcess(Options options)
     stderrFile_ = folder_ / "server.stderr";
     std::filesystem::create_directories(tablesDir_);
 
-    std::filesystem::path config = DefaultConfig();
-    if (options.developerRoutes || !options.settingsPatch.empty()) {
-        nlohmann::json settings = nlohmann::json::parse(ReadFile(config));
+    std::filesystem::path config = folder_ / "server.json";
+    {
+        nlohmann::json settings = nlohmann::json::parse(ReadFile(DefaultConfig()));
         if (options.developerRoutes) settings["developerRoutes"] = true;
+        // Bests are replayed by the built replay program; a build without it keeps them unverified. The
+        // boards list unverified bests too, as the game's uploads of this build carry no recording yet
+        // (the tests of verification ask for verified bests only).
+        const std::filesystem::path replay = ReplayBinary();
+        if (std::filesystem::exists(replay)) settings["replayProgram"] = replay.string();
+        else settings["verifyRuns"] = false;
+        settings["listUnverifiedBests"] = true;
         if (!options.settingsPatch.empty()) settings.merge_patch(nlohmann::json::parse(options.settingsPatch));
-        config = folder_ / "server.json";
         std::ofstream(config) << settings.dump(2);
     }
 

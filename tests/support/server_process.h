@@ -69,6 +69,9 @@ public:
     // The built floebolt-server (or the one $FLOEBOLT_TEST_SERVER_BINARY names) and the source tree's settings.
     static std::filesystem::path Binary();
     static std::filesystem::path DefaultConfig();
+    // The built floebolt-replay (or the one $FLOEBOLT_TEST_REPLAY_BINARY names); the servers use it when
+    // it exists, else they run with verification off.
+    static std::filesystem::path ReplayBinary();
 
 private:
     TempFolder folder_;

@@ -1,0 +1,183 @@
+// Verified runs end to end: bot runs recorded by the real game (`floebolt --headless --autoplay --record`),
+// sent with their signed run texts to the real server, which replays them on real floebolt-replay workers.
+// A run counts verified and is listed; the same run claiming one point more, or carrying another seed's
+// recording, is refused and the board stays; a recording past the frame cap is refused unplayed; the daily
+// board ranks two players' runs of the day's seed and gives a friend's ghost.
+#ifdef FLOEBOLT_BINARY
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "game/run/run_recording.h"
+#include "tests/server/board_client.h"
+#include "tests/server/friend_client.h"
+#include "tests/support/server_process.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using board_client::Row;
+using friend_client::Player;
+
+// One bot run of the real game: its recording and the summary line's counts (what the run text signs).
+struct BotRun {
+    std::string recording;
+    std::map<std::string, std::string> summary;  // "fish" -> "243", ...
+    RunRecording header;
+};
+
+BotRun RecordBotRun(const std::filesystem::path& folder, std::uint64_t seed) {
+    const auto file = folder / ("run-" + std::to_string(seed) + ".txt");
+    const auto out = folder / ("run-" + std::to_string(seed) + ".out");
+    std::vector<std::string> args = {FLOEBOLT_BINARY, "--headless", "--autoplay", "--seed", std::to_string(seed),
+                                     "--frames", "1800", "--record", file.string(),
+                                     "--data-dir", (folder / ("data-" + std::to_string(seed))).string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    BotRun run;
+    run.recording = board_client::ReadText(file);
+    std::istringstream words(board_client::ReadText(out));
+    for (std::string word; words >> word;)
+        if (const auto eq = word.find('='); eq != std::string::npos) run.summary[word.substr(0, eq)] = word.substr(eq + 1);
+    const auto parsed = RunRecording::Parse(run.recording);
+    EXPECT_TRUE(parsed.recording) << parsed.error;
+    if (parsed.recording) run.header = *parsed.recording;
+    return run;
+}
+
+// The recording with one header line's value replaced.
+std::string WithHeader(std::string recording, const std::string& key, const std::string& value) {
+    const auto at = recording.find("\n" + key + " ");
+    const auto end = recording.find('\n', at + 1);
+    return recording.replace(at + 1, end - at - 1, key + " " + value);
+}
+
+class VerifiedRunsEndToEnd : public ::testing::Test {
+protected:
+    VerifiedRunsEndToEnd()
+        : server_(Options()), friends_(server_),
+          shared_(board_client::SharedConfig(test_support::ServerProcess::DefaultConfig())), boards_(shared_) {}
+
+    static test_support::ServerProcess::Options Options() {
+        test_support::ServerProcess::Options options;
+        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": true,
+                                     "listUnverifiedBests": false, "replayMaxFrames": 3000})";
+        return options;
+    }
+
+    test_support::ServerProcess::Reply Post(const std::vector<std::pair<std::string, std::string>>& params) const {
+        httplib::Client client(server_.host(), server_.port());
+        std::string body;
+        for (const auto& [name, value] : params) body += (body.empty() ? "" : "&") + name + "=" + board_client::Encode(value);
+        const auto reply = client.Post("/", body, "application/x-www-form-urlencoded");
+        if (!reply) return {};
+        return {reply->status, reply->body};
+    }
+
+    // The game's upload of a run's best: its signed run text (from the run's counts, `extraBonus` added
+    // to the bonus points so a claimed score stays within what the pickups give), the claimed score and
+    // the recording. The reply's verdicts.
+    std::string Upload(const Player& p, const BotRun& run, std::uint64_t score, const std::string& recording,
+                       int endTime, int extraBonus = 0) {
+        const auto& s = run.summary;
+        const std::string plain = s.at("fish") + "," + s.at("big_fish") + "," +
+                                  std::to_string(std::stoll(s.at("bonus_items")) + extraBonus) + "," + s.at("snow") +
+                                  "," + std::to_string(p.id) + "," + std::to_string(endTime) + "," +
+                                  std::to_string(score) + ",device-1," + s.at("distance");
+        const auto reply = Post({{"r", "player/result"}, {"sekey", p.sekey}, {"highscore", std::to_string(score)},
+                                 {"highdata", boards_.RunTextOf(plain, endTime)}, {"highlog", recording},
+                                 {"totalscore", "0"}, {"totaldata", ""}, {"savedata", boards_.SaveUpload(0, 1, score)}});
+        EXPECT_EQ(reply.status, 200) << reply.body;
+        const auto blocks = board_client::Split(boards_.Cipher().Decode(reply.body, ""), '\r');
+        return blocks.size() == 6 ? blocks[5] : "no reply: " + reply.body;
+    }
+
+    std::vector<Row> High() { return board_client::ReadRows(server_.Get("/?r=lb/high").body); }
+
+    test_support::TempFolder folder_{"floebolt-verified-e2e"};
+    test_support::ServerProcess server_;
+    friend_client::Client friends_;
+    board_client::Shared shared_;
+    board_client::Client boards_;
+};
+
+TEST_F(VerifiedRunsEndToEnd, ABotRunIsVerifiedAndListedAndForgedRecordingsAreRefused) {
+    const BotRun run = RecordBotRun(folder_.path(), 7);
+    ASSERT_TRUE(run.header.score && run.header.fish);
+    const std::uint64_t score = *run.header.score;
+    ASSERT_GT(score, 0u);
+    ASSERT_EQ(std::to_string(score), run.summary.at("score"));
+
+    // A player's real best, replayed.
+    const Player ann = friends_.NewPlayer();
+    EXPECT_EQ(Upload(ann, run, score, run.recording, 1700000000), "1;0");
+    EXPECT_EQ(High(), (std::vector<Row>{{1, ann.name, score}}));
+
+    // Another player claims one point more: run text, score and recording all say so; the replay does not.
+    const Player bob = friends_.NewPlayer();
+    EXPECT_EQ(Upload(bob, run, score + 1, WithHeader(run.recording, "score", std::to_string(score + 1)), 1700000001, 1),
+              "-2;0");
+    // Another seed's run, its header claiming this run's numbers.
+    const BotRun other = RecordBotRun(folder_.path(), 8);
+    ASSERT_NE(other.header.score, run.header.score);
+    std::string forged = WithHeader(other.recording, "score", std::to_string(score));
+    forged = WithHeader(forged, "fish", std::to_string(*run.header.fish));
+    EXPECT_EQ(Upload(bob, run, score, forged, 1700000002), "-2;0");
+    // Past the frame cap (3000 here): refused before any replay.
+    EXPECT_EQ(Upload(bob, run, score, WithHeader(run.recording, "frames", "5000"), 1700000003), "-4;0");
+    EXPECT_EQ(High(), (std::vector<Row>{{1, ann.name, score}}));
+    // Bob's own run of seed 8, as recorded, counts.
+    const std::uint64_t bobs = *other.header.score;
+    EXPECT_EQ(Upload(bob, other, bobs, other.recording, 1700000004), "1;0");
+    EXPECT_EQ(High().size(), 2u);
+    const std::string log = server_.errorOutput();
+    EXPECT_NE(log.find("best of account " + std::to_string(bob.id) + " not counted (-2)"), std::string::npos) << log;
+}
+
+TEST_F(VerifiedRunsEndToEnd, TheDailyBoardHoldsTwoPlayersRunsOfTheDaysSeedWithAFriendsGhost) {
+    const std::string head = board_client::Split(server_.Get("/?r=lb/daily").body, '\r').at(0);
+    const std::uint64_t seed = std::stoull(board_client::Split(head, ';').at(1));
+    const BotRun first = RecordBotRun(folder_.path(), seed);
+    const Player ann = friends_.NewPlayer(), bob = friends_.NewPlayer();
+    const auto rank = [&](const Player& p, std::uint64_t score, const std::string& log) {
+        return Post({{"r", "player/daily-rank"}, {"sekey", p.sekey}, {"dailyscore", std::to_string(score)},
+                     {"dailylog", log}}).body;
+    };
+    const std::uint64_t score = *first.header.score;
+    EXPECT_EQ(rank(ann, score, first.recording), "1;1;" + std::to_string(score) + ";1");
+    // Bob's run of another seed is not today's; his run of today's seed, cut shorter, is.
+    const BotRun yesterday = RecordBotRun(folder_.path(), seed + 1);
+    EXPECT_EQ(rank(bob, *yesterday.header.score, yesterday.recording).substr(0, 3), "-6;");
+    EXPECT_EQ(rank(bob, score + 1, WithHeader(first.recording, "score", std::to_string(score + 1))).substr(0, 3), "-2;");
+    EXPECT_EQ(rank(bob, score, first.recording), "1;2;" + std::to_string(score) + ";2");  // a tie: Ann's account is older
+
+    friends_.MakeFriends(ann, bob);
+    const auto board = board_client::Split(server_.Get("/?r=lb/daily&sekey=" + board_client::Encode(ann.sekey)).body, '\r');
+    ASSERT_EQ(board.size(), 3u);
+    EXPECT_EQ(board_client::ReadRows(board[1]), (std::vector<Row>{{1, ann.name, score}, {2, bob.name, score}}));
+    // Ann races her friend Bob's run: the track the worker wrote when it replayed it.
+    EXPECT_EQ(board[2].substr(0, board[2].find('\n')), bob.name + ";" + std::to_string(score));
+    EXPECT_NE(board[2].find("# floebolt ghost track"), std::string::npos);
+}
+
+}  // namespace
+#endif
