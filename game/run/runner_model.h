@@ -103,9 +103,12 @@ private:
         Next next = Next::None;
     };
 
+    // Step's own parts, taken into it whole (the bot steps the model some hundred times a frame).
+    [[gnu::always_inline]] inline void AdvanceMove(float deltaTime);
+    [[gnu::always_inline]] inline Contacts Meet(std::span<const ModelHazard> hazards);
+
     void ReadTouch(const ModelTouch& touch);
     void Start(Next next, float to, float duration, float delay, engine::Ease ease);
-    void AdvanceMove(float deltaTime);
     void Completed(Next next);
     void UpdateState(RunnerState value);
     void TryJump();
@@ -117,7 +120,6 @@ private:
     void Landing();
     bool TouchOnLeft();
     float HalfWidth();  // W/2 as the runner takes it, kept while the screen keeps its width
-    Contacts Meet(std::span<const ModelHazard> hazards);
 
     Move tween_;
     float speed_ = 5;           // the speed this frame, for moves that start now
