@@ -85,7 +85,7 @@ void RunnerModel::ReadTouch(const ModelTouch& touch) {
     TrySlide();
 }
 
-bool RunnerModel::TouchOnLeft() { return touch_.down && touch_.position.x < HalfWidth(); }
+bool RunnerModel::TouchOnLeft() { return touch_ && touch_->down && touch_->position.x < HalfWidth(); }
 
 void RunnerModel::UpdateState(RunnerState value) {
     if (!IsFinal()) state = value;
@@ -278,11 +278,9 @@ RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const Mode
                                         std::span<const ModelHazard> hazards) {
     Contacts met;
     speed_ = speed;
-    // Field by field: the caller has just written the touch so, and one wide copy of narrow stores waits
-    // for them to reach the cache, each step.
-    touch_.down = touch.down;
-    touch_.began = touch.began;
-    touch_.position = touch.position;
+    // Not copied: the caller has just written it field by field, and reading it back wider than it was
+    // written waits for those stores to reach the cache, every step.
+    touch_ = &touch;
     if (!IsFinal()) {
         pos += deltaTime * speed;
         highDelay -= deltaTime;
@@ -294,5 +292,6 @@ RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const Mode
     AdvanceMove(deltaTime);
     inPass_ = false;
     if (tween_.active) tween_.fromPass = false;
+    touch_ = nullptr;
     return met;
 }

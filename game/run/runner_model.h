@@ -124,7 +124,7 @@ private:
     Move tween_;
     float speed_ = 5;           // the speed this frame, for moves that start now
     bool inPass_ = false;       // the tween pass is running
-    ModelTouch touch_;          // this frame's touch, for the replay at landing
+    const ModelTouch* touch_ = nullptr;  // this frame's touch, for the replay at landing; set only in Step
     std::uint64_t touchingRun_ = 0;   // boxes (by index, first 64) the standing shape overlapped last frame
     std::uint64_t touchingDash_ = 0;  // ... and the sliding shape
     std::size_t hazardFrom_ = 0;      // the first box not yet left behind
