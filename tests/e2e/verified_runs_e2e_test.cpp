@@ -5,7 +5,7 @@
 // board ranks two players' runs of the day's seed and gives a friend's ghost.
 #ifdef FLOEBOLT_BINARY
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -85,12 +85,7 @@ protected:
     }
 
     test_support::ServerProcess::Reply Post(const std::vector<std::pair<std::string, std::string>>& params) const {
-        httplib::Client client(server_.host(), server_.port());
-        std::string body;
-        for (const auto& [name, value] : params) body += (body.empty() ? "" : "&") + name + "=" + board_client::Encode(value);
-        const auto reply = client.Post("/", body, "application/x-www-form-urlencoded");
-        if (!reply) return {};
-        return {reply->status, reply->body};
+        return server_.PostForm(board_client::FormBody(params));
     }
 
     // The game's upload of a run's best: its signed run text (from the run's counts, `extraBonus` added

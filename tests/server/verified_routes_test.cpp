@@ -3,7 +3,6 @@
 // what its header says, or misbehaves when asked): what is counted, refused and listed, and that a refused
 // best leaves the boards and the rest of the upload as they were.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <fstream>
 
@@ -59,12 +58,7 @@ protected:
 
     // A form POST, as the game sends an upload with a recording.
     test_support::ServerProcess::Reply Post(const std::vector<std::pair<std::string, std::string>>& params) const {
-        httplib::Client client(server_.host(), server_.port());
-        std::string body;
-        for (const auto& [name, value] : params) body += (body.empty() ? "" : "&") + name + "=" + board_client::Encode(value);
-        const auto reply = client.Post("/", body, "application/x-www-form-urlencoded");
-        if (!reply) return {};
-        return {reply->status, reply->body};
+        return server_.PostForm(board_client::FormBody(params));
     }
 
     // A best with its run text and recording (and a total of 100 beside it); the reply's verdicts.
