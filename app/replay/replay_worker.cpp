@@ -1,13 +1,13 @@
 #include "app/replay/replay_worker.h"
 
-#include <cinttypes>
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "app/floebolt/headless_game.h"
 #include "engine/core/world.h"
 #include "engine/strings/text_fields.h"
 #include "game/run/game_flow_manager.h"
+#include "game/run/ghost_track.h"
 #include "game/run/runner_manager.h"
 
 namespace {
@@ -21,44 +21,6 @@ std::string OneLine(std::string text) {
 }
 
 std::string ErrorLine(const std::string& code, const std::string& reason) { return "error " + code + " " + OneLine(reason) + "\n"; }
-
-// The ghost track of a replayed run: a sample of the hero every few frames and one at the end frame.
-//   # floebolt ghost track
-//   step 2
-//   <frame> <distance> <height> <state>     frame from the run's start; floats with 3 decimals
-class TrackWriter {
-public:
-    explicit TrackWriter(int step) : step_(step) { text_ = "# floebolt ghost track\nstep " + std::to_string(step) + "\n"; }
-
-    int step() const { return step_; }
-    long long lastFrame() const { return lastFrame_; }
-    void Add(long long frame, const RunnerManager& hero) {
-        char line[128];
-        const float height = hero.runnerRoot ? hero.runnerRoot->localPosition().y : 0.0f;
-        std::snprintf(line, sizeof line, "%lld %.3f %.3f %s\n", frame, static_cast<double>(hero.GetPosForStat()),
-                      static_cast<double>(height), StateName(hero.runState));
-        text_ += line;
-        lastFrame_ = frame;
-    }
-    const std::string& text() const { return text_; }
-
-private:
-    static const char* StateName(RunnerState state) {
-        switch (state) {
-            case RunnerState::Run: return "run";
-            case RunnerState::Jump: return "jump";
-            case RunnerState::HighJump: return "highjump";
-            case RunnerState::Dash: return "dash";
-            case RunnerState::Roll: return "roll";
-            case RunnerState::Die: return "die";
-            case RunnerState::Fall: return "fall";
-        }
-        return "run";
-    }
-    int step_;
-    long long lastFrame_ = -1;
-    std::string text_;
-};
 
 // The values the run keeps for the application's life start as at a launch, so no job inherits any.
 void ResetSharedRunValues() {
@@ -123,7 +85,8 @@ std::optional<ReplayWorker::Replayed> ReplayWorker::Replay(const RunRecording& r
         return std::nullopt;
     }
     engine::World& world = game.world();
-    TrackWriter ghost(std::max(1, options_.trackStep));
+    GhostTrack ghost;
+    ghost.step = std::clamp(options_.trackStep, 1, GhostTrack::kLongestStep);
     long long runStart = -1;
     while (world.time().frameCount < limit) {
         game.Step();
@@ -133,7 +96,9 @@ std::optional<ReplayWorker::Replayed> ReplayWorker::Replay(const RunRecording& r
         if (track && recorder.began() && RunnerManager::Peek()) {
             if (runStart < 0) runStart = *game.RunRecordingOf()->start;
             const long long frame = recorder.SceneFrameOf(world) - runStart;
-            if (frame % ghost.step() == 0 || recorder.ended()) ghost.Add(frame, RunnerManager::Instance());
+            const RunnerManager& hero = RunnerManager::Instance();
+            ghost.Record({frame, hero.GetPosForStat(), hero.runnerRoot ? hero.runnerRoot->localPosition().y : 0.0f,
+                          hero.runState});
         }
         if (recorder.ended()) break;
     }
@@ -144,12 +109,7 @@ std::optional<ReplayWorker::Replayed> ReplayWorker::Replay(const RunRecording& r
     }
     Replayed result;
     result.recording = std::move(*replayed);
-    if (track) {
-        // The end frame is always sampled, even off the step.
-        const long long end = *result.recording.frames - *result.recording.start;
-        if (ghost.lastFrame() != end && RunnerManager::Peek()) ghost.Add(end, RunnerManager::Instance());
-        result.track = ghost.text();
-    }
+    if (track) result.track = ghost.ToText();
     return result;
 }
 

@@ -7,7 +7,6 @@
 namespace engine {
 
 Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
 
 bool Component::isActiveAndEnabled() const { return live_; }
 

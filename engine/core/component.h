@@ -20,7 +20,7 @@ public:
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
-    World& world() const;
+    World& world() const { return *world_; }
 
     bool enabled() const { return enabled_; }
     // Calls OnEnable / OnDisable when the change makes the component live or not live.
@@ -60,10 +60,12 @@ private:
     friend class World;
 
     GameObject* owner_ = nullptr;
+    World* world_ = nullptr;  // the owner's world, kept here: read by many components every frame
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool live_ = false;  // OnEnable has run without a matching OnDisable
+    bool ownerDestroyed_ = false;  // the owner's destroyed flag, kept here for the update passes' sake
     bool queuedForStart_ = false;
     bool wantsUpdate_ = true;
     bool wantsLateUpdate_ = true;

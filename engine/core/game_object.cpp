@@ -18,6 +18,8 @@ GameObject::~GameObject() = default;
 void GameObject::Attach(std::unique_ptr<Component> owned) {
     Component& c = *owned;
     c.owner_ = this;
+    c.world_ = &world_;
+    c.ownerDestroyed_ = destroyed_;
     components_.push_back(std::move(owned));
     if (destroyed_) return;
     if (!activeInHierarchy_) return;  // Awake waits for the first activation, as engines do

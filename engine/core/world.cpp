@@ -83,7 +83,10 @@ void World::Destroy(GameObject& object) {
     if (object.destroyed_) return;
     object.destroyed_ = true;
     ++pendingDestroy_;
-    for (auto& c : object.components_) routines_.StopAllOf(*c);
+    for (auto& c : object.components_) {
+        c->ownerDestroyed_ = true;
+        routines_.StopAllOf(*c);
+    }
     for (auto* child : object.children_) Destroy(*child);
 }
 
@@ -161,7 +164,8 @@ void World::RunUpdatePass(std::vector<Component*>& list, bool late) {
     bool drop = false;
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = list[i];
-        if (!c->live_ || c->owner_->destroyed_) {
+        // The component's own copy of its owner's flag: the owner is one more cache line per component.
+        if (!c->live_ || c->ownerDestroyed_) {
             drop = true;
             continue;
         }
@@ -179,7 +183,7 @@ void World::RunUpdatePass(std::vector<Component*>& list, bool late) {
     // override the hook leave for good.
     std::erase_if(list, [late](Component* c) {
         const bool idle = late ? !c->wantsLateUpdate_ : !c->wantsUpdate_;
-        const bool dark = !c->live_ || c->owner_->destroyed_;
+        const bool dark = !c->live_ || c->ownerDestroyed_;
         if (!idle && !dark) return false;
         (late ? c->inLateUpdateList_ : c->inUpdateList_) = false;
         return true;
@@ -207,7 +211,7 @@ void World::FlushDestroyed() {
             for (auto& s : services_) s->OnObjectDestroyed(*o);
         }
     }
-    auto dying = [](Component* c) { return c->owner_->destroyed_; };
+    auto dying = [](Component* c) { return c->ownerDestroyed_; };
     std::erase_if(startQueue_, dying);
     std::erase_if(updaters_, dying);
     std::erase_if(lateUpdaters_, dying);

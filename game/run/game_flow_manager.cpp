@@ -20,6 +20,7 @@
 #include "game/common/bonus_time_receiver.h"
 #include "game/friends/friend_manager.h"
 #include "game/friends/friend_ui.h"
+#include "game/leaderboard/daily_manager.h"
 #include "game/leaderboard/leaderboard_manager.h"
 #include "game/leaderboard/leaderboard_ui.h"
 #include "game/online/account_manager.h"
@@ -38,6 +39,7 @@
 #include "game/stage/stage_theme.h"
 #include "game/ui/ui_manager.h"
 
+using TarnCore::Leaderboard::DailyManager;
 using TarnCore::Leaderboard::LeaderboardManager;
 using TarnCore::Leaderboard::LeaderboardUI;
 
@@ -436,6 +438,8 @@ engine::Routine GameFlowManager::ResultSequence() {
                             ResultCompleted(success, std::move(friendData), std::move(highscoreData),
                                             std::move(totalscoreData), updatedTotal);
                         });
+    // A daily run goes for its daily rank too, with its recording; the result's daily line follows the reply.
+    if (counts && hasRunRecording() && DailyManager::Peek()) DailyManager::Instance().RunEnded(score_, runRecording().ToText());
 
     co_await engine::Wait(kResultFirstWait);
     engine::SetActive(uploadUI, true);

@@ -29,7 +29,8 @@ RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const Mode
     if (!IsFinal()) {
         pos += deltaTime * speed;
         highDelay -= deltaTime;
-        if (acceptTouches) ReadTouch(touch);
+        // A finger up only ends a slide: most frames of a plan have none and no slide to end.
+        if (acceptTouches && (touch.down || state == RunnerState::Dash)) ReadTouch(touch);
         met = Meet(hazards);
     }
     inPass_ = true;
@@ -236,23 +237,31 @@ void RunnerModel::Roll() {
 RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     Contacts met;
     const float x = bodyX();
-    // The boxes come sorted by their left edge: skip those well behind, stop at those well ahead.
-    const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
-    while (hazardFrom_ < hazards.size() && hazards[hazardFrom_].box.x + kWidestHazard < x - reach) ++hazardFrom_;
-    if (hazardFrom_ == hazards.size() || hazards[hazardFrom_].box.x > x + reach) {
-        touchingRun_ = touchingDash_ = 0;  // nothing within reach: most frames of a plan
-        return met;
-    }
     const engine::Rect run = shapes.run.At(x, height);
     const engine::Rect dash = shapes.dash.At(x, height);
+    // The boxes come sorted by their left edge. Those well behind, and those ending where neither shape
+    // reaches any more, are passed for good (the hero only goes forward); the rest are read from there.
+    const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
+    const float behind = std::min(run.x, dash.x);  // a box ending here or before meets neither shape
+    while (hazardFrom_ < hazards.size() && (hazards[hazardFrom_].box.x + kWidestHazard < x - reach ||
+                                           hazards[hazardFrom_].box.xMax() <= behind))
+        ++hazardFrom_;
+    // A box starting where no live shape ends meets nothing, nor does any after it: most frames of a plan.
+    float ahead = behind;
+    if (runShape) ahead = std::max(ahead, run.xMax());
+    if (dashShape) ahead = std::max(ahead, dash.xMax());
+    // The list may be shorter than the one the model last read (a probe with none): nothing to meet then.
+    if (hazardFrom_ >= hazards.size() || hazards[hazardFrom_].box.x >= ahead || (!runShape && !dashShape)) {
+        touchingRun_ = touchingDash_ = 0;
+        return met;
+    }
     // As the physics does, each live shape meets a box once per overlap; a shape switched on inside a box
     // meets it anew.
     std::uint64_t touchingRun = 0;
     std::uint64_t touchingDash = 0;
-    const float behind = std::min(run.x, dash.x);  // a box ending here or before meets neither shape
     for (std::size_t i = hazardFrom_; i < hazards.size(); ++i) {
         const ModelHazard& h = hazards[i];
-        if (h.box.x > x + reach) break;
+        if (h.box.x >= ahead) break;
         if (h.box.xMax() <= behind) continue;
         const std::uint64_t bit = i < 64 ? (std::uint64_t{1} << i) : 0;
         bool entered = false;

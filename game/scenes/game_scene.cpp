@@ -14,17 +14,20 @@
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "game/ads/ads_manager.h"
+#include "game/leaderboard/daily_manager.h"
 #include "game/progression/flag_manager.h"
 #include "game/progression/item_release_manager.h"
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/runner_model.h"
 #include "game/run/run_seeds.h"
+#include "game/scenes/prefabs/ghost_prefab.h"
 #include "game/scenes/prefabs/milestone_prefab.h"
 #include "game/scenes/screens/ui_game_screens.h"
 #include "game/stage/stage_content.h"
 #include "game/stage/stage_generator.h"
 #include "game/stage/stage_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -62,6 +65,10 @@ void BuildGameScene(World& world) {
     const std::optional<std::uint64_t> runSeed = RunSeeds::TakeFor(world);
     if (runSeed) world.random().Seed(*runSeed);
     const std::int64_t sceneFrame = world.time().frameCount;
+    // A scene loaded for the daily run (its seed set as the next run seed) has the day's ghost.
+    TarnCore::Leaderboard::DailyManager* daily =
+        TarnCore::Leaderboard::DailyManager::Peek() ? &TarnCore::Leaderboard::DailyManager::Instance() : nullptr;
+    const bool isDaily = daily && daily->TakeDailyScene();
 
     StageContent content;
     try {
@@ -122,6 +129,8 @@ void BuildGameScene(World& world) {
     // The screens: the title, the HUD the flow manager and the runner point at, pause, result and loading.
     const GameScreens screens = BuildGameScreens(world, flow, runner);
     runnerObject.SetActive(true);
+    if (isDaily && daily->ghost() && UIManager::Peek() && UIManager::Instance().mainUI)
+        GhostPrefab::Build(world, runner, flow, camera, *UIManager::Instance().mainUI, *daily->ghost(), daily->board->ghostName);
 
     // The stage lives beneath the flow manager, so the bonus-time message reaches it and its pickups.
     GameObject& generatorObject = world.CreateObject("StageGenerator", &flowObject);

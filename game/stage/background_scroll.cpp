@@ -1,5 +1,8 @@
 #include "game/stage/background_scroll.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
@@ -27,8 +30,33 @@ void BackgroundScroll::Start() {
     if (StageManager::Peek()) stage_ = &StageManager::Instance();
 }
 
+bool BackgroundScroll::Passed() const {
+    const float watched = checker->position().x;
+    // Reading the piece's own world place walks up its parents, and having been read, the piece is walked
+    // down to again by the next move of its layer: every frame, for every piece of a moving layer. Its
+    // parent's place and scale give it to within a few roundings when nothing above turns, so the piece's
+    // own place is read only when the watched x comes near it.
+    const engine::Transform& own = transform();
+    if (const engine::Transform* up = own.parent(); up && up->worldRotationZ() == 0) {
+        engine::Vector3 at;
+        engine::Vector3 scale;
+        up->WorldPositionAndScale(at, scale);
+        const engine::Vector3 local = own.localPosition();
+        const float along = local.x * scale.x;
+        const float near = at.x + along;
+        const float slack = kNearSlack * (1 + std::abs(at.x) + std::abs(along) + std::abs(local.y * scale.y));
+        if (watched < near - slack) return false;
+    }
+    return watched > own.position().x;
+}
+
 void BackgroundScroll::Update() {
-    if (checker && checker->position().x > transform().position().x) transform().Translate({offset, 0, 0});
+    if (checker) {
+        // A jump that leaves the place as it is (a piece that stays, offset 0) need not look.
+        const engine::Vector3 local = transform().localPosition();
+        const engine::Vector3 jumped = local + engine::Vector3{offset, 0, 0};
+        if (std::memcmp(&jumped, &local, sizeof local) != 0 && Passed()) transform().Translate({offset, 0, 0});
+    }
     if (!stage_ || stage_->isDay == isday) return;
     isday = stage_->isDay;
     const bool toDay = isday;

@@ -37,6 +37,10 @@ protected:
     void Update() override;
 
 private:
+    // Relative to the sizes summed: far more than the rounding of a parent chain's sums and products.
+    static constexpr float kNearSlack = 1e-4f;
+
+    bool Passed() const;  // the watched x is past the piece's world x
     void Blend(float r, bool toDay);
 
     StageManager* stage_ = nullptr;

@@ -77,6 +77,26 @@ TEST_F(SynthLoaderTest, RecipesBecomeClipsWithTheirVariantsAndBrokenOnesAreRepor
     EXPECT_NE(errors[0].find("voices[0].duraton is not a field"), std::string::npos) << errors[0];
 }
 
+TEST_F(SynthLoaderTest, ALaterWorldTakesTheClipsAlreadyMadeUnlessItsRecipeChanged) {
+    Write("tone.json", R"({"length": 0.2, "voices": [{"wave": "square", "freq": 300, "duration": 0.1}]})");
+    const auto clipOfANewWorld = [&] {
+        engine::World later;
+        auto& laterResources = later.AddService<engine::ResourceRegistry>(later);
+        auto& laterClips = later.AddService<engine::AudioClipRegistry>();
+        RecipeClipLoader::RegisterFolder(laterResources, folder);
+        RecipeClipLoader::Install(laterClips, laterResources);
+        return laterClips.Find("Sounds/tone");
+    };
+    const auto first = clipOfANewWorld();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(clipOfANewWorld(), first) << "the same recipe is not made again";
+    Write("tone.json", R"({"length": 0.3, "voices": [{"wave": "square", "freq": 300, "duration": 0.1}]})");
+    const auto changed = clipOfANewWorld();
+    ASSERT_TRUE(changed);
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(changed->frames(), 13230) << "the changed recipe is the one heard";
+}
+
 TEST_F(SynthLoaderTest, AMissingFolderRegistersNothing) {
     EXPECT_TRUE(RecipeClipLoader::RegisterFolder(*resources, folder / "nowhere").empty());
 }

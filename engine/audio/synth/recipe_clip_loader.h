@@ -21,6 +21,7 @@ class ResourceRegistry;
 struct RecipeFileResult {
     std::optional<SoundRecipe> recipe;
     std::string error;  // names the file and the problem
+    std::string text;   // the file's text, when it could be read
     explicit operator bool() const { return recipe.has_value(); }
 };
 

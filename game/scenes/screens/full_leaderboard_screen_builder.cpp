@@ -24,47 +24,6 @@ using engine::World;
 using namespace ui_widgets;
 
 constexpr Vector2 kPanelSize{1160, 650};
-constexpr float kColumnWidth = 530;
-constexpr float kListHeight = 392;
-
-
-// One row of a list: rank, name and score on a light strip; the player's own strip under it.
-GameObject& MakeRow(World& world, GameObject* parent) {
-    GameObject& row = world.CreateObject("FullLeaderboardItem", parent);
-    auto& rect = engine::RectTransform::Of(row);
-    rect.SetAnchors({0, 1}, {0, 1});
-    rect.pivot = {0.5f, 1};
-    rect.sizeDelta = {kColumnWidth - 20, FullLeaderboardScreenBuilder::kRowHeight};
-    row.AddComponent<engine::LayoutElement>().preferredHeight = FullLeaderboardScreenBuilder::kRowHeight;
-    auto& item = row.AddComponent<FullLeaderboardItem>();
-    Picture(world, "Back", row, "UI/row", kCentre, {}, {kColumnWidth - 20, FullLeaderboardScreenBuilder::kRowHeight});
-    engine::Image& mine = Picture(world, "Mine", row, "UI/row_me", kCentre, {}, {kColumnWidth - 20, FullLeaderboardScreenBuilder::kRowHeight});
-    mine.gameObject().SetActive(false);
-    item.myImage = &mine.gameObject();
-    item.rankLabel = &Label(world, "Rank", row, kLeft, {14, 0}, {96, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft, true));
-    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {222, 36}, "", NameStyle(22));
-    item.scoreLabel = &Label(world, "Score", row, kRight, {-14, 0}, {150, 36}, "", InkStyle(22, engine::TextAnchor::MiddleRight, true));
-    return row;
-}
-
-FullLeaderboardSubUI& BuildColumn(World& world, GameObject& panel, const char* name, float x, const char* title,
-                                  const char* titleKey) {
-    GameObject& column = Element(world, name, panel, kTop, {x, -70}, {kColumnWidth, 560});
-    auto& sub = column.AddComponent<FullLeaderboardSubUI>();
-    LabelStyle heading = InkStyle(30, engine::TextAnchor::MiddleCenter, true);
-    Label(world, "Title", column, kTop, {0, -4}, {kColumnWidth, 44}, title, heading, titleKey);
-
-    // The player's own numbers.
-    GameObject& own = Element(world, "Own", column, kTop, {0, -56}, {kColumnWidth - 10, 70});
-    Picture(world, "Back", own, "UI/row_me", kCentre, {}, {kColumnWidth - 10, 70});
-    Label(world, "Caption", own, kLeft, {16, 0}, {150, 36}, "YOUR RANK", InkStyle(20, engine::TextAnchor::MiddleLeft), "Leaderboard Your Rank");
-    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {124, 48}, "", InkStyle(32, engine::TextAnchor::MiddleLeft, true));
-    sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", InkStyle(32, engine::TextAnchor::MiddleRight, true));
-
-    // The scrolling list.
-    sub.listRoot = &ScrollList(world, "List", column, kTop, {0, -140}, {kColumnWidth, kListHeight}, 4);
-    return sub;
-}
 
 // The tabs over the panel's top corners. Each page carries both: its own lit, the other's plain, which
 // switches the pages.
@@ -91,6 +50,43 @@ void BuildPageTabs(World& world, GameObject& worldPage, GameObject& friendPage) 
 }
 
 }  // namespace
+
+GameObject& FullLeaderboardScreenBuilder::MakeRow(World& world, GameObject* parent) {
+    GameObject& row = world.CreateObject("FullLeaderboardItem", parent);
+    auto& rect = engine::RectTransform::Of(row);
+    rect.SetAnchors({0, 1}, {0, 1});
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = {kColumnWidth - 20, kRowHeight};
+    row.AddComponent<engine::LayoutElement>().preferredHeight = kRowHeight;
+    auto& item = row.AddComponent<FullLeaderboardItem>();
+    Picture(world, "Back", row, "UI/row", kCentre, {}, {kColumnWidth - 20, kRowHeight});
+    engine::Image& mine = Picture(world, "Mine", row, "UI/row_me", kCentre, {}, {kColumnWidth - 20, kRowHeight});
+    mine.gameObject().SetActive(false);
+    item.myImage = &mine.gameObject();
+    item.rankLabel = &Label(world, "Rank", row, kLeft, {14, 0}, {96, 36}, "", InkStyle(22, engine::TextAnchor::MiddleLeft, true));
+    item.nameLabel = &Label(world, "Name", row, kLeft, {116, 0}, {222, 36}, "", NameStyle(22));
+    item.scoreLabel = &Label(world, "Score", row, kRight, {-14, 0}, {150, 36}, "", InkStyle(22, engine::TextAnchor::MiddleRight, true));
+    return row;
+}
+
+FullLeaderboardSubUI& FullLeaderboardScreenBuilder::BuildColumn(World& world, GameObject& panel, const char* name, float x,
+                                                                const char* title, const char* titleKey) {
+    GameObject& column = Element(world, name, panel, kTop, {x, -70}, {kColumnWidth, 560});
+    auto& sub = column.AddComponent<FullLeaderboardSubUI>();
+    LabelStyle heading = InkStyle(30, engine::TextAnchor::MiddleCenter, true);
+    Label(world, "Title", column, kTop, {0, -4}, {kColumnWidth, 44}, title, heading, titleKey);
+
+    // The player's own numbers.
+    GameObject& own = Element(world, "Own", column, kTop, {0, -56}, {kColumnWidth - 10, 70});
+    Picture(world, "Back", own, "UI/row_me", kCentre, {}, {kColumnWidth - 10, 70});
+    Label(world, "Caption", own, kLeft, {16, 0}, {150, 36}, "YOUR RANK", InkStyle(20, engine::TextAnchor::MiddleLeft), "Leaderboard Your Rank");
+    sub.rankLabel = &Label(world, "Rank", own, kLeft, {170, 0}, {124, 48}, "", InkStyle(32, engine::TextAnchor::MiddleLeft, true));
+    sub.scoreLabel = &Label(world, "Score", own, kRight, {-16, 0}, {200, 48}, "", InkStyle(32, engine::TextAnchor::MiddleRight, true));
+
+    // The scrolling list.
+    sub.listRoot = &ScrollList(world, "List", column, kTop, {0, -140}, {kColumnWidth, kListHeight}, 4);
+    return sub;
+}
 
 FullLeaderboardUI& FullLeaderboardScreenBuilder::Build(World& world, GameObject* title) {
     GameObject& canvas = MakeCanvas(world, "FullLeaderboardCanvas", LeaderboardScreens::kFullBoardSortingOrder);

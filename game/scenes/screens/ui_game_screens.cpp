@@ -9,6 +9,7 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/scenes/screens/account_dialogs.h"
+#include "game/scenes/screens/daily_screen.h"
 #include "game/scenes/screens/friends_screen.h"
 #include "game/scenes/screens/leaderboard_screens.h"
 #include "game/scenes/screens/reward_screens.h"
@@ -56,6 +57,7 @@ GameScreens BuildGameScreens(engine::World& world, GameFlowManager& flow, Runner
     BuildDeveloperPanel(world, canvas, *ui.titleUI, ui);
     heartsObject.SetActive(true);
     FriendsScreen::Build(world, ui.titleUI, friendRanking);  // after the hearts: the friend bonus joins their refills
+    DailyScreen::Build(world, ui.titleUI);
     uiObject.SetActive(true);
 
     screens.themeButton = title.themeButton;

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/scenes/screens/daily_screen.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 #include "game/ui/delay_button.h"
@@ -49,6 +50,7 @@ void BuildResultScreen(World& world, GameObject& canvas, UIManager& ui) {
     big.bold = true;
     Label(world, "Text", next.gameObject(), {0, 0.5f}, {98, 4}, {210, 64}, "AGAIN", big, "Play Again");
     ui.resultNextButton = &next.gameObject();
+    DailyScreen::BuildResultLine(world, panel);
 
     root.SetActive(false);
 }

@@ -14,6 +14,7 @@
 #include "app/floebolt/headless_game.h"
 #include "engine/strings/text_fields.h"
 #include "game/run/content_version.h"
+#include "game/run/ghost_track.h"
 #include "game/run/run_recording.h"
 
 namespace {
@@ -164,6 +165,10 @@ TEST(ReplayWorker, WritesTheGhostTrackOfTheReplayedRunWhenAsked) {
         expected += 2;
     }
     EXPECT_EQ(last, *bot.frames - *bot.start);
+    const GhostTrack::ParseResult parsed = GhostTrack::Parse(track);
+    ASSERT_TRUE(parsed.track) << parsed.error;
+    EXPECT_EQ(parsed.track->EndFrame(), *bot.frames - *bot.start);
+    EXPECT_GT(parsed.track->samples.back().distance, 100) << "forty seconds of the bot's run";
 }
 
 TEST(ReplayWorker, PrintsTheContentVersionOfItsContent) {

@@ -69,4 +69,73 @@ TEST(RunnerModel, FollowsTheRunnerFrameForFrameUnderRandomTouches) {
     }
 }
 
+// Running on with no touch past a row of boxes: each box in the way is met once, in the frame the standing
+// shape first reaches it, however many boxes lie behind it, however wide they are, and boxes over the head
+// or already passed are never met.
+TEST(RunnerModel, MeetsEachBoxInItsWayOnceInTheFrameItReachesIt) {
+    using Kind = ModelHazard::Kind;
+    struct Case {
+        const char* what;
+        std::vector<ModelHazard> boxes;  // sorted by their left edge, as the bot reads them
+        int slowing;                     // slowing boxes met over the whole run
+        float deadlyAt;                  // the left edge of the box that ends the run, or < 0 for none
+    };
+    const std::vector<Case> cases = {
+        {"one slowing box", {{Kind::Slowing, {3, 0, 0.5f, 0.5f}}}, 1, -1},
+        {"a box over the head", {{Kind::Slowing, {3, 1, 0.5f, 0.5f}}}, 0, -1},
+        {"a long box is one contact", {{Kind::Slowing, {3, 0, 3.9f, 0.5f}}}, 1, -1},
+        {"many small boxes behind a wide one",
+         {{Kind::Hole, {-9, -1, 4, 1}},
+          {Kind::Slowing, {-8, 0, 0.2f, 0.5f}},
+          {Kind::Slowing, {-1.5f, 0, 0.2f, 0.5f}},
+          {Kind::Slowing, {2, 0, 0.3f, 0.5f}},
+          {Kind::Slowing, {2.1f, 0, 4, 0.5f}},
+          {Kind::Slowing, {8, 0, 0.3f, 0.5f}}},
+         3, -1},
+        {"an obstacle after slowing boxes", {{Kind::Slowing, {2, 0, 0.3f, 0.5f}}, {Kind::Deadly, {6, 0, 0.5f, 0.9f}}}, 1, 6},
+        {"a hole under a slowing box", {{Kind::Hole, {4, -1, 1, 1.06f}}, {Kind::Slowing, {4.5f, 0, 0.3f, 0.5f}}}, 0, 4},
+    };
+    for (const Case& c : cases) {
+        RunnerModel model;
+        model.SyncAtRest(RunnerState::Run, 2, 0, true, false);  // the body at x 0
+        int slowing = 0;
+        int deadlyFrame = -1;
+        for (int frame = 0; frame < 300 && deadlyFrame < 0; ++frame) {
+            const RunnerModel::Contacts met = model.Step(1.0f / 60, 5, {}, true, c.boxes);
+            slowing += met.slowing;
+            if (met.deadly) deadlyFrame = frame;
+        }
+        EXPECT_EQ(slowing, c.slowing) << c.what;
+        if (c.deadlyAt < 0) {
+            EXPECT_EQ(deadlyFrame, -1) << c.what;
+            continue;
+        }
+        // The first frame whose standing shape (right edge at body x + 0.25) passes the box's left edge.
+        RunnerModel probe;
+        probe.SyncAtRest(RunnerState::Run, 2, 0, true, false);
+        int expected = 0;
+        for (;; ++expected) {
+            probe.Step(1.0f / 60, 5, {}, true, {});
+            if (probe.bodyX() + 0.25f > c.deadlyAt) break;
+        }
+        EXPECT_EQ(deadlyFrame, expected) << c.what;
+    }
+}
+
+// The bot steps copies of the model with no boxes at all to find where a move ends: a copy that had read
+// into a list meets nothing then, and reads nothing outside the list it is given.
+TEST(RunnerModel, AModelThatReadALongListStepsOverAnEmptyOne) {
+    std::vector<ModelHazard> boxes;
+    for (int i = 0; i < 40; ++i) boxes.push_back({ModelHazard::Kind::Slowing, {static_cast<float>(i) * 0.5f - 30, 1, 0.2f, 0.2f}});
+    RunnerModel model;
+    model.SyncAtRest(RunnerState::Run, 2, 0, true, false);
+    for (int frame = 0; frame < 30; ++frame) model.Step(1.0f / 60, 5, {}, true, boxes);
+    for (int frame = 0; frame < 30; ++frame) {
+        const RunnerModel::Contacts met = model.Step(1.0f / 60, 5, {}, true, {});
+        EXPECT_FALSE(met.deadly);
+        EXPECT_EQ(met.slowing, 0);
+    }
+    EXPECT_FALSE(model.FreeRunAhead({}, 100).deadly);
+}
+
 }  // namespace

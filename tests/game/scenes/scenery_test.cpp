@@ -108,6 +108,45 @@ TEST_F(ScenePiece, AFarBehindPieceStepsForwardOneOffsetPerFrameUntilItIsAhead) {
     EXPECT_FLOAT_EQ(piece.transform().position().x, cameraX + 2);  // -10 + 4 × 3 = +2: ahead, it stays
 }
 
+// A piece inside a layer that is moved, scaled or turned jumps in the first frame the camera is past its
+// world x, to the rounding, and not before.
+TEST_F(ScenePiece, APieceInsideALayerJumpsOnlyOnceTheCameraIsPastItsWorldPlace) {
+    GameFlowManager::speed = 0;
+    struct Case {
+        float scale;
+        float turn;   // degrees about z
+        float ahead;  // the piece's world x less the camera's
+        bool jumps;
+    };
+    const Case cases[] = {
+        {1, 0, -5, true},      {1, 0, 5, false},     {1, 0, -2e-3f, true},  {1, 0, 2e-3f, false},
+        {3, 0, -2e-3f, true},  {3, 0, 2e-3f, false}, {0.5f, 0, -2e-3f, true}, {0.5f, 0, 2e-3f, false},
+        {1, 90, -2e-3f, true}, {1, 90, 2e-3f, false}, {2, 180, -5, true},   {2, 180, 5, false},
+    };
+    for (const Case& c : cases) {
+        const float cameraX = camera->position().x;
+        engine::GameObject& layer = game.world->CreateObject("Layer");
+        layer.transform().SetLocalPosition({cameraX - 37.5f, 1, 0});
+        layer.transform().SetLocalScale({c.scale, c.scale, 1});
+        layer.transform().SetLocalEulerAngles({0, 0, c.turn});
+        engine::GameObject& piece = game.world->CreateObject("Piece", &layer);
+        piece.SetActive(false);
+        piece.transform().SetPosition({cameraX + c.ahead, 2, 0});
+        auto& renderer = piece.AddComponent<engine::SpriteRenderer>();
+        renderer.sharedMaterial = std::make_shared<engine::Material>("Own", false);
+        auto& scroll = piece.AddComponent<BackgroundScroll>();
+        scroll.offset = 3;
+        piece.SetActive(true);
+        const bool behind = cameraX > piece.transform().position().x;
+        ASSERT_EQ(behind, c.jumps) << "the case's place, scale " << c.scale << " turn " << c.turn << " ahead " << c.ahead;
+        const engine::Vector3 before = piece.transform().localPosition();
+        game.Step();
+        EXPECT_EQ(piece.transform().localPosition().x != before.x, c.jumps)
+            << "scale " << c.scale << " turn " << c.turn << " ahead " << c.ahead;
+        game.world->Destroy(layer);
+    }
+}
+
 TEST_F(ScenePiece, ANightOnlyPieceIsInvisibleByDayAndFadesInTo99PercentAtNight) {
     const Color own = Color::Hex(0xffd27a, 0.8f);
     BackgroundScroll& lights = Piece(camera->position().x + 100, true, own);
