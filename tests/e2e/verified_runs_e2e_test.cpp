@@ -174,5 +174,14 @@ TEST_F(VerifiedRunsEndToEnd, TheDailyBoardHoldsTwoPlayersRunsOfTheDaysSeedWithAF
     EXPECT_NE(board[2].find("# floebolt ghost track"), std::string::npos);
 }
 
+// Without a replayProgram setting the server finds the program: beside it when installed, in the build
+// tree's app/ here (as `make play` runs it).
+TEST(ReplayProgramDefault, TheServerFindsTheBuiltProgramWithoutASetting) {
+    test_support::ServerProcess::Options options;
+    options.settingsPatch = R"({"replayProgram": null, "verifyRuns": true})";  // null: the key is left out
+    test_support::ServerProcess server(options);
+    EXPECT_NE(server.errorOutput().find("are replayed from"), std::string::npos) << server.errorOutput();
+}
+
 }  // namespace
 #endif
