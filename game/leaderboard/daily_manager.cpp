@@ -83,6 +83,7 @@ engine::Routine DailyManager::FetchRoutine(std::function<void(bool)> done) {
         }
     }
     if (AccountUI::Peek()) AccountUI::Instance().CloseConnectPopup(false);
+    isFetching = false;  // the screens drawing the board see it complete
     OnBoardUpdated.Invoke();
     finish(true);
 }

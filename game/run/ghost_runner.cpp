@@ -30,7 +30,9 @@ void GhostRunner::LateUpdate() {
     engine::World& w = world();
     if (!running_) {
         if (!flow || !flow->isPlaying) return;
-        running_ = true;  // the frame the run starts on is its frame 0
+        // The run starts after a frame's logic (its frame 0, distance 0): this is the frame after it.
+        running_ = true;
+        frame_ = 1;
     } else {
         frame_ += w.time().timeScale;  // a logic frame of scaled time: a pause stops the ghost, a slow clock slows it
     }

@@ -70,7 +70,8 @@ engine::Routine UIManager::StartSequence() {
     // The run begins after the frame's logic, as a scripted or replayed start begins it, so a recording
     // of this run replays frame for frame.
     co_await engine::EndOfFrame();
-    if (GameFlowManager::Peek()) GameFlowManager::Instance().StartGame();
+    // A scripted start may have begun the run meanwhile: a run starts once.
+    if (GameFlowManager::Peek() && !GameFlowManager::Instance().hasRunRecording()) GameFlowManager::Instance().StartGame();
     engine::SetActive(titleUI, false);
     engine::SetActive(mainUI, true);
     co_await engine::Wait(kReadyWait);

@@ -56,6 +56,16 @@ public:
         const std::size_t i = (static_cast<std::size_t>(pixels_.height - 1 - y) * pixels_.width + x) * 4;
         return {pixels_.rgba[i], pixels_.rgba[i + 1], pixels_.rgba[i + 2]};
     }
+    // Pixels of the rectangle that differ by more than `tolerance` on some channel from the other shot's.
+    int Differing(const Shot& other, const engine::Rect& r, int tolerance) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+                const Pixel a = At(x, y), b = other.At(x, y);
+                n += std::abs(a.r - b.r) > tolerance || std::abs(a.g - b.g) > tolerance || std::abs(a.b - b.b) > tolerance;
+            }
+        return n;
+    }
     // Share of the rectangle's pixels within `tolerance` of the colour.
     double Share(const engine::Rect& r, engine::Color c, int tolerance) const {
         int hits = 0, all = 0;
@@ -86,6 +96,7 @@ struct Scene {
     std::int64_t openAt = 30;
     std::int64_t shotAt = 80;  // the dialogs' pop-in is long over
     std::function<void()> prepare;  // right after the game scene is built
+    bool autoplay = false;          // the bot plays the runs
 };
 
 // The folder of a test binary's pictures, in the build folder.
@@ -112,6 +123,7 @@ inline Shot TakeGameScene(const std::filesystem::path& png, const Scene& scene, 
     options.app.listenForLinks = false;
     options.render = &desktop->render();
     options.audio = &desktop->audio();
+    options.autoplay = scene.autoplay;
     auto world = CreateStandardWorld(options);
     world->AddService<engine::HttpClient>();
     EXPECT_EQ(GameSettings::Instance().LoadForLaunch(FLOEBOLT_CONTENT_DIR, {}).value_or(""), "");

@@ -47,10 +47,11 @@ protected:
         run.Step();
     }
 
-    // The frame count the ghost should be at: logic frames since the run began.
+    // The run starts between frames, as the start button and a scripted start begin it (its frame 0); the
+    // frame after it is the run's frame 1.
     void StartRun() {
         run.flow->StartGame();
-        run.Step();  // frame 0 of the run
+        run.Step();
     }
     float GhostX() const { return ghost->model->transform().localPosition().x; }
     float GhostY() const { return ghost->model->transform().localPosition().y; }
@@ -82,8 +83,8 @@ TEST_F(GhostRunnerTest, ItStandsWhereTheTrackSaysFromTheRunsStart) {
         int frame;
         float distance, height;
     };
-    const Place places[] = {{0, 0, 0}, {10, 1.0f, 0}, {25, 2.5f, 0.5f}, {30, 3.0f, 1.0f}, {31, 3.1f, 0.9f}, {70, 7.0f, 0}};
-    int at = 0;
+    const Place places[] = {{1, 0.1f, 0}, {10, 1.0f, 0}, {25, 2.5f, 0.5f}, {30, 3.0f, 1.0f}, {31, 3.1f, 0.9f}, {70, 7.0f, 0}};
+    int at = 1;
     for (const Place& p : places) {
         run.Step(p.frame - at);
         at = p.frame;
@@ -103,7 +104,7 @@ TEST_F(GhostRunnerTest, ItPosesAsTheTracksStates) {
         const char* action;
         int value;
     } poses[] = {{10, "action", 0}, {25, "action", 2}, {45, "action", 0}, {65, "action", 1}};
-    int at = 0;
+    int at = 1;
     for (const auto& p : poses) {
         run.Step(p.frame - at);
         at = p.frame;
@@ -115,7 +116,7 @@ TEST_F(GhostRunnerTest, ItPosesAsTheTracksStates) {
 
 TEST_F(GhostRunnerTest, APauseStopsItsFrames) {
     StartRun();
-    run.Step(10);
+    run.Step(9);
     run.world->time().timeScale = 0;
     run.Step(20);
     EXPECT_NEAR(ghost->frame(), 10, 1e-6);
@@ -141,7 +142,9 @@ TEST_F(GhostRunnerTest, ItHidesFarFromTheHeroAndShowsAgainNearHim) {
 
 TEST_F(GhostRunnerTest, ItFadesAwayAtTheTracksEnd) {
     StartRun();
-    run.Step(90);
+    run.Step(88);
+    EXPECT_FALSE(ghost->isEnded());
+    run.Step();  // frame 90, the track's last
     EXPECT_TRUE(ghost->isEnded());
     run.Step(3);
     EXPECT_TRUE(ghost->isShown());
