@@ -24,7 +24,7 @@ namespace {
 // The scripted start, at the end of each frame's logic, with the in-run screen showing.
 class ScriptedStartService : public engine::WorldService {
 public:
-    ScriptedStartService(engine::World& world, long long startFrame) : world_(world), start_(startFrame) {}
+    ScriptedStartService(engine::World& world, ScriptedStart start) : world_(world), start_(std::move(start)) {}
 
     void EndFrame() override { start_.AfterFrame(world_); }
 
@@ -131,7 +131,8 @@ int DesktopRunner::Run() {
     }
 
     if (scripted) {
-        world->AddService<ScriptedStartService>(*world, input.recording ? input.recording->startFrame() : ScriptedStart::kStartFrame);
+        world->AddService<ScriptedStartService>(*world, input.recording ? ScriptedStart(input.recording->startFrame(), input.recording->pauses)
+                                                                        : ScriptedStart());
         world->LoadSceneNow(scenes::kGame);
     } else {
         world->LoadSceneNow(scenes::kLogo);

@@ -3,13 +3,13 @@
 #include <string_view>
 #include <vector>
 
+#include "app/floebolt/content_location.h"
 #include "app/tables/builtin_tables.h"
 #include "engine/ads/local_ad_network.h"
 #include "engine/core/world.h"
 #include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/platform/cameras.h"
-#include "engine/platform/content_lookup.h"
 #include "engine/platform/data_folders.h"
 #include "engine/platform/gallery.h"
 #include "engine/prefs/prefs.h"
@@ -23,19 +23,7 @@
 #include "game/stage/stage_theme.h"
 
 std::optional<std::string> LocateContent(const CommandLine& line, std::filesystem::path& folder) {
-    engine::ContentLookup lookup;
-    lookup.option = line.contentDir;
-    lookup.executableFolder = engine::ExecutableFolder();
-#ifdef FLOEBOLT_INSTALL_CONTENT_DIR
-    lookup.installFolder = FLOEBOLT_INSTALL_CONTENT_DIR;
-#endif
-#ifdef FLOEBOLT_SOURCE_CONTENT_DIR
-    lookup.sourceFolder = FLOEBOLT_SOURCE_CONTENT_DIR;
-#endif
-    const engine::ContentLookup::Result found = lookup.Find();
-    if (found.folder.empty()) return found.error;
-    folder = found.folder;
-    return std::nullopt;
+    return LocateContentFolder(line.contentDir, folder);
 }
 
 

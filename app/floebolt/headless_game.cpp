@@ -12,7 +12,17 @@
 #include "game/scenes/scene_registry.h"
 #include "game/scenes/standard_world.h"
 
-HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options)), start_(options_.startFrame) {
+void HeadlessOptions::Replay(const RunRecording& recording) {
+    seed = recording.seed;
+    script = recording.script;
+    startFrame = recording.startFrame();
+    screen = recording.screen;
+    theme = recording.theme;
+    character = recording.character;
+    pauses = recording.pauses;
+}
+
+HeadlessGame::HeadlessGame(HeadlessOptions options) : options_(std::move(options)), start_(options_.startFrame, options_.pauses) {
     StandardWorldOptions world;
     world.seed = options_.seed;
     world.app.dataFolder = options_.dataFolder;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/floebolt/scripted_start.h"
 #include "engine/ads/local_ad_settings.h"
@@ -21,6 +22,9 @@ class World;
 }
 
 struct HeadlessOptions {
+    // Plays a recording: its seed, touches, start, screen, theme, character and focus losses.
+    void Replay(const RunRecording& recording);
+
     std::uint64_t seed = 1;
     std::string dataFolder;     // empty: the platform's default
     std::string contentFolder;  // empty: found beside the executable or in the source tree
@@ -35,6 +39,7 @@ struct HeadlessOptions {
     std::optional<RunRecording::ScreenSize> screen;
     std::optional<int> theme;
     std::optional<int> character;
+    std::vector<long long> pauses;  // frames (from the scene's load) after which the game loses the focus
     bool network = true;  // false: no HTTP client, every request fails at once (the replay program)
 };
 

@@ -35,12 +35,7 @@ int HeadlessRunner::Run() {
     options.seed = input.seed;
     options.frameLimit = RunFrameLimit(line_, input);
     options.script = input.script;
-    if (input.recording) {
-        options.startFrame = input.recording->startFrame();
-        options.screen = input.recording->screen;
-        options.theme = input.recording->theme;
-        options.character = input.recording->character;
-    }
+    if (input.recording) options.Replay(*input.recording);
 
     HeadlessGame game(options);
     if (auto error = SetUpGame(game.world(), line_)) {

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/floebolt/content_location.h"
 #include "app/replay/replay_worker.h"
 #include "engine/log/log.h"
-#include "engine/platform/content_lookup.h"
-#include "engine/platform/data_folders.h"
 #include "engine/strings/text_fields.h"
 #include "game/run/content_version.h"
 
@@ -84,21 +83,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    engine::ContentLookup lookup;
-    lookup.option = contentOption;
-    lookup.executableFolder = engine::ExecutableFolder();
-#ifdef FLOEBOLT_INSTALL_CONTENT_DIR
-    lookup.installFolder = FLOEBOLT_INSTALL_CONTENT_DIR;
-#endif
-#ifdef FLOEBOLT_SOURCE_CONTENT_DIR
-    lookup.sourceFolder = FLOEBOLT_SOURCE_CONTENT_DIR;
-#endif
-    const engine::ContentLookup::Result found = lookup.Find();
-    if (found.folder.empty()) {
-        std::fprintf(stderr, "floebolt-replay: %s\n", found.error.c_str());
+    std::filesystem::path content;
+    if (auto error = LocateContentFolder(contentOption, content)) {
+        std::fprintf(stderr, "floebolt-replay: %s\n", error->c_str());
         return 2;
     }
-    const ContentVersionResult version = ContentVersion(found.folder);
+    const ContentVersionResult version = ContentVersion(content);
     if (version.version.empty()) {
         std::fprintf(stderr, "floebolt-replay: %s\n", version.error.c_str());
         return 2;
@@ -113,7 +103,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "floebolt-replay: no private temporary folder could be made\n");
         return 1;
     }
-    options.contentFolder = found.folder;
+    options.contentFolder = content;
     options.dataFolder = data.path() / "data";
     ReplayWorker worker(options, version.version);
     return worker.Serve(stdin, stdout) ? 0 : 1;

@@ -65,14 +65,9 @@ std::optional<ReplayWorker::Replayed> ReplayWorker::Replay(const RunRecording& r
     ResetSharedRunValues();
 
     HeadlessOptions o;
-    o.seed = recording.seed;
+    o.Replay(recording);
     o.dataFolder = options_.dataFolder.string();
     o.contentFolder = options_.contentFolder.string();
-    o.script = recording.script;
-    o.startFrame = recording.startFrame();
-    o.screen = recording.screen;
-    o.theme = recording.theme;
-    o.character = recording.character;
     o.network = false;
     // The replay stops where the recording says the run ended (a run still going there did not end as it
     // says) and never past the cap.

@@ -16,10 +16,13 @@ std::size_t DrawnSizeCopies::KeyHash::operator()(const Key& k) const {
     std::uint64_t h = k.sprite * 0x9E3779B97F4A7C15ull;
     for (const std::uint16_t v : {k.rasterWidth, k.rasterHeight, k.x, k.y, k.sourceWidth, k.sourceHeight, k.width, k.height})
         h = (h ^ v) * 0x100000001B3ull;
+    h = (h ^ static_cast<std::uint64_t>(k.use)) * 0x100000001B3ull;
+    h = (h ^ k.flip) * 0x100000001B3ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
-DrawnSizeCopies::DrawnSizeCopies(SDL_Renderer* renderer, Limits limits) : renderer_(renderer), limits_(limits) {
+DrawnSizeCopies::DrawnSizeCopies(SDL_Renderer* renderer, Uint32 copiedFormat, Limits limits)
+    : renderer_(renderer), copiedFormat_(copiedFormat), limits_(limits) {
     copies_.reserve(512);
 }
 
@@ -33,14 +36,15 @@ void DrawnSizeCopies::Clear() {
 }
 
 SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight,
-                                   const SDL_Rect& source, int width, int height) {
+                                   const SDL_Rect& source, int width, int height, Use use, int flip) {
     if (!raster || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
     if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || rasterWidth > kLargestSide ||
         rasterHeight > kLargestSide || source.x + source.w > rasterWidth || source.y + source.h > rasterHeight)
         return nullptr;
     const auto side = [](int v) { return static_cast<std::uint16_t>(v); };
     const Key key{sprite.value,    side(rasterWidth), side(rasterHeight), side(source.x), side(source.y),
-                  side(source.w),  side(source.h),    side(width),        side(height)};
+                  side(source.w),  side(source.h),    side(width),        side(height), use,
+                  static_cast<std::uint8_t>(flip & (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL))};
     if (auto found = copies_.find(key); found != copies_.end()) {
         found->second.lastFrame = frame_;
         return found->second.texture;
@@ -60,7 +64,23 @@ SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster,
 }
 
 SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source) {
-    SDL_Texture* copy = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
+    SDL_Texture* copy = Stretch(key, raster, source);
+    if (copy && key.flip) copy = Mirror(copy, key);
+    if (!copy) return nullptr;
+    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);  // a turned copy is smoothed as the raster would be
+
+    const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
+    copies_[key] = {copy, bytes, frame_};
+    bytes_ += bytes;
+    ++made_;
+    Trim();
+    return copy;
+}
+
+SDL_Texture* DrawnSizeCopies::Stretch(const Key& key, SDL_Texture* raster, const SDL_Rect& source) {
+    const Uint32 format = key.use == Use::Copied ? copiedFormat_ : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* copy = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, key.width, key.height);
     if (!copy) {
         engine::Log::Warning(std::string("sprite copy at its drawn size: ") + SDL_GetError());
         return nullptr;
@@ -91,15 +111,36 @@ SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SD
         SDL_DestroyTexture(copy);
         return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);  // a turned copy is smoothed as the raster would be
-
-    const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
-    copies_[key] = {copy, bytes, frame_};
-    bytes_ += bytes;
-    ++made_;
-    Trim();
     return copy;
+}
+
+SDL_Texture* DrawnSizeCopies::Mirror(SDL_Texture* copy, const Key& key) {
+    // The copy's own pixels, swapped side for side or top for bottom: what mirroring it when drawn gives.
+    Uint32 format = 0;
+    SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr);
+    const int width = key.width, height = key.height;
+    pixels_.resize(static_cast<std::size_t>(width) * height);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool read = SDL_SetRenderTarget(renderer_, copy) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, format, pixels_.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_DestroyTexture(copy);
+    SDL_Texture* mirrored = read ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
+    if (!mirrored) {
+        engine::Log::Warning(std::string("mirrored sprite copy: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (key.flip & SDL_FLIP_HORIZONTAL)
+        for (int y = 0; y < height; ++y) std::reverse(pixels_.begin() + y * width, pixels_.begin() + (y + 1) * width);
+    if (key.flip & SDL_FLIP_VERTICAL)
+        for (int y = 0; y < height / 2; ++y)
+            std::swap_ranges(pixels_.begin() + y * width, pixels_.begin() + (y + 1) * width, pixels_.begin() + (height - 1 - y) * width);
+    SDL_UpdateTexture(mirrored, nullptr, pixels_.data(), width * 4);
+    return mirrored;
 }
 
 void DrawnSizeCopies::BeginFrame() {

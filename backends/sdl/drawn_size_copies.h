@@ -3,6 +3,9 @@
 // over every pixel, every time) and only then blends it; a copy at the drawn size is blended straight away.
 // A copy is what that stretch makes (the renderer's own linear filter, once), so the picture looks the same.
 //
+// A picture drawn mirrored and unturned gets a mirrored copy (the pixels of the copy, swapped), so it too is
+// copied straight rather than mirrored afresh each time.
+//
 // A size gets its copy once it is drawn in two frames running: sizes that a tween changes every frame keep
 // being drawn scaled, and cost no copies. Copies not drawn for a while go, and past the memory budget the
 // least recently drawn go first; copies drawn in the current frame always stay.
@@ -14,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/sprite_id.h"
 
@@ -26,8 +30,13 @@ public:
         std::uint64_t idleFrames = 120;  // a copy not drawn in this many frames goes
     };
 
-    DrawnSizeCopies(SDL_Renderer* renderer, Limits limits);
-    explicit DrawnSizeCopies(SDL_Renderer* renderer) : DrawnSizeCopies(renderer, Limits{}) {}
+    // How a copy is drawn. A copied one (opaque art in full alpha) is kept in the format of the image it is
+    // drawn into, so drawing it is a plain copy of rows rather than a conversion of every pixel.
+    enum class Use : std::uint8_t { Blended, Copied };
+
+    // copiedFormat: the pixel format of what frames are drawn into.
+    DrawnSizeCopies(SDL_Renderer* renderer, Uint32 copiedFormat, Limits limits);
+    DrawnSizeCopies(SDL_Renderer* renderer, Uint32 copiedFormat) : DrawnSizeCopies(renderer, copiedFormat, Limits{}) {}
     ~DrawnSizeCopies();
     DrawnSizeCopies(const DrawnSizeCopies&) = delete;
     DrawnSizeCopies& operator=(const DrawnSizeCopies&) = delete;
@@ -35,8 +44,9 @@ public:
     // The copy of the source part of a sprite's raster (rasterWidth × rasterHeight, never changed once
     // made) at width × height pixels; null while there is none. Making one draws with the renderer: the
     // render target and its clip are put back as they were.
+    // flip: SDL_RendererFlip bits, for a mirrored copy.
     SDL_Texture* Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight, const SDL_Rect& source,
-                      int width, int height);
+                      int width, int height, Use use = Use::Blended, int flip = 0);
     // A new frame: copies drawn from now on are this frame's; idle ones go.
     void BeginFrame();
     void Clear();
@@ -51,6 +61,8 @@ private:
         std::uint16_t rasterWidth = 0, rasterHeight = 0;
         std::uint16_t x = 0, y = 0, sourceWidth = 0, sourceHeight = 0;
         std::uint16_t width = 0, height = 0;
+        Use use = Use::Blended;
+        std::uint8_t flip = 0;
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
@@ -71,12 +83,16 @@ private:
     static constexpr std::size_t kSightings = 1024;
 
     SDL_Texture* Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source);
+    SDL_Texture* Stretch(const Key& key, SDL_Texture* raster, const SDL_Rect& source);
+    SDL_Texture* Mirror(SDL_Texture* copy, const Key& key);
     void Trim();
 
     SDL_Renderer* renderer_;
+    Uint32 copiedFormat_;
     Limits limits_;
     std::unordered_map<Key, Copy, KeyHash> copies_;
     std::array<Sighting, kSightings> sightings_{};
+    std::vector<std::uint32_t> pixels_;  // a copy's pixels while it is mirrored
     std::size_t bytes_ = 0;
     std::uint64_t frame_ = 1;
     std::int64_t made_ = 0;

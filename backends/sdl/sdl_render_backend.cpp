@@ -48,8 +48,10 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
     : renderer_(renderer), fonts_(std::move(fonts)), sprites_(renderer), texts_(fonts_, renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0) {
-        copies_ = std::make_unique<DrawnSizeCopies>(renderer_);
-        windowKeepsFrame_ = SDL_RenderGetWindow(renderer_) != nullptr;
+        SDL_Window* window = SDL_RenderGetWindow(renderer_);
+        windowKeepsFrame_ = window != nullptr;
+        const SDL_Surface* image = window ? SDL_GetWindowSurface(window) : nullptr;
+        copies_ = std::make_unique<DrawnSizeCopies>(renderer_, image ? image->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
     }
     vertices_.reserve(512);
     indices_.reserve(1536);
@@ -99,19 +101,26 @@ void SdlRenderBackend::BeginFrame(const engine::FrameSettings& settings) {
     if (copies_) copies_->BeginFrame();
 }
 
-void SdlRenderBackend::Clear(Color color) {
+void SdlRenderBackend::Record(const engine::DrawCommand& command, std::string_view text) {
     if (!inFrame_) return;
-    const SDL_Color c = ToSdl(color);
-    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_RenderClear(renderer_);
+    recorded_.push_back({command, recordedText_.size()});
+    recordedText_.append(text);
 }
 
-void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
+void SdlRenderBackend::Clear(Color color) { Record(engine::ClearCommand{color}); }
+void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) { Record(quad); }
+void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) { Record(rect); }
+void SdlRenderBackend::DrawText(const engine::TextCommand& text) { Record(text, text.utf8); }
+void SdlRenderBackend::SetClip(const engine::ClipCommand& clip) { Record(clip); }
+
+SdlRenderBackend::Prepared SdlRenderBackend::PrepareQuad(const engine::QuadCommand& quad) {
+    Prepared p;
     const float w = quad.size.x * scaleX_;
     const float h = quad.size.y * scaleY_;
-    if (!inFrame_ || !(w > 0 && h > 0) || quad.color.a <= 0) return;
+    if (!(w > 0 && h > 0) || quad.color.a <= 0) return p;
     const Vector2 at = ToOutput(quad.position);
     const Vector2 fromPivot{quad.pivot.x * w, (1 - quad.pivot.y) * h};  // the box's top-left to its pivot
+    p.color = quad.color;
 
     // The whole picture's size when a part of it fills the box (image fills, nine-slice pieces). No raster
     // needs more than the window: a stretched middle piece would otherwise ask for many times that.
@@ -121,15 +130,14 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
                         std::min(h / uvHeight, static_cast<float>(outputHeight_))};
     const SpriteTextures::Texture* texture = quad.sprite ? sprites_.Find(quad.sprite, whole) : nullptr;
     if (!texture) {
-        if (quad.rotation == 0) {
-            FillBox(Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h), quad.color);
-            return;
+        if (quad.rotation != 0) {
+            p.kind = Prepared::Kind::Polygon;
+            return p;
         }
-        outline_.clear();
-        for (const Vector2 corner : {Vector2{0, 0}, Vector2{0, h}, Vector2{w, h}, Vector2{w, 0}})
-            outline_.push_back(at + Turn(corner - fromPivot, quad.rotation));
-        FillPolygon(outline_, quad.color);
-        return;
+        const SDL_FRect box = Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h);
+        p.kind = Prepared::Kind::Box;
+        p.boxX = box.x, p.boxY = box.y, p.boxW = box.w, p.boxH = box.h;
+        return p;
     }
 
     // The part of the picture shown: uv is from the bottom-left, texture rows from the top.
@@ -142,44 +150,57 @@ void SdlRenderBackend::DrawQuad(const engine::QuadCommand& quad) {
     const SDL_Rect source{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     const SDL_FRect box = quad.rotation == 0 ? Snapped(at.x - fromPivot.x, at.y - fromPivot.y, w, h)
                                              : SDL_FRect{at.x - fromPivot.x, at.y - fromPivot.y, w, h};
-    if (box.w <= 0 || box.h <= 0) return;
-    const SDL_FPoint centre{fromPivot.x, fromPivot.y};
-    const int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (box.w <= 0 || box.h <= 0) return p;
+    // An opaque picture drawn in full alpha covers what is beneath: copying beats blending.
+    p.blend = !(texture->opaque && Channel(quad.color.a) == 255);
     SDL_Texture* picture = texture->texture;
     SDL_Rect part = source;
     // Turned boxes are not snapped: a copy serves one whose sides are whole pixels anyway.
     const int width = static_cast<int>(std::lround(box.w)), height = static_cast<int>(std::lround(box.h));
     const bool wholeSides = std::abs(box.w - width) < 1e-3f && std::abs(box.h - height) < 1e-3f;
-    if (copies_ && texture->art && wholeSides && (source.w != width || source.h != height)) {
-        if (SDL_Texture* copy = copies_->Find(quad.sprite, texture->texture, texture->width, texture->height, source, width, height)) {
+    int flip = (quad.flipX ? SDL_FLIP_HORIZONTAL : 0) | (quad.flipY ? SDL_FLIP_VERTICAL : 0);
+    // An unturned mirrored picture has a mirrored copy: copied straight, not mirrored each time.
+    const int mirror = quad.rotation == 0 ? flip : 0;
+    if (copies_ && texture->art && wholeSides && (source.w != width || source.h != height || mirror)) {
+        const DrawnSizeCopies::Use use = p.blend ? DrawnSizeCopies::Use::Blended : DrawnSizeCopies::Use::Copied;
+        if (SDL_Texture* copy = copies_->Find(quad.sprite, texture->texture, texture->width, texture->height, source, width, height, use, mirror)) {
             picture = copy;
             part = {0, 0, width, height};
+            flip &= ~mirror;
         }
     }
-    Modulate(picture, quad.color);
-    // An opaque picture drawn in full alpha covers what is beneath: copying beats blending.
-    SDL_SetTextureBlendMode(picture, texture->opaque && Channel(quad.color.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(renderer_, picture, &part, &box, -quad.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+    p.kind = Prepared::Kind::Picture;
+    p.picture = picture;
+    p.partX = part.x, p.partY = part.y, p.partW = part.w, p.partH = part.h;
+    p.boxX = box.x, p.boxY = box.y, p.boxW = box.w, p.boxH = box.h;
+    p.centreX = fromPivot.x, p.centreY = fromPivot.y;
+    p.angle = -quad.rotation;
+    p.flip = flip;
+    return p;
 }
 
-void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
-    if (!inFrame_ || rect.color.a <= 0) return;
-    const Vector2 topLeft = ToOutput({rect.rect.x, rect.rect.yMax()});
-    const float w = rect.rect.width * scaleX_;
-    const float h = rect.rect.height * scaleY_;
-    if (!(w > 0 && h > 0)) return;
-    const float radius = std::clamp(rect.radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
-    if (radius < 0.5f) {
-        FillBox(Snapped(topLeft.x, topLeft.y, w, h), rect.color);
+void SdlRenderBackend::MakeOutline(const engine::DrawCommand& command) {
+    outline_.clear();
+    if (const auto* quad = std::get_if<engine::QuadCommand>(&command)) {
+        const float w = quad->size.x * scaleX_, h = quad->size.y * scaleY_;
+        const Vector2 at = ToOutput(quad->position);
+        const Vector2 fromPivot{quad->pivot.x * w, (1 - quad->pivot.y) * h};
+        for (const Vector2 corner : {Vector2{0, 0}, Vector2{0, h}, Vector2{w, h}, Vector2{w, 0}})
+            outline_.push_back(at + Turn(corner - fromPivot, quad->rotation));
         return;
     }
+    const auto* rect = std::get_if<engine::RoundedRectCommand>(&command);
+    if (!rect) return;
+    const Vector2 topLeft = ToOutput({rect->rect.x, rect->rect.yMax()});
+    const float w = rect->rect.width * scaleX_;
+    const float h = rect->rect.height * scaleY_;
+    const float radius = std::clamp(rect->radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
     // Each corner is an arc of points; more points for larger corners so the curve stays smooth.
     const int segments = std::clamp(static_cast<int>(radius / 2), 3, 16);
     const Vector2 centres[4] = {{topLeft.x + w - radius, topLeft.y + radius},
                                 {topLeft.x + radius, topLeft.y + radius},
                                 {topLeft.x + radius, topLeft.y + h - radius},
                                 {topLeft.x + w - radius, topLeft.y + h - radius}};
-    outline_.clear();
     for (int corner = 0; corner < 4; ++corner) {
         for (int i = 0; i <= segments; ++i) {
             // Angles on screen (y down): the top-right corner sweeps from 0 (right) to 90 degrees (up).
@@ -187,7 +208,6 @@ void SdlRenderBackend::DrawRoundedRect(const engine::RoundedRectCommand& rect) {
             outline_.push_back({centres[corner].x + radius * std::cos(angle), centres[corner].y - radius * std::sin(angle)});
         }
     }
-    FillPolygon(outline_, rect.color);
 }
 
 void SdlRenderBackend::FillBox(const SDL_FRect& box, Color color) {
@@ -230,37 +250,217 @@ void SdlRenderBackend::FillPolygon(std::span<const Vector2> outline, Color color
                        static_cast<int>(indices_.size()));
 }
 
-void SdlRenderBackend::DrawText(const engine::TextCommand& text) {
-    if (!inFrame_ || text.utf8.empty() || text.color.a <= 0) return;
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(text.pixelSize * scaleY_)), 1, FontSet::kMaxPixelSize);
-    const TextCache::Line& line = texts_.Render(text.utf8, pixelSize);
-    if (!line.texture) return;
-    const Vector2 bottomLeft = ToOutput(text.position);
-    // Whole pixels keep the glyphs as sharp as they were rendered.
-    const SDL_Rect box{static_cast<int>(std::lround(bottomLeft.x)), static_cast<int>(std::lround(bottomLeft.y)) - line.height,
-                       line.width, line.height};
-    Modulate(line.texture, text.color);
-    SDL_RenderCopy(renderer_, line.texture, nullptr, &box);
-}
-
 engine::Vector2 SdlRenderBackend::MeasureText(std::string_view utf8, float pixelSize) {
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize * scaleY_)), 1, FontSet::kMaxPixelSize);
     const TextCache::Line& line = texts_.Measure(utf8, size);
     return {line.width / scaleX_, line.height / scaleY_};
 }
 
-void SdlRenderBackend::SetClip(const engine::ClipCommand& clip) {
-    if (!inFrame_) return;
-    if (clip.rect.width <= 0 || clip.rect.height <= 0) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        return;
+namespace {
+
+// The clip a command asks for in output pixels; empty for none.
+PixelRect ClipBox(const engine::ClipCommand& clip, float scaleX, float scaleY, float screenHeight) {
+    if (clip.rect.width <= 0 || clip.rect.height <= 0) return {};
+    const float left = clip.rect.x * scaleX, top = (screenHeight - clip.rect.yMax()) * scaleY;
+    const float right = clip.rect.xMax() * scaleX, bottom = (screenHeight - clip.rect.y) * scaleY;
+    const int x0 = static_cast<int>(std::floor(left)), y0 = static_cast<int>(std::floor(top));
+    const int x1 = static_cast<int>(std::ceil(right)), y1 = static_cast<int>(std::ceil(bottom));
+    return {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+}
+
+// The whole pixels a box of output pixels may touch, with a margin for soft or turned edges.
+PixelRect Around(float left, float top, float right, float bottom, int margin) {
+    const int x0 = static_cast<int>(std::floor(left)) - margin, y0 = static_cast<int>(std::floor(top)) - margin;
+    const int x1 = static_cast<int>(std::ceil(right)) + margin, y1 = static_cast<int>(std::ceil(bottom)) + margin;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect ToSdl(const PixelRect& r) { return {r.x, r.y, r.w, r.h}; }
+
+}  // namespace
+
+OcclusionPlan::Draw SdlRenderBackend::PlanOf(const Prepared& p, const PixelRect& clip) const {
+    using Kind = Prepared::Kind;
+    const PixelRect output{0, 0, outputWidth_, outputHeight_};
+    const PixelRect limit = clip.empty() ? output : output.Intersect(clip);
+    OcclusionPlan::Draw draw;
+    switch (p.kind) {
+        case Kind::Clear:
+            // A clear fills the whole output whatever the clip.
+            draw.bounds = draw.cover = output;
+            draw.cuttable = true;
+            break;
+        case Kind::Box: {
+            draw.bounds = limit.Intersect(Around(p.boxX, p.boxY, p.boxX + p.boxW, p.boxY + p.boxH, 0));
+            if (Channel(p.color.a) == 255) draw.cover = draw.bounds;
+            draw.cuttable = true;
+            break;
+        }
+        case Kind::Polygon: {
+            float left = outline_.empty() ? 0 : outline_[0].x, right = left;
+            float top = outline_.empty() ? 0 : outline_[0].y, bottom = top;
+            for (const Vector2 point : outline_) {
+                left = std::min(left, point.x), right = std::max(right, point.x);
+                top = std::min(top, point.y), bottom = std::max(bottom, point.y);
+            }
+            // The soft edge reaches half a pixel past the outline.
+            draw.bounds = limit.Intersect(Around(left, top, right, bottom, 1));
+            draw.cuttable = true;
+            break;
+        }
+        case Kind::Picture: {
+            if (p.angle == 0) {
+                draw.bounds = limit.Intersect(Around(p.boxX, p.boxY, p.boxX + p.boxW, p.boxY + p.boxH, 0));
+                if (p.flip != 0) break;  // mirrored as drawn: neither cut nor counted as a cover
+                if (!p.blend) draw.cover = draw.bounds;
+                // Only a copy at the drawn size is cut: a stretch under a clip samples the picture afresh.
+                draw.cuttable = p.partW == static_cast<int>(p.boxW) && p.partH == static_cast<int>(p.boxH);
+            } else {
+                // A turned box reaches at most its diagonal from the pivot.
+                const float cx = p.boxX + p.centreX, cy = p.boxY + p.centreY;
+                const float reach = std::hypot(std::max(p.centreX, p.boxW - p.centreX), std::max(p.centreY, p.boxH - p.centreY));
+                draw.bounds = limit.Intersect(Around(cx - reach, cy - reach, cx + reach, cy + reach, 2));
+            }
+            break;
+        }
+        case Kind::Text:
+            draw.bounds = limit.Intersect(Around(p.boxX, p.boxY, p.boxX + p.boxW, p.boxY + p.boxH, 0));
+            draw.cuttable = true;
+            break;
+        case Kind::Nothing:
+        case Kind::Clip:
+            break;
     }
-    const Vector2 topLeft = ToOutput({clip.rect.x, clip.rect.yMax()});
-    const Vector2 bottomRight = ToOutput({clip.rect.xMax(), clip.rect.y});
-    const int x0 = static_cast<int>(std::floor(topLeft.x)), y0 = static_cast<int>(std::floor(topLeft.y));
-    const int x1 = static_cast<int>(std::ceil(bottomRight.x)), y1 = static_cast<int>(std::ceil(bottomRight.y));
-    const SDL_Rect box{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
-    SDL_RenderSetClipRect(renderer_, &box);
+    return draw;
+}
+
+void SdlRenderBackend::Play() {
+    using Kind = Prepared::Kind;
+    // First what each command draws with (rasters and copies made as before, in the same order), and the
+    // pixels it may change and covers; then the plan; then the drawing, each command under its clip or cut
+    // to what of it shows.
+    prepared_.clear();
+    plan_.Clear();
+    PixelRect clip;
+    for (std::size_t i = 0; i < recorded_.size(); ++i) {
+        const engine::DrawCommand& command = recorded_[i].command;
+        Prepared p;
+        if (const auto* clear = std::get_if<engine::ClearCommand>(&command)) {
+            p.kind = Kind::Clear;
+            p.color = clear->color;
+        } else if (const auto* quad = std::get_if<engine::QuadCommand>(&command)) {
+            p = PrepareQuad(*quad);
+            if (p.kind == Kind::Polygon) MakeOutline(command);
+        } else if (const auto* rect = std::get_if<engine::RoundedRectCommand>(&command)) {
+            const float w = rect->rect.width * scaleX_, h = rect->rect.height * scaleY_;
+            if (rect->color.a > 0 && w > 0 && h > 0) {
+                p.color = rect->color;
+                const float radius = std::clamp(rect->radius * std::min(scaleX_, scaleY_), 0.0f, std::min(w, h) * 0.5f);
+                if (radius < 0.5f) {
+                    const Vector2 topLeft = ToOutput({rect->rect.x, rect->rect.yMax()});
+                    const SDL_FRect box = Snapped(topLeft.x, topLeft.y, w, h);
+                    p.kind = Kind::Box;
+                    p.boxX = box.x, p.boxY = box.y, p.boxW = box.w, p.boxH = box.h;
+                } else {
+                    p.kind = Kind::Polygon;
+                    MakeOutline(command);
+                }
+            }
+        } else if (const auto* text = std::get_if<engine::TextCommand>(&command)) {
+            const std::string_view utf8(recordedText_.data() + recorded_[i].textOffset, text->utf8.size());
+            if (!utf8.empty() && text->color.a > 0) {
+                const int pixelSize = std::clamp(static_cast<int>(std::lround(text->pixelSize * scaleY_)), 1, FontSet::kMaxPixelSize);
+                const TextCache::Line& line = texts_.Render(utf8, pixelSize);
+                if (line.texture) {
+                    // Whole pixels keep the glyphs as sharp as they were rendered.
+                    const Vector2 bottomLeft = ToOutput(text->position);
+                    p.kind = Kind::Text;
+                    p.picture = line.texture;
+                    p.color = text->color;
+                    p.boxX = static_cast<float>(std::lround(bottomLeft.x));
+                    p.boxY = static_cast<float>(std::lround(bottomLeft.y) - line.height);
+                    p.boxW = static_cast<float>(line.width), p.boxH = static_cast<float>(line.height);
+                }
+            }
+        } else if (const auto* clipCommand = std::get_if<engine::ClipCommand>(&command)) {
+            p.kind = Kind::Clip;
+            clip = ClipBox(*clipCommand, scaleX_, scaleY_, screenHeight_);
+        }
+        p.command = i;
+        plan_.Add(PlanOf(p, clip));
+        prepared_.push_back(p);
+    }
+    plan_.Solve();
+
+    clip = {};
+    PixelRect applied;  // the clip the renderer has now; empty for none
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const auto apply = [&](const PixelRect& wanted) {
+        if (wanted == applied) return;
+        applied = wanted;
+        const SDL_Rect box = ToSdl(wanted);
+        SDL_RenderSetClipRect(renderer_, wanted.empty() ? nullptr : &box);
+    };
+    for (std::size_t i = 0; i < prepared_.size(); ++i) {
+        const Prepared& p = prepared_[i];
+        if (p.kind == Kind::Clip) {
+            clip = ClipBox(std::get<engine::ClipCommand>(recorded_[p.command].command), scaleX_, scaleY_, screenHeight_);
+            continue;
+        }
+        if (p.kind == Kind::Nothing) continue;
+        const PixelRect& shown = plan_.visible(i);
+        if (skipHidden_ && shown.empty()) continue;
+        const bool cut = skipHidden_ && !(shown == plan_.draw(i).bounds);
+        if (p.kind == Kind::Clear) {
+            apply({});
+            const SDL_Color c = ToSdl(p.color);
+            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+            if (!cut) {
+                SDL_RenderClear(renderer_);
+                continue;
+            }
+            // What shows of a clear: its colour copied into that box.
+            const SDL_Rect box = ToSdl(shown);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            continue;
+        }
+        apply(cut ? shown : clip);
+        if (p.kind == Kind::Polygon) MakeOutline(recorded_[p.command].command);
+        DrawPrepared(p);
+    }
+}
+
+void SdlRenderBackend::DrawPrepared(const Prepared& p) {
+    using Kind = Prepared::Kind;
+    switch (p.kind) {
+        case Kind::Box:
+            FillBox({p.boxX, p.boxY, p.boxW, p.boxH}, p.color);
+            break;
+        case Kind::Polygon:
+            FillPolygon(outline_, p.color);
+            break;
+        case Kind::Picture: {
+            const SDL_Rect part{p.partX, p.partY, p.partW, p.partH};
+            const SDL_FRect box{p.boxX, p.boxY, p.boxW, p.boxH};
+            const SDL_FPoint centre{p.centreX, p.centreY};
+            Modulate(p.picture, p.color);
+            SDL_SetTextureBlendMode(p.picture, p.blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+            SDL_RenderCopyExF(renderer_, p.picture, &part, &box, p.angle, &centre, static_cast<SDL_RendererFlip>(p.flip));
+            break;
+        }
+        case Kind::Text: {
+            const SDL_Rect box{static_cast<int>(p.boxX), static_cast<int>(p.boxY), static_cast<int>(p.boxW), static_cast<int>(p.boxH)};
+            Modulate(p.picture, p.color);
+            SDL_RenderCopy(renderer_, p.picture, nullptr, &box);
+            break;
+        }
+        case Kind::Clear:
+        case Kind::Clip:
+        case Kind::Nothing:
+            break;
+    }
 }
 
 void SdlRenderBackend::Present() {
@@ -273,6 +473,9 @@ void SdlRenderBackend::Present() {
 
 void SdlRenderBackend::EndFrame() {
     if (!inFrame_) return;
+    Play();
+    recorded_.clear();
+    recordedText_.clear();
     inFrame_ = false;
     haveFrame_ = true;
     Present();

@@ -3,6 +3,8 @@
 // with soft edges; clipping; text in DejaVu Sans and WenQuanYi Micro Hei, one font per run of characters.
 // Frames are drawn into a target texture and copied to the window, so the last frame can always be read
 // back for a screenshot; the software renderer draws straight into the window's image, which keeps it.
+// A frame's commands are kept until EndFrame and drawn then, leaving out what later opaque draws hide
+// (OcclusionPlan): the pixels are those of drawing every command.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 #include "backends/sdl/drawn_size_copies.h"
 #include "backends/sdl/font_set.h"
+#include "backends/sdl/occlusion_plan.h"
 #include "backends/sdl/sprite_textures.h"
 #include "backends/sdl/text_cache.h"
 #include "engine/render/render_backend.h"
@@ -53,6 +56,10 @@ public:
 
     // Shows the last frame again (a displayed frame in which nothing was drawn), keeping the display's pace.
     void PresentAgain();
+    // Off: every command is drawn whole, hidden or not (to check that leaving hidden parts out changes no pixel).
+    void SetSkipHidden(bool skip) { skipHidden_ = skip; }
+    // Of the last frame: draws left out whole because later opaque draws hid them.
+    std::size_t hiddenDraws() const { return plan_.hiddenCount(); }
 
     const SpriteTextures& sprites() const { return sprites_; }
     const TextCache& texts() const { return texts_; }
@@ -61,12 +68,40 @@ public:
     std::int64_t framesShown() const { return framesShown_; }
 
 private:
+    // A command of the frame, kept until EndFrame; its text is copied into recordedText_.
+    struct Recorded {
+        engine::DrawCommand command;
+        std::size_t textOffset = 0;
+    };
+    // What a command comes to once its picture, size and clip are known: drawn after the plan.
+    struct Prepared {
+        enum class Kind : std::uint8_t { Nothing, Clear, Box, Polygon, Picture, Text, Clip };
+        Kind kind = Kind::Nothing;
+        std::size_t command = 0;
+        SDL_Texture* picture = nullptr;  // Picture; the texture of the line for Text
+        int partX = 0, partY = 0, partW = 0, partH = 0;  // the part of the picture drawn
+        float boxX = 0, boxY = 0, boxW = 0, boxH = 0;    // output pixels; whole for unturned boxes and text
+        float centreX = 0, centreY = 0;                  // the pivot from the box's top-left
+        float angle = 0;
+        int flip = 0;
+        bool blend = true;
+        engine::Color color;
+    };
+
     SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts);
+
+    void Record(const engine::DrawCommand& command, std::string_view text = {});
+    Prepared PrepareQuad(const engine::QuadCommand& quad);
+    OcclusionPlan::Draw PlanOf(const Prepared& prepared, const PixelRect& clip) const;
+    void Play();
+    void DrawPrepared(const Prepared& prepared);
 
     bool EnsureTarget(int width, int height);
     engine::Vector2 ToOutput(engine::Vector2 point) const;  // draw-list pixels (y up) → output pixels (y down)
     void FillBox(const SDL_FRect& box, engine::Color color);
     void FillPolygon(std::span<const engine::Vector2> outline, engine::Color color);
+    // The outline of a turned box without a picture or of a rounded rectangle, into outline_.
+    void MakeOutline(const engine::DrawCommand& command);
     void Present();
 
     SDL_Renderer* renderer_;
@@ -84,6 +119,11 @@ private:
     bool inFrame_ = false;
     bool haveFrame_ = false;
     std::int64_t framesShown_ = 0;
+    bool skipHidden_ = true;
+    std::vector<Recorded> recorded_;
+    std::string recordedText_;
+    std::vector<Prepared> prepared_;
+    OcclusionPlan plan_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<engine::Vector2> outline_;

@@ -78,19 +78,21 @@ private:
     void ApplyPose();
     bool HoldPose();
 
+    // What every Update reads comes first, next to the public settings: some two hundred animators step
+    // every frame, and each cache line more is one more miss for each.
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<int> parameters_;
     int state_ = 0;
-    bool entered_ = false;
     float stateTime_ = 0;
+    bool entered_ = false;
+    bool quiet_ = false;          // no transition of this state can be taken until a parameter changes
+    bool poseDue_ = false;        // a pose held back for drawing
+    bool restCaptured_ = false;
+    std::vector<int> parameters_;
     unsigned entries_ = 0;  // counts state entries, so a behaviour's Play stops the rest of the old state's
     AnimationPose pose_;
-    bool restCaptured_ = false;
     Vector3 restPosition_{};
     Vector3 restScale_ = Vector3::One();
     Vector3 restRotation_{};
-    bool quiet_ = false;          // no transition of this state can be taken until a parameter changes
-    bool poseDue_ = false;        // a pose held back for drawing
     std::size_t poseSlot_ = 0;    // its place in the AnimatorPoses list
     friend class AnimatorPoses;
 };

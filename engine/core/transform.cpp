@@ -90,14 +90,22 @@ void Transform::Refresh() const {
     // Each parent in turn, from this one up: the order of the sums is the same as TransformPoint's.
     Vector3 position = localPosition_;
     Vector3 scale = localScale_;
+    bool turned = false;
     for (const Transform* up = parent(); up; up = up->parent()) {
         position = RotateZ(position.Scaled(up->localScale_), up->localEulerAngles_.z) + up->localPosition_;
         scale = scale.Scaled(up->localScale_);
+        turned |= up->localEulerAngles_.z != 0;
         up->belowMarked_ = false;  // this one is known again: the next move above must reach it
     }
     worldPosition_ = position;
     worldScale_ = scale;
+    turnedAbove_ = turned;
     worldKnown_ = true;
+}
+
+bool Transform::turnsChildren() const {
+    Refresh();
+    return turnedAbove_ || localEulerAngles_.z != 0;
 }
 
 float Transform::worldRotationZ() const {

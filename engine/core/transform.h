@@ -54,6 +54,9 @@ public:
     // Both in one walk up the parents: what collision boxes need every frame.
     void WorldPositionAndScale(Vector3& position, Vector3& scale) const;
     float worldRotationZ() const;
+    // Whether this transform or any above it is turned about z: when none is, a child's world place is the
+    // parent's plus the child's local place scaled, to the rounding. Known with the world values.
+    bool turnsChildren() const;
 
     // Changes whenever the world values may have changed; never goes back to an earlier value.
     std::uint64_t worldStamp() const { return worldStamp_; }
@@ -91,6 +94,7 @@ private:
     mutable bool worldKnown_ = false;
     mutable Vector3 worldPosition_{};
     mutable Vector3 worldScale_ = Vector3::One();
+    mutable bool turnedAbove_ = false;  // a parent or one above it is turned
 };
 
 }  // namespace engine

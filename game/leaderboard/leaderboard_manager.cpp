@@ -12,6 +12,7 @@
 #include "game/common/number_format.h"
 #include "game/leaderboard/leaderboard_text.h"
 #include "game/leaderboard/leaderboard_ui.h"
+#include "game/localisation/localization_manager_core.h"
 #include "game/online/account_manager.h"
 #include "game/online/leaderboard_encrypt_tool.h"
 #include "game/online/server_reply.h"
@@ -273,11 +274,11 @@ engine::Routine LeaderboardManager::FetchRoutine(engine::HttpRequest request, bo
 
 // ---- the result of a run
 
-void LeaderboardManager::ResultHandle(std::uint64_t highScore, const std::string& highData, std::uint64_t totalScore,
-                                      const std::string& totalData, const std::string& saveData,
-                                      ResultHandler onComplete) {
+void LeaderboardManager::ResultHandle(std::uint64_t highScore, const std::string& highData, const std::string& highLog,
+                                      std::uint64_t totalScore, const std::string& totalData,
+                                      const std::string& saveData, ResultHandler onComplete) {
     const std::string& sekey = SessionKey();
-    lastBestCounted = lastTotalCounted = false;
+    lastBestCounted = lastTotalCounted = lastBestDropped = false;
     if (!InternetReachable() || sekey.empty()) {
         if (LeaderboardUI* screen = Screen()) screen->ShowNoNetwork();
         onComplete(false, "", "", "", 0);
@@ -285,9 +286,13 @@ void LeaderboardManager::ResultHandle(std::uint64_t highScore, const std::string
     }
     const std::string high = std::to_string(highScore);
     const std::string total = std::to_string(totalScore);
+    // A recording goes only with the run text it proves, and makes the request a form: it is tens of KB.
+    const std::string_view log = highData.empty() ? std::string_view() : std::string_view(highLog);
     engine::HttpRequest request =
-        ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::PlayerResult,
-                              {sekey, high, highData, total, totalData, saveData});
+        log.empty() ? ServerRequest::Create(AccountManager::Instance().ServerRoot(), ServerRoutes::PlayerResult,
+                                            {sekey, high, highData, log, total, totalData, saveData})
+                    : ServerRequest::CreateForm(AccountManager::Instance().ServerRoot(), ServerRoutes::PlayerResult,
+                                                {sekey, high, highData, log, total, totalData, saveData});
     StartRoutine(ResultRoutine(std::move(request), std::move(onComplete)));
 }
 
@@ -309,13 +314,30 @@ bool LeaderboardManager::HandleResultText(std::string_view plain, const ResultHa
     if (blocks.size() < kResultBlocks) return false;
     HandleHighscoreData(blocks[0]);
     HandleTotalscoreData(blocks[1]);
-    // Block 5: "best;total", each 0 nothing sent, 1 counted, 2 counted before, -1 refused.
+    // Block 5: "best;total", each 0 nothing sent, 1 counted (the best verified by its replay when its
+    // recording came), 2 counted before, 3 counted unverified, -1 refused; for the best also -2 its replay
+    // did not end as sent, -3 content the server cannot replay, -4 a recording over the caps or unreadable
+    // (all three never count: the pending best is dropped and the player told), -5 the server could not check
+    // it now (it stays pending and goes again with the next upload).
     lastBestCounted = lastTotalCounted = true;
+    lastBestDropped = false;
     if (blocks.size() > kResultBlocks) {
         const std::vector<std::string_view> verdicts = engine::Split(blocks[kResultBlocks], ';');
-        lastBestCounted = verdicts[0] != "-1";
+        const std::string_view best = verdicts[0];
+        lastBestDropped = best == "-2" || best == "-3" || best == "-4";
+        lastBestCounted = !best.starts_with('-');
         lastTotalCounted = verdicts.size() < 2 || verdicts[1] != "-1";
-        if (!lastBestCounted) engine::Log::Warning("player/result: the best score was refused");
+        if (best == "-1") engine::Log::Warning("player/result: the best score was refused");
+        if (best == "-5") engine::Log::Warning("player/result: the server could not check the best score now; it goes again");
+        if (lastBestDropped) {
+            const std::string code = "player/result " + std::string(best);
+            engine::Log::Warning(code + ": the best score will not be counted; it stays on this device");
+            std::optional<std::string> text;
+            if (TarnCore::Common::LocalizationManagerCore::Peek())
+                text = TarnCore::Common::LocalizationManagerCore::Instance().GetStringNonAsync(code);
+            if (text && text->empty()) text.reset();
+            if (LeaderboardUI* screen = Screen()) screen->ShowNetworkError(code, text);
+        }
         if (!lastTotalCounted) engine::Log::Warning("player/result: the total was refused");
     }
     const std::vector<std::string_view> lines = engine::Split(blocks[4], '\n');

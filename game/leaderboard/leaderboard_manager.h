@@ -51,6 +51,9 @@ public:
     // was lost), or not. A server that does not say counts as having counted both.
     bool lastBestCounted = false;
     bool lastTotalCounted = false;
+    // The server will never count the last result's best (its replay did not end as sent, its content or
+    // its recording cannot be replayed): the pending upload is dropped, the best stays on the device.
+    bool lastBestDropped = false;
 
     // ---- queries (the player's row is the first row from the top named after the account)
     std::uint64_t MyHighscore() const;  // 0 when the board has no player's row
@@ -70,8 +73,10 @@ public:
     void GetScoreFromServer();
     void GetTotalFromServer();
     // Sends a finished run; `onComplete` runs exactly once, on the main loop (false: nothing was confirmed).
-    void ResultHandle(std::uint64_t highScore, const std::string& highData, std::uint64_t totalScore,
-                      const std::string& totalData, const std::string& saveData, ResultHandler onComplete);
+    // `highLog` is the recording of the best's run (empty: none; the request is then a GET as before).
+    void ResultHandle(std::uint64_t highScore, const std::string& highData, const std::string& highLog,
+                      std::uint64_t totalScore, const std::string& totalData, const std::string& saveData,
+                      ResultHandler onComplete);
     // The run's score, and the player's new total, checked against the boards before the server's new
     // boards are applied; a move is handed to the result screen.
     void CheckHighscoreReach(std::uint64_t score);

@@ -30,6 +30,10 @@ public:
     static engine::HttpRequest Create(std::string_view root, const ServerRoute& route,
                                       std::initializer_list<std::string_view> values = {},
                                       std::string_view routeValue = {});
+    // The same as a POST whose URL-encoded form body carries the parameters (for values too long for an
+    // address, such as a run's recording).
+    static engine::HttpRequest CreateForm(std::string_view root, const ServerRoute& route,
+                                          std::initializer_list<std::string_view> values);
 
     // The root a request goes to: inside the editor `isDebugOnEditor` decides, elsewhere `isDebugOnBuild`;
     // the deciding switch picks the debug root. The desktop game is a device build, not the editor.

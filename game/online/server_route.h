@@ -31,7 +31,8 @@ inline constexpr std::array<P, 3> kForgetChangePassword{"password", "email", "ve
 inline constexpr std::array<P, 4> kEmailVerify{"email", "ischi", "isSet", "sekey"};  // the server mails a first-password code only to a session
 inline constexpr std::array<P, 2> kEmailVerifyConfirm{"email", "password"};
 inline constexpr std::array<P, 2> kSave{"sekey", "savedata"};
-inline constexpr std::array<P, 6> kResult{"sekey", "highscore", "highdata", "totalscore", "totaldata", "savedata"};
+// "highlog": the recording of the run that set the best; with one the request is a POST form.
+inline constexpr std::array<P, 7> kResult{"sekey", "highscore", "highdata", "highlog", "totalscore", "totaldata", "savedata"};
 inline constexpr std::array<P, 3> kDailyRank{"sekey", "dailyscore", "dailylog"};  // a POST form with the log
 inline constexpr std::array<P, 2> kFriendList{"sekey", "timestamp"};
 inline constexpr std::array<P, 2> kTarget{"sekey", "target"};

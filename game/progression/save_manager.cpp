@@ -54,6 +54,7 @@ void SaveManager::Awake() {
     if (const engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         savedHighscore = engine::ParseWhole<std::uint64_t>(prefs->GetString(kSavedHighscoreKey, "0")).value_or(0);
         savedHighscoreData = prefs->GetString(kSavedHighscoreDataKey);
+        savedHighscoreLog = prefs->GetString(kSavedHighscoreLogKey);
         AccountManager::avatarVersion = prefs->GetInt(kAvatarVersionKey, 0);
     }
 }
@@ -70,16 +71,19 @@ void SaveManager::OnDestroy() {
 
 // ---- best score
 
-void SaveManager::SaveHighscore(std::uint64_t score, std::string data) {
-    if (score > savedHighscore) ForceSaveHighscore(score, std::move(data));
+void SaveManager::SaveHighscore(std::uint64_t score, std::string data, std::string log) {
+    if (score > savedHighscore) ForceSaveHighscore(score, std::move(data), std::move(log));
 }
 
-void SaveManager::ForceSaveHighscore(std::uint64_t score, std::string data) {
+void SaveManager::ForceSaveHighscore(std::uint64_t score, std::string data, std::string log) {
     savedHighscore = score;
     savedHighscoreData = std::move(data);
+    // A recording belongs to its run text: without the text there is nothing pending to prove.
+    savedHighscoreLog = savedHighscoreData.empty() ? std::string() : std::move(log);
     if (engine::Prefs* prefs = engine::FindPlayerPrefs()) {
         prefs->SetString(kSavedHighscoreKey, std::to_string(savedHighscore));
         prefs->SetString(kSavedHighscoreDataKey, savedHighscoreData);
+        prefs->SetString(kSavedHighscoreLogKey, savedHighscoreLog);
         prefs->Save();
     }
 }
@@ -91,7 +95,8 @@ void SaveManager::ClaimHighscore(int accountID) {
     if (!run) return;
     const auto fields = engine::Split(run->plainText, ',');
     if (fields.size() != 9 || fields[4] == std::to_string(accountID)) return;
-    if (auto claimed = ResignRunText(savedHighscoreData, accountID)) ForceSaveHighscore(savedHighscore, std::move(*claimed));
+    if (auto claimed = ResignRunText(savedHighscoreData, accountID))
+        ForceSaveHighscore(savedHighscore, std::move(*claimed), savedHighscoreLog);
 }
 
 void SaveManager::HighscoreSent() { ForceSaveHighscore(savedHighscore, std::string()); }

@@ -19,6 +19,7 @@ class SaveManager : public TarnSingletonBehaviour<SaveManager> {
 public:
     static constexpr std::string_view kSavedHighscoreKey = "SaveManager.savedHighscore";
     static constexpr std::string_view kSavedHighscoreDataKey = "SaveManager.savedHighscoreData";
+    static constexpr std::string_view kSavedHighscoreLogKey = "SaveManager.savedHighscoreLog";
     static constexpr std::string_view kAvatarVersionKey = "SaveManager.avatarVersion";
     static constexpr std::string_view kStatPrefix = "Stat";
     // Keys of other managers this one writes (equipment, score rewards) or reads (hearts).
@@ -31,13 +32,17 @@ public:
     GameStat playerStat;                // lifetime totals and bests
     std::uint64_t savedHighscore = 0;   // the best score recorded on this device
     std::string savedHighscoreData;     // its signed run text; empty once the server confirmed it
+    std::string savedHighscoreLog;      // the recording of its run (RunRecording), sent and cleared with the text
 
     // ---- best score
-    // Records a run's score when it beats savedHighscore.
-    void SaveHighscore(std::uint64_t score, std::string data);
-    void ForceSaveHighscore(std::uint64_t score, std::string data);
-    // The server confirmed the stored best: its text is cleared, the score stays.
+    // Records a run's score (with its signed run text and its recording) when it beats savedHighscore.
+    void SaveHighscore(std::uint64_t score, std::string data, std::string log = {});
+    void ForceSaveHighscore(std::uint64_t score, std::string data, std::string log = {});
+    // The server confirmed the stored best: its text and recording are cleared, the score stays.
     void HighscoreSent();
+    // The server will never count the pending best (its replay did not end as sent, or its recording is
+    // of content or a size it cannot replay): the upload is given up, the best stays on this device.
+    void DropPendingHighscore() { HighscoreSent(); }
     bool IsNeedSendHighscore() const { return !savedHighscoreData.empty(); }
     // The pending best's run text made for no account yet (or for an account the device lost with its
     // session) is signed for `accountID`.

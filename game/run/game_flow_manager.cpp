@@ -293,7 +293,10 @@ void GameFlowManager::PauseGame() {
 }
 
 void GameFlowManager::OnApplicationFocus(bool focused) {
-    if (!focused && isPlaying) PauseGame();
+    if (!focused && isPlaying) {
+        recorder_.FocusLost(world());  // a replay pauses here too
+        PauseGame();
+    }
 }
 
 void GameFlowManager::ResumeGame() {
@@ -414,7 +417,8 @@ engine::Routine GameFlowManager::ResultSequence() {
     TarnCore::Account::AccountManager& account = TarnCore::Account::AccountManager::Instance();
     const bool counts = !RunUsesDeveloperSettings();
     if (!counts) engine::Log::Warning("a run played with developer settings is kept off the best score and the boards");
-    if (counts) save.SaveHighscore(score_, stat.data());
+    // The best keeps its run's recording, which the server replays before it counts the best.
+    if (counts) save.SaveHighscore(score_, stat.data(), recorder_.replayable() ? runRecording().ToText() : std::string());
     // A best made before the account existed is signed again for it.
     save.ClaimHighscore(account.accountID);
     if (counts) account.AddScore(score_, false, stat.dist);
@@ -426,13 +430,14 @@ engine::Routine GameFlowManager::ResultSequence() {
     // the next run.
     result_ = ResultRecord{};
     result_.updatedTotal = account.totalScore;
-    boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, account.cacheTotalScore, totalText,
+    boards.ResultHandle(save.savedHighscore, save.savedHighscoreData, save.savedHighscoreLog, account.cacheTotalScore, totalText,
                         save.UploadData(stat),
                         [this](bool success, std::string friendData, std::string highscoreData,
                                std::string totalscoreData, std::uint64_t updatedTotal) {
                             if (success) {
                                 const LeaderboardManager& counted = LeaderboardManager::Instance();
                                 if (counted.lastBestCounted) SaveManager::Instance().HighscoreSent();
+                                else if (counted.lastBestDropped) SaveManager::Instance().DropPendingHighscore();
                                 if (counted.lastTotalCounted) TarnCore::Account::AccountManager::Instance().TotalSent();
                             }
                             ResultCompleted(success, std::move(friendData), std::move(highscoreData),

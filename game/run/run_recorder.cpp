@@ -54,6 +54,10 @@ void RunRecorder::Frame(const engine::World& world) {
     engine::InputRecorder::AppendKeys(*input, frame, recording_.script);
 }
 
+void RunRecorder::FocusLost(const engine::World& world) {
+    if (began_ && !ended_) recording_.pauses.push_back(SceneFrameOf(world));
+}
+
 void RunRecorder::End(const engine::World& world, std::string end, std::uint64_t score, int fish) {
     if (!began_ || ended_) return;
     ended_ = true;

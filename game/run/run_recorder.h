@@ -25,6 +25,8 @@ public:
     void Begin(const engine::World& world, std::string content, int theme, int character);
     // Each frame of the run: the touches and keys the game reads in it.
     void Frame(const engine::World& world);
+    // The game lost the focus after the current frame's logic and paused the run.
+    void FocusLost(const engine::World& world);
     // The run ended in the current frame.
     void End(const engine::World& world, std::string end, std::uint64_t score, int fish);
 

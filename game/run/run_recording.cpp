@@ -37,7 +37,8 @@ long long RunRecording::lastTouchFrame() const {
 
 bool RunRecording::operator==(const RunRecording& other) const {
     return seed == other.seed && content == other.content && start == other.start && theme == other.theme &&
-           character == other.character && screen == other.screen && frames == other.frames && end == other.end &&
+           character == other.character && screen == other.screen && pauses == other.pauses && frames == other.frames &&
+           end == other.end &&
            score == other.score && fish == other.fish && script.events() == other.script.events();
 }
 
@@ -48,6 +49,11 @@ std::string RunRecording::ToText() const {
     if (theme) text += "theme " + std::to_string(*theme) + "\n";
     if (character) text += "character " + std::to_string(*character) + "\n";
     if (screen) text += "screen " + std::to_string(screen->width) + " " + std::to_string(screen->height) + "\n";
+    if (!pauses.empty()) {
+        text += "pauses";
+        for (long long frame : pauses) text += " " + std::to_string(frame);
+        text += "\n";
+    }
     if (frames) text += "frames " + std::to_string(*frames) + "\n";
     if (!end.empty()) text += "end " + end + "\n";
     if (score) text += "score " + std::to_string(*score) + "\n";
@@ -114,6 +120,17 @@ RunRecording::ParseResult RunRecording::Parse(std::string_view text) {
                 size.width < 1 || size.height < 1 || size.width > kLongestSide || size.height > kLongestSide)
                 return fail("the screen is \"screen WIDTH HEIGHT\" in pixels");
             recording.screen = size;
+        } else if (word == "pauses") {
+            ++line;
+            if (!recording.pauses.empty()) return once(true);
+            for (std::string_view piece : engine::Split(value, ' ')) {
+                const std::optional<long long> frame = NonNegative<long long>(piece);
+                if (!frame || (!recording.pauses.empty() && *frame < recording.pauses.back()))
+                    return fail("the pauses are frames in rising order");
+                if (recording.pauses.size() >= kMostPauses)
+                    return fail("more than " + std::to_string(kMostPauses) + " pauses");
+                recording.pauses.push_back(*frame);
+            }
         } else if (word == "frames") {
             ++line;
             if (recording.frames) return once(true);

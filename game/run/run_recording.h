@@ -10,6 +10,7 @@
 //   theme 0                      the stage theme and the character the run was played with
 //   character 1000
 //   screen 1280 720              the screen size the touches below were read on
+//   pauses 900 2400              the frames after whose logic the game lost the focus (and paused)
 //   frames 1800                  the frame, counted from the scene's load, in which the run ended
 //   end time                     obstacle, hole, or time (still running when the recording was taken)
 //   score 12345
@@ -26,12 +27,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/input_script.h"
 
 struct RunRecording {
     static constexpr long long kDefaultStart = 60;  // the headless start, one second into the title
     static constexpr int kLongestSide = 16384;      // a screen side the parser takes, in pixels
+    static constexpr std::size_t kMostPauses = 1000; // focus losses one run may have (each costs a replay a pass)
 
     struct ScreenSize {
         int width = 0;
@@ -45,6 +48,7 @@ struct RunRecording {
     std::optional<int> theme;
     std::optional<int> character;
     std::optional<ScreenSize> screen; // none: the default screen
+    std::vector<long long> pauses;    // rising frames (from the scene's load) the game lost the focus after
     std::optional<long long> frames;  // the frame the run ended in (or was cut at), from the scene's load
     std::string end;                  // the summary's end ("obstacle", "hole", "time"); empty when unknown
     std::optional<std::uint64_t> score;

@@ -25,7 +25,11 @@ RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const Mode
                                         std::span<const ModelHazard> hazards) {
     Contacts met;
     speed_ = speed;
-    touch_ = touch;
+    // Field by field: the caller has just written the touch so, and one wide copy of narrow stores waits
+    // for them to reach the cache, each step.
+    touch_.down = touch.down;
+    touch_.began = touch.began;
+    touch_.position = touch.position;
     if (!IsFinal()) {
         pos += deltaTime * speed;
         highDelay -= deltaTime;
@@ -133,7 +137,9 @@ void RunnerModel::AdvanceMove(float deltaTime) {
     }
     const double duration = m.duration;
     if (duration > 0) {
-        if ((t + kSlack) / duration < 1) {  // not one whole loop done yet
+        // Not one whole loop done yet: (t + kSlack) / duration < 1, which for a positive duration holds
+        // exactly when the sum is below it (a quotient of a smaller double rounds below 1), without dividing.
+        if (t + kSlack < duration) {
             const float linear = static_cast<float>(std::clamp(t / duration, 0.0, 1.0));
             const float eased = engine::Evaluate(m.ease, linear);
             height = static_cast<float>(eased == 1 ? m.to : m.from + (m.to - m.from) * eased);

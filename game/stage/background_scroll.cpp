@@ -37,7 +37,7 @@ bool BackgroundScroll::Passed() const {
     // parent's place and scale give it to within a few roundings when nothing above turns, so the piece's
     // own place is read only when the watched x comes near it.
     const engine::Transform& own = transform();
-    if (const engine::Transform* up = own.parent(); up && up->worldRotationZ() == 0) {
+    if (const engine::Transform* up = own.parent(); up && !up->turnsChildren()) {
         engine::Vector3 at;
         engine::Vector3 scale;
         up->WorldPositionAndScale(at, scale);

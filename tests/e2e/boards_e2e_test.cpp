@@ -70,6 +70,33 @@ TEST_F(BoardsEndToEnd, ABotRunUploadsItsResultAndTheBoardsComeBackWithThePlayers
     EXPECT_EQ(device.save().playerStat.worldHighRank, 1);
 }
 
+TEST_F(BoardsEndToEnd, ABestWhoseReplayEndsOtherwiseStaysOnTheDeviceAndThePlayerIsTold) {
+    test_support::ServerProcess server;
+    Device device(folder_ / "device", server.root(), true, 7);
+    ASSERT_TRUE(device.StartAccount());
+    const std::uint64_t score = device.PlayRun(10, true);
+    ASSERT_GT(score, 0u);
+    // The server replayed the recording sent with the best: the hero did not die there, so the best is not
+    // counted; the total is.
+    EXPECT_TRUE(List(server, "lb/high").empty());
+    EXPECT_EQ(List(server, "lb/total"), (std::vector<board_client::Row>{{1, device.account().myName, score}}));
+    EXPECT_TRUE(device.boards().lastBestDropped);
+    // The upload is given up (it would never count), the best stays the device's, and the player is told why.
+    EXPECT_FALSE(device.save().IsNeedSendHighscore());
+    EXPECT_TRUE(device.save().savedHighscoreLog.empty());
+    EXPECT_EQ(device.save().savedHighscore, score);
+    const std::string& shown = TarnCore::Leaderboard::LeaderboardUI::Instance().lastConnectError;
+    EXPECT_NE(shown.find("The server could not confirm this best score."), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[player/result -2]"), std::string::npos) << shown;
+
+    // The next run is a best of its own, replayed as played: counted and on the board.
+    device.NextScene();
+    const std::uint64_t next = device.PlayRun(40);
+    ASSERT_GT(next, score) << "forty seconds of the bot beat ten";
+    EXPECT_EQ(List(server, "lb/high"), (std::vector<board_client::Row>{{1, device.account().myName, next}}));
+    EXPECT_FALSE(device.save().IsNeedSendHighscore());
+}
+
 TEST_F(BoardsEndToEnd, AfterTheFirstUploadTheResultBoardsShowWhatTheServerHolds) {
     test_support::ServerProcess server;
     Device device(folder_ / "device", server.root(), true, 7);

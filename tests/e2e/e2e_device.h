@@ -81,9 +81,11 @@ public:
         return Until([&] { return !account().isCreating() && Idle(); });
     }
 
-    // Plays the run to its result screen; the run's recorded score. A bot that still runs after `botSeconds` meets
-    // its obstacle then (the die detector's call), so the test's run has an end.
-    std::uint64_t PlayRun(double botSeconds = 30) {
+    // Plays the run to its result screen; the run's recorded score. A bot that still runs after `botSeconds` has
+    // its run ended there, as a frame limit ends a run, so the test's run has an end and its recording
+    // replays to the same run (the server replays the best before it counts it). `deathByHand` kills the hero
+    // there instead: a death no touch caused, which the run's replay cannot reach.
+    std::uint64_t PlayRun(double botSeconds = 30, bool deathByHand = false) {
         const long long start = world().time().frameCount;
         bool ended = false;
         for (long long i = 0; i < kFrameGuard && !flow().isResultShown(); ++i) {
@@ -92,7 +94,12 @@ public:
             game_->Step();
             if (!ended && flow().isPlaying && world().time().frameCount - start > botSeconds * 60) {
                 ended = true;
-                RunnerManager::Instance().Die();
+                if (deathByHand) {
+                    RunnerManager::Instance().Die();
+                } else {
+                    flow().Stop();
+                    flow().PrepareResult();
+                }
             }
         }
         EXPECT_TRUE(flow().isResultShown());

@@ -211,6 +211,30 @@ TEST(WorldFrame, WorldPositionAndScaleAgreeWithTheSeparateQueries) {
     EXPECT_EQ(scale, c.transform().lossyScale());
 }
 
+// Whether a transform's children are turned by it or by anything above it, as turns come and go (the
+// answer is kept with the world values and must follow every change above).
+TEST(WorldFrame, TurnsChildrenFollowsTheTurnsAboveAsTheyChange) {
+    World world;
+    GameObject& a = world.CreateObject("a");
+    GameObject& b = world.CreateObject("b", &a);
+    GameObject& c = world.CreateObject("c", &b);
+    struct Case {
+        float a, b, c;  // degrees about z
+        bool bTurns;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false}, {30, 0, 0, true}, {0, -0.0f, 0, false}, {0, 90, 0, true}, {0, 0, 45, false}, {-30, 30, 0, true},
+        {0, 0, 0, false},
+    };
+    for (const Case& k : cases) {
+        a.transform().SetLocalEulerAngles({0, 0, k.a});
+        b.transform().SetLocalEulerAngles({0, 0, k.b});
+        c.transform().SetLocalEulerAngles({0, 0, k.c});
+        EXPECT_EQ(b.transform().turnsChildren(), k.bTurns) << k.a << " " << k.b << " " << k.c;
+        EXPECT_EQ(c.transform().turnsChildren(), k.a != 0 || k.b != 0 || k.c != 0) << k.a << " " << k.b << " " << k.c;
+    }
+}
+
 struct NeverAdded : engine::WorldService {};
 
 TEST(WorldServices, AskingForAMissingServiceFailsAtOnceNamingIt) {

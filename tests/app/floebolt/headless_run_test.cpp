@@ -12,6 +12,8 @@
 #include "game/run/game_flow_manager.h"
 #include "game/run/runner_manager.h"
 #include "game/run/run_seeds.h"
+#include "engine/input/input.h"
+#include "engine/ui/rect_transform.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -93,11 +95,7 @@ std::optional<RunRecording> Replay(const RunRecording& recording, const std::str
     HeadlessOptions o = Options(recording.seed, recording.frames.value_or(60 * 60));
     o.dataFolder = (std::filesystem::temp_directory_path() / folder).string();
     std::filesystem::remove_all(o.dataFolder);
-    o.script = recording.script;
-    o.startFrame = recording.startFrame();
-    o.screen = recording.screen;
-    o.theme = recording.theme;
-    o.character = recording.character;
+    o.Replay(recording);
     HeadlessGame replay(o);
     replay.Run();
     return replay.RunRecordingOf();
@@ -108,7 +106,7 @@ std::optional<RunRecording> Replay(const RunRecording& recording, const std::str
 // pressed at a moment of the player's choosing, and the second run of a launch (whose seed and stage owe
 // nothing to the first run).
 TEST(HeadlessRun, EveryRunKeepsARecordingThatReplaysAloneToTheSameRun) {
-    enum class Way { Bot, BotOnSmallScreen, NobodyTouches, StartButton, SecondRun, SecondRunOnTheStartButton };
+    enum class Way { Bot, BotOnSmallScreen, NobodyTouches, StartButton, SecondRun, SecondRunOnTheStartButton, FocusLost };
     struct Case {
         const char* name;
         Way way;
@@ -116,7 +114,8 @@ TEST(HeadlessRun, EveryRunKeepsARecordingThatReplaysAloneToTheSameRun) {
     for (const Case c : {Case{"bot", Way::Bot}, Case{"bot on 800x600", Way::BotOnSmallScreen},
                          Case{"nobody touches", Way::NobodyTouches}, Case{"start button", Way::StartButton},
                          Case{"second run", Way::SecondRun},
-                         Case{"second run on the start button", Way::SecondRunOnTheStartButton}}) {
+                         Case{"second run on the start button", Way::SecondRunOnTheStartButton},
+                         Case{"the focus lost, the run resumed on the pause panel", Way::FocusLost}}) {
         SCOPED_TRACE(c.name);
         HeadlessOptions o = Options(21, 30 * 60);
         std::filesystem::remove_all(o.dataFolder);
@@ -134,6 +133,24 @@ TEST(HeadlessRun, EveryRunKeepsARecordingThatReplaysAloneToTheSameRun) {
         if (c.way == Way::StartButton) {
             ASSERT_FALSE(played.Open());
             pressStartAt(137);
+        } else if (c.way == Way::FocusLost) {
+            // The window loses the focus in the middle of the run (the run pauses), the player comes back
+            // and taps the pause panel's resume button.
+            ASSERT_FALSE(played.Open());
+            for (int i = 0; i < 600; ++i) played.Step();
+            played.world().BroadcastApplicationFocus(false);
+            for (int i = 0; i < 90; ++i) played.Step();
+            ASSERT_EQ(played.world().time().timeScale, 0) << "paused";
+            const engine::GameObject* resume = played.world().Find("Resume");
+            ASSERT_NE(resume, nullptr);
+            const engine::Rect button = resume->GetComponent<engine::RectTransform>()->screenRect();
+            const engine::Vector2 at{button.x + button.width / 2, button.y + button.height / 2};
+            auto& input = played.world().Get<engine::Input>();
+            input.BeginTouch(5, at);
+            for (int i = 0; i < 3; ++i) played.Step();
+            input.EndTouch(5, at);
+            for (int i = 0; i < 20 * 60 && !GameFlowManager::Instance().isResultShown(); ++i) played.Step();
+            EXPECT_EQ(played.world().time().timeScale, 1) << "resumed";
         } else {
             played.Run();
         }
@@ -158,6 +175,9 @@ TEST(HeadlessRun, EveryRunKeepsARecordingThatReplaysAloneToTheSameRun) {
         }
         if (c.way != Way::NobodyTouches && c.way != Way::StartButton) {
             EXPECT_FALSE(original->script.empty());
+        }
+        if (c.way == Way::FocusLost) {
+            EXPECT_EQ(original->pauses.size(), 1u);
         }
 
         const std::optional<RunRecording> replayed = Replay(*original, "floebolt-headless-replay-test");

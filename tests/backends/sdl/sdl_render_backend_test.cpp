@@ -3,6 +3,7 @@
 // clipping, alpha, and a missing sprite drawn as its tinted box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -280,6 +281,91 @@ TEST_F(SdlRenderBackendTest, OpaqueArtCoversInFullAlphaAndStillBlendsWhenTranslu
     EXPECT_EQ(frame.Count({0, 0, 100, 100}, Color::Hex(0xff0000), 1), 100 * 100);
     EXPECT_EQ(frame.Count({200, 0, 100, 100}, Color::Hex(0xff8080), 2), 100 * 100);
     EXPECT_EQ(frame.Count({0, 200, 100, 100}, Color::Hex(0x800000), 2), 100 * 100) << "the tint still applies";
+}
+
+TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
+    // A stage's layers: a clear, an opaque sky, translucent art, a turned picture, a mirrored one, a size that
+    // changes every frame, text, a rounded panel and a box, some under a clip, then a row of opaque ground
+    // tiles over the lower part of all of them and a box covering the panel whole.
+    const SpriteId art = SpriteId::Of("Test/Art");
+    const SpriteId opaque = SpriteId::Of("Test/Opaque");
+    const std::string text = "Tobble 123";
+    const auto scene = [&](int frame) {
+        return [&, frame] {
+            render().Clear(Color::Hex(0x102030));
+            render().DrawQuad(Quad(opaque, {0, 0}, {1280, 720}, Color::Hex(0x80c0ff)));
+            render().DrawQuad(Quad(art, {-20.4f, 150.6f}, {700, 300}));
+            render().DrawQuad(Quad(art, {650, 120}, {300 + 7.0f * frame, 200}, {1, 1, 1, 0.8f}));
+            QuadCommand turned = Quad(art, {300, 250}, {200, 100});
+            turned.rotation = 3 + frame;
+            render().DrawQuad(turned);
+            QuadCommand mirrored = Quad(art, {1000, 180}, {240, 120});
+            mirrored.flipX = true;
+            render().DrawQuad(mirrored);
+            render().SetClip({{100, 100, 500, 300}});
+            render().DrawQuad(Quad(art, {50, 80}, {400, 200}, {0.5f, 1, 0.5f, 1}));
+            render().DrawText({text, {120, 190}, 40, Color::Hex(0xffe000)});
+            render().SetClip({{0, 0, 0, 0}});
+            render().DrawRoundedRect({{900, 400, 200, 150}, 24, Color::Hex(0x30a050)});
+            render().DrawRoundedRect({{850, 40, 300, 180}, 20, {1, 1, 1, 0.6f}});
+            render().DrawText({text, {700, 195}, 32, Color::White()});
+            for (float x = -30; x < 1280; x += 96) render().DrawQuad(Quad(opaque, {x, 0}, {98, 200}, Color::Hex(0xe0f0ff)));
+            render().DrawQuad(Quad({}, {890, 390}, {220, 170}, Color::Hex(0x203040)));
+            render().DrawQuad(Quad(art, {500, 150}, {200, 100}));
+        };
+    };
+    // Steady sizes get their copies first, so both ways of drawing a frame find the same copies (a stretch
+    // under a clip is not pixel for pixel the copy under it, with or without hidden parts left out).
+    render().SetSkipHidden(false);
+    for (int frame = 0; frame < 2; ++frame) Draw(scene(frame));
+    for (int frame = 2; frame < 5; ++frame) {
+        render().SetSkipHidden(true);
+        Draw(scene(frame));
+        const engine::PixelBuffer skipped = Pixels();
+        EXPECT_GT(render().hiddenDraws(), 0u) << "the ground hides draws whole";
+        render().SetSkipHidden(false);
+        Draw(scene(frame));
+        const engine::PixelBuffer whole = Pixels();
+        ASSERT_EQ(skipped.rgba.size(), whole.rgba.size());
+        // The wrong pixels and the box around them, rows from the top.
+        std::size_t wrong = 0;
+        int left = 1280, right = -1, top = 720, bottom = -1;
+        for (std::size_t i = 0; i < whole.rgba.size(); i += 4) {
+            if (std::equal(&skipped.rgba[i], &skipped.rgba[i] + 4, &whole.rgba[i])) continue;
+            ++wrong;
+            const int x = static_cast<int>(i / 4 % 1280), y = static_cast<int>(i / 4 / 1280);
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+        EXPECT_EQ(wrong, 0u) << "frame " << frame << ": wrong pixels from x " << left << " to " << right << ", rows " << top
+                             << " to " << bottom;
+    }
+}
+
+TEST_F(SdlRenderBackendTest, MirroredArtLooksTheSameCopiedAsMirroredWhenDrawn) {
+    const auto* copies = render().drawnSizeCopies();
+    ASSERT_NE(copies, nullptr) << "the tests draw in software";
+    const SpriteId art = SpriteId::Of("Test/Art");
+    const SpriteId opaque = SpriteId::Of("Test/Opaque");
+    const auto scene = [&] {
+        render().DrawQuad(Quad({}, {0, 0}, {1280, 720}, Color::Hex(0x20c040)));
+        for (const int flip : {1, 2, 3}) {
+            QuadCommand q = Quad(art, {300.0f * flip, 100}, {230, 110}, {1, 0.8f, 1, 0.9f});
+            q.flipX = (flip & 1) != 0;
+            q.flipY = (flip & 2) != 0;
+            render().DrawQuad(q);
+            QuadCommand o = Quad(opaque, {300.0f * flip, 300}, {97, 51});
+            o.flipX = q.flipX;
+            o.flipY = q.flipY;
+            render().DrawQuad(o);
+        }
+    };
+    Draw(scene);
+    const engine::PixelBuffer mirroredWhenDrawn = Pixels();
+    Draw(scene);
+    EXPECT_EQ(copies->made(), 6) << "each mirror and size has its copy from the second frame";
+    EXPECT_TRUE(Pixels().rgba == mirroredWhenDrawn.rgba);
+    const Frame frame = LastFrame();
+    EXPECT_TRUE(Frame::Near(frame.At(320, 140), Color::Hex(0x0000ff), 40)) << "mirrored side for side: blue on the left";
 }
 
 TEST_F(SdlRenderBackendTest, ReadPixelsHasNothingBeforeTheFirstFrame) {

@@ -68,7 +68,11 @@ TEST_F(FullLeaderboardTest, PanelsFormatRanksAndScoresAndHighlightThePlayer) {
 }
 
 TEST_F(FullLeaderboardTest, ShowsThePlayersNumbersAtOnceThenTheWorldBoards) {
-    test_support::ServerProcess server;
+    // The bests below come as bare run texts, without the recordings that would verify them: the boards list
+    // them all the same, which is what this screen is about.
+    test_support::ServerProcess::Options listed;
+    listed.settingsPatch = R"({"listUnverifiedBests": true})";
+    test_support::ServerProcess server(listed);
     const board_client::Shared shared = board_client::SharedConfig(test_support::ServerProcess::DefaultConfig());
     board_client::Client client(shared);
     std::vector<board_client::Account> players;

@@ -238,6 +238,7 @@ TEST(LeaderboardManagerTest, ResultReplyBlocks) {
         std::uint64_t total;
         bool bestCounted = true;
         bool totalCounted = true;
+        bool bestDropped = false;  // never counted: the pending upload is dropped and the player told
     };
     const std::string five = before + "\r" + before + "\rfriends\r" + after + "\r" + after;
     const Case cases[] = {
@@ -249,6 +250,13 @@ TEST(LeaderboardManagerTest, ResultReplyBlocks) {
         {"the best refused", five + "\r-1;1", true, 6, false, true},
         {"the total refused", five + "\r2;-1", true, 6, true, false},
         {"nothing sent", five + "\r0;0", true, 6, true, true},
+        // The best's replay: verified, counted unverified, not checked now (pending), and never to count.
+        {"the best verified", five + "\r1;1", true, 6, true, true},
+        {"the best counted unverified", five + "\r3;1", true, 6, true, true},
+        {"the best not checked now", five + "\r-5;1", true, 6, false, true},
+        {"the replay ended otherwise", five + "\r-2;1", true, 6, false, true, true},
+        {"content the server cannot replay", five + "\r-3;1", true, 6, false, true, true},
+        {"a recording over the caps", five + "\r-4;-1", true, 6, false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -267,6 +275,11 @@ TEST(LeaderboardManagerTest, ResultReplyBlocks) {
         EXPECT_EQ(total, c.total);
         EXPECT_EQ(w.manager->lastBestCounted, c.bestCounted);
         EXPECT_EQ(w.manager->lastTotalCounted, c.totalCounted);
+        EXPECT_EQ(w.manager->lastBestDropped, c.bestDropped);
+        if (c.bestDropped) {
+            const std::string code = "player/result " + c.reply.substr(c.reply.rfind('\r') + 1, 2);
+            EXPECT_NE(w.ui->lastConnectError.find("[" + code + "]"), std::string::npos) << w.ui->lastConnectError;
+        }
         EXPECT_EQ(w.manager->MyHighRank(), 9);  // blocks 0 and 1 are applied at once
     }
 }
@@ -275,7 +288,7 @@ TEST(LeaderboardManagerTest, WithoutNetworkOrSessionNothingIsSent) {
     BoardWorld w(BoardWorld::Options{.online = false});
     w.account->sekey = "a-session";
     bool called = false, result = true;
-    w.manager->ResultHandle(100, "data", 100, "total", "save", [&](bool ok, std::string, std::string, std::string, std::uint64_t) {
+    w.manager->ResultHandle(100, "data", "seed 1\n", 100, "total", "save", [&](bool ok, std::string, std::string, std::string, std::uint64_t) {
         called = true, result = ok;
     });
     EXPECT_TRUE(called);

@@ -57,6 +57,13 @@ TEST(ServerRequest, CreateAppendsTheRouteParametersInOrderWithItsTimeOut) {
     EXPECT_EQ(create.url(), "http://h/?r=player/create&udid=u&savedata=s");
     EXPECT_EQ(create.timeout(), 0);  // the engine's default: none
 
+    // A form carries the parameters in its body (the end-to-end tests see the server read them): the address
+    // names the route alone.
+    engine::HttpRequest form = ServerRequest::CreateForm("http://h/", ServerRoutes::PlayerResult, {"k", "1", "d", "seed 1\n", "2", "t", "s"});
+    EXPECT_EQ(form.url(), "http://h/?r=player/result");
+    EXPECT_EQ(form.method(), engine::HttpRequest::Method::Post);
+    EXPECT_EQ(form.timeout(), 10);
+
     engine::HttpRequest check = ServerRequest::Create("http://h/", ServerRoutes::ConfigCheck, {}, "7");
     EXPECT_EQ(check.url(), "http://h/?r=config/check&version=7");
     EXPECT_EQ(check.timeout(), 10);
@@ -79,8 +86,9 @@ TEST(ServerRequest, EveryRouteOfTheTableIsDistinctAndParametersArePlainWords) {
         for (std::size_t j = i + 1; j < std::size(routes); ++j) EXPECT_NE(routes[i].route, routes[j].route);
         for (std::string_view p : routes[i].params) EXPECT_EQ(engine::PercentEncode(p), p) << routes[i].route;
     }
-    EXPECT_EQ(ServerRoutes::PlayerResult.params.size(), 6u);
+    EXPECT_EQ(ServerRoutes::PlayerResult.params.size(), 7u);
     EXPECT_EQ(ServerRoutes::PlayerResult.params[2], "highdata");
+    EXPECT_EQ(ServerRoutes::PlayerResult.params[3], "highlog");
 }
 
 TEST(ServerRequest, TheDecidingDebugSwitchPicksTheRoot) {

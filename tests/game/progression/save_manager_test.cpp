@@ -189,6 +189,33 @@ TEST_F(SaveManagerTest, TheBestScorePairWaitsForTheServer) {
     EXPECT_EQ(save().savedHighscore, 500u);
 }
 
+TEST_F(SaveManagerTest, ThePendingBestKeepsItsRunsRecordingAndLosesItWithItsText) {
+    const std::string recording = "# floebolt run recording\nseed 7\nscore 500\n120 0 320 360 began\n121 0 320 360 ended\n";
+    save().SaveHighscore(500, "run-a", recording);
+    save().SaveHighscore(400, "run-c", "seed 9\n");  // not a new best: the best's recording stays
+    EXPECT_EQ(save().savedHighscoreLog, recording);
+    game_.Relaunch();
+    EXPECT_EQ(save().savedHighscoreLog, recording) << "kept beside the best, lines and all";
+    EXPECT_EQ(save().savedHighscoreData, "run-a");
+
+    // Given up (the server will never count it): the best stays on the device, nothing goes again.
+    save().DropPendingHighscore();
+    EXPECT_EQ(save().savedHighscore, 500u);
+    EXPECT_FALSE(save().IsNeedSendHighscore());
+    EXPECT_EQ(save().savedHighscoreLog, "");
+    EXPECT_EQ(prefs().GetString("SaveManager.savedHighscoreLog", "absent"), "");
+
+    // A recording is never kept without the run text it belongs to (a confirmed, reset or logged-in best).
+    save().ForceSaveHighscore(900, "", recording);
+    EXPECT_EQ(save().savedHighscoreLog, "");
+    save().SaveHighscore(1000, "run-d", recording);
+    save().HighscoreSent();
+    EXPECT_EQ(save().savedHighscoreLog, "");
+    game_.Relaunch();
+    EXPECT_EQ(save().savedHighscoreLog, "");
+    EXPECT_EQ(save().savedHighscore, 1000u);
+}
+
 TEST_F(SaveManagerTest, WorldRanksOnlyImprove) {
     save().playerStat.worldHighRank = 50;
     save().playerStat.worldTotalRank = GameStat::kNoRank;

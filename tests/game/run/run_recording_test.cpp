@@ -29,6 +29,7 @@ TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
     full.theme = 1;
     full.character = 1001;
     full.screen = RunRecording::ScreenSize{800, 600};
+    full.pauses = {900, 900, 2400};
     full.frames = 1800;
     full.end = "obstacle";
     full.score = 18446744073709551615ull;
@@ -38,7 +39,7 @@ TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
     EXPECT_EQ(*again.recording, full) << full.ToText();
     const auto shuffled = RunRecording::Parse(
         "seed 42\nfish 12\nscore 18446744073709551615\nend obstacle\nframes 1800\nscreen 800 600\ncharacter 1001\n"
-        "theme 1\nstart 431\ncontent 3f9a0c1d2e4b5a69\n10 0 100 200 began\n11 0 100 200 ended\n");
+        "theme 1\npauses 900 900 2400\nstart 431\ncontent 3f9a0c1d2e4b5a69\n10 0 100 200 began\n11 0 100 200 ended\n");
     ASSERT_TRUE(shuffled.recording) << shuffled.error;
     EXPECT_EQ(*shuffled.recording, full);
 
@@ -46,6 +47,9 @@ TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
         const char* text;
         const char* error;
     };
+    std::string manyPauses = "seed 1\npauses";
+    for (int i = 0; i <= 1000; ++i) manyPauses += " 7";
+    manyPauses += "\n";
     for (const Case c : {Case{"", "no seed"}, Case{"10 0 1 1 began\n", "seed N"}, Case{"seed x\n", "not a whole"},
                          Case{"seed\n", "seed N"}, Case{"frames 3\nseed 1\n", "seed N"},
                          Case{"seed 1\n10 0 1 1 pressed\n", "line 2"}, Case{"seed 1\nframes -3\n", "line 2"},
@@ -60,6 +64,9 @@ TEST(RunRecording, ReadsTheSeedThenTheTouchesAndRefusesWhatIsNotOne) {
                          Case{"seed 1\ncharacter -1000\n", "character"}, Case{"seed 1\nscreen 800\n", "screen"},
                          Case{"seed 1\nscreen 0 600\n", "screen"}, Case{"seed 1\nscreen 800 600 1\n", "screen"},
                          Case{"seed 1\nscreen 99999 600\n", "screen"},
+                         Case{"seed 1\npauses 5 3\n", "rising"}, Case{"seed 1\npauses 5 x\n", "rising"},
+                         Case{"seed 1\npauses\n", "rising"},
+                         Case{manyPauses.c_str(), "more than 1000"}, Case{"seed 1\npauses 5  6\n", "rising"},
                          Case{"seed 1\nscore 5\nscore 6\n", "twice"}, Case{"seed 1\nend hole\nend time\n", "twice"},
                          Case{"seed 1\ncontent 3f9a0c1d2e4b5a69\ncontent 3f9a0c1d2e4b5a69\n", "twice"}}) {
         const auto bad = RunRecording::Parse(c.text);
