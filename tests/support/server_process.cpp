@@ -165,6 +165,16 @@ ServerProcess::Reply ServerProcess::Get(const std::string& pathAndQuery) const {
     return {result->status, result->body};
 }
 
+ServerProcess::Reply ServerProcess::PostForm(const std::string& body) const {
+    httplib::Client client(root_.substr(0, root_.size() - 1));
+    if (https_) client.enable_server_certificate_verification(false);
+    client.set_connection_timeout(2, 0);
+    client.set_read_timeout(30, 0);
+    const auto result = client.Post("/", body, "application/x-www-form-urlencoded");
+    if (!result) return {};
+    return {result->status, result->body};
+}
+
 int ServerProcess::Stop() {
     if (pid_ <= 0) return -1;
     ::kill(pid_, stopSignal_);
