@@ -83,7 +83,8 @@ struct ReplayConfig {
     int workers = 0;                     // per content folder; 0: min(cores, 4)
     int maxBytes = 262144;               // a longer recording is refused unread
     int maxFrames = 108000;              // 30 minutes of logic frames; a longer run is refused
-    int timeoutMs = 10000;               // wall time a job may take before its worker is killed
+    int timeoutMs = 4000;                // wall time a job may take before its worker is killed (and its
+                                         // longest wait for a worker): both within the game's 10 s
     int queue = 64;                      // jobs that may wait for a worker; more are answered "not now"
 };
 

@@ -36,7 +36,7 @@ std::optional<std::string> LoadRunInput(const CommandLine& line, RunInput& input
         auto parsed = RunRecording::Parse(text);
         if (!parsed.recording) return line.replayFile + ": " + parsed.error;
         input.seed = parsed.recording->seed;
-        input.script = std::move(parsed.recording->script);
+        input.script = parsed.recording->script;
         input.frames = parsed.recording->frames;
         input.end = parsed.recording->end;
         input.recording = std::move(parsed.recording);

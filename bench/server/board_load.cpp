@@ -11,8 +11,12 @@
 //
 //   board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S] [--postgresql 1]
 //              [--processes N]
+#include <fcntl.h>
 #include <httplib.h>
+#include <spawn.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +41,8 @@
 #include "tests/server/board_client.h"
 #include "tests/support/postgres_cluster.h"
 #include "tests/support/server_process.h"
+
+extern char** environ;
 
 namespace {
 
@@ -76,6 +84,47 @@ std::optional<Replayer> FindReplayer(const std::filesystem::path& scratch) {
         return std::nullopt;
     }
     return r;
+}
+
+// A bot run of the real game, recorded: what its run text signs and its recording.
+struct BotRun {
+    std::uint64_t score = 0;
+    std::string pickups;   // "fish,big fish,bonus,snow" of the run text
+    std::string distance;
+    std::string recording;
+};
+
+// 30 seconds of the bot on seed 7 (`floebolt --headless --autoplay --record`); none without the game.
+std::optional<BotRun> RecordBotRun(const std::filesystem::path& folder) {
+    if (!std::filesystem::exists(FLOEBOLT_BINARY)) return std::nullopt;
+    std::filesystem::create_directories(folder);
+    const auto file = folder / "bot-run.txt", out = folder / "bot-run.out";
+    std::vector<std::string> args = {FLOEBOLT_BINARY, "--headless", "--autoplay", "--seed", "7", "--frames", "1800",
+                                     "--record", file.string(), "--data-dir", (folder / "data").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    std::map<std::string, std::string> summary;
+    std::istringstream words(board_client::ReadText(out));
+    for (std::string word; words >> word;)
+        if (const auto eq = word.find('='); eq != std::string::npos) summary[word.substr(0, eq)] = word.substr(eq + 1);
+    for (const char* key : {"score", "fish", "big_fish", "bonus_items", "snow", "distance"})
+        if (!summary.contains(key)) return std::nullopt;
+    BotRun run;
+    run.score = std::stoull(summary["score"]);
+    run.pickups = summary["fish"] + "," + summary["big_fish"] + "," + summary["bonus_items"] + "," + summary["snow"];
+    run.distance = summary["distance"];
+    run.recording = board_client::ReadText(file);
+    return run;
 }
 
 // A recording that claims the upload's score (the run text's fish are 0).
@@ -285,6 +334,16 @@ int main(int argc, char** argv) {
                 s.processes, s.postgres ? "one PostgreSQL database" : "SQLite", server.root().c_str(),
                 s.accounts + s.seeded, s.seeded, s.clients, s.requests, s.seconds);
 
+    // With floebolt-replay, every upload is a real bot run's best (each account's first one is above its
+    // verified best and replays; the rest are not above it); with the stand-in, headers claim each score.
+    std::optional<BotRun> bot;
+    if (s.verify >= 0 && std::filesystem::exists(test_support::ServerProcess::ReplayBinary())) {
+        bot = RecordBotRun(std::filesystem::temp_directory_path() / ("board-load-bot-" + std::to_string(::getpid())));
+        if (!bot) {
+            std::fprintf(stderr, "board_load: the bot run could not be recorded\n");
+            return 1;
+        }
+    }
     // Uploads are made beforehand, so the load measures the server, not the cipher of this client.
     std::vector<std::string> uploads;
     uploads.reserve(static_cast<std::size_t>(s.requests));
@@ -292,6 +351,14 @@ int main(int argc, char** argv) {
         const auto& a = accounts[static_cast<std::size_t>(i % s.accounts)];
         const std::uint64_t score = 1000 + static_cast<std::uint64_t>((i * 7919) % 900000);
         const int endTime = 1700000000 + i;
+        if (bot) {
+            const std::string plain = bot->pickups + "," + std::to_string(a.id) + "," + std::to_string(endTime) + "," +
+                                      std::to_string(bot->score) + ",device-1," + bot->distance;
+            uploads.push_back(board_client::Client::ResultQuery(a.sekey, bot->score, client.RunTextOf(plain, endTime), score,
+                                                                client.TotalText(a.id, score), client.SaveUpload(score, i + 1, bot->score)) +
+                              "&highlog=" + board_client::Encode(bot->recording));
+            continue;
+        }
         uploads.push_back(board_client::Client::ResultQuery(a.sekey, score, client.RunText(a.id, endTime, score), score,
                                                             client.TotalText(a.id, score), client.SaveUpload(score, i + 1, score)));
         if (s.verify >= 0)

@@ -1,6 +1,6 @@
 #include "server/replay/recording_header.h"
 
-#include <charconv>
+#include "engine/strings/text_fields.h"
 
 #include "server/replay/replay_answer.h"
 
@@ -9,20 +9,10 @@ namespace {
 
 constexpr std::string_view kTitle = "# floebolt run recording";
 
-template <class Number>
-std::optional<Number> ReadNumber(std::string_view text) {
-    if (text.empty() || text.size() > 20 || text.front() < '0' || text.front() > '9') return std::nullopt;
-    Number value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-bool IsWord(std::string_view text) {
-    if (text.empty() || text.size() > 32) return false;
-    for (char c : text)
-        if (c < 'a' || c > 'z') return false;
-    return true;
+// A seed: any whole number from 0, digits only.
+std::optional<std::uint64_t> ReadSeed(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    return engine::ParseWhole<std::uint64_t>(text);
 }
 
 // One header line "key value"; false when a known key has a bad value.
@@ -32,12 +22,12 @@ bool ReadHeaderLine(std::string_view key, std::string_view value, RecordingHeade
         field = read;
         return true;
     };
-    if (key == "seed") return set(header.seed, ReadNumber<std::uint64_t>(value));
-    if (key == "frames") return set(header.frames, ReadNumber<std::int64_t>(value));
-    if (key == "score") return set(header.score, ReadNumber<std::int64_t>(value));
-    if (key == "fish") return set(header.fish, ReadNumber<std::int64_t>(value));
+    if (key == "seed") return set(header.seed, ReadSeed(value));
+    if (key == "frames") return set(header.frames, ReadCount(value));
+    if (key == "score") return set(header.score, ReadCount(value));
+    if (key == "fish") return set(header.fish, ReadCount(value));
     if (key == "start") {
-        const auto start = ReadNumber<std::int64_t>(value);
+        const auto start = ReadCount(value);
         if (!start) return false;
         header.start = *start;
         return true;
@@ -48,7 +38,7 @@ bool ReadHeaderLine(std::string_view key, std::string_view value, RecordingHeade
         return true;
     }
     if (key == "end") {
-        if (!IsWord(value) || !header.end.empty()) return false;
+        if (!IsEndWord(value) || !header.end.empty()) return false;
         header.end = value;
         return true;
     }
@@ -76,7 +66,7 @@ std::optional<RecordingHeader> ReadRecordingHeader(std::string_view text) {
         const std::string_view value = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         if (key.front() >= '0' && key.front() <= '9') {
             // A touch: only its frame matters here.
-            const auto frame = ReadNumber<std::int64_t>(key);
+            const auto frame = ReadCount(key);
             if (!frame) return std::nullopt;
             if (*frame > header.lastTouchFrame) header.lastTouchFrame = *frame;
             continue;

@@ -1,24 +1,9 @@
 #include "server/replay/replay_answer.h"
 
-#include <charconv>
+#include "engine/strings/text_fields.h"
 
 namespace server {
 namespace {
-
-std::optional<std::int64_t> Count(std::string_view text) {
-    if (text.empty() || text.size() > 19 || text.front() < '0' || text.front() > '9') return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
-bool IsWord(std::string_view text) {
-    if (text.empty() || text.size() > 32) return false;
-    for (char c : text)
-        if (c < 'a' || c > 'z') return false;
-    return true;
-}
 
 // The next field of a line split at single spaces.
 std::string_view NextField(std::string_view& rest) {
@@ -38,7 +23,7 @@ std::optional<ReplayAnswer> ReadOk(std::string_view rest) {
         const std::string_view key = field.substr(0, eq);
         const std::string_view value = field.substr(eq + 1);
         const auto number = [&](bool& seen, std::int64_t& out) {
-            const auto n = Count(value);
+            const auto n = ReadCount(value);
             if (!n || seen) return false;
             seen = true;
             out = *n;
@@ -51,7 +36,7 @@ std::optional<ReplayAnswer> ReadOk(std::string_view rest) {
         } else if (key == "fish") {
             if (!number(fish, answer.fish)) return std::nullopt;
         } else if (key == "end") {
-            if (end || !IsWord(value)) return std::nullopt;
+            if (end || !IsEndWord(value)) return std::nullopt;
             end = true;
             answer.end = value;
         } else if (key == "content") {
@@ -68,6 +53,18 @@ std::optional<ReplayAnswer> ReadOk(std::string_view rest) {
 
 std::string ReplayJobLine(std::size_t recordingBytes, bool track) {
     return "replay " + std::to_string(recordingBytes) + (track ? " 1\n" : " 0\n");
+}
+
+std::optional<std::int64_t> ReadCount(std::string_view text) {
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+    return engine::ParseWhole<std::int64_t>(text);
+}
+
+bool IsEndWord(std::string_view text) {
+    if (text.empty() || text.size() > 32) return false;
+    for (char c : text)
+        if (c < 'a' || c > 'z') return false;
+    return true;
 }
 
 bool IsContentVersion(std::string_view text) {
@@ -101,7 +98,7 @@ std::optional<std::size_t> ReadTrackLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     std::string_view rest = line;
     if (NextField(rest) != "track") return std::nullopt;
-    const auto bytes = Count(rest);
+    const auto bytes = ReadCount(rest);
     if (!bytes) return std::nullopt;
     return static_cast<std::size_t>(*bytes);
 }

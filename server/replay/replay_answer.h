@@ -47,5 +47,9 @@ std::optional<std::size_t> ReadTrackLine(std::string_view line);
 
 // 16 lowercase hex digits: a content version.
 bool IsContentVersion(std::string_view text);
+// A count (frames, score, fish): a whole number from 0, digits only.
+std::optional<std::int64_t> ReadCount(std::string_view text);
+// How a run ended ("obstacle", "hole", "time"...): 1 to 32 lowercase letters.
+bool IsEndWord(std::string_view text);
 
 }  // namespace server

@@ -25,7 +25,12 @@ std::filesystem::path ExecutableFolder() {
 
 std::filesystem::path ReplayFarm::ProgramOf(const ReplayConfig& config) {
     if (!config.program.empty()) return config.program;
-    return ExecutableFolder() / "floebolt-replay";
+    // Installed, the program is beside the server; in the build tree (make play) it is built into app/.
+    const std::filesystem::path beside = ExecutableFolder() / "floebolt-replay";
+    const std::filesystem::path built = ExecutableFolder().parent_path() / "app" / "floebolt-replay";
+    std::error_code error;
+    if (!std::filesystem::exists(beside, error) && std::filesystem::exists(built, error)) return built;
+    return beside;
 }
 
 std::vector<std::filesystem::path> ReplayFarm::ContentOf(const ReplayConfig& config) {

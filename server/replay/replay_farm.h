@@ -31,7 +31,8 @@ public:
     // The content versions the server can replay now.
     std::vector<std::string> Versions() const;
 
-    // The program and the content folders the settings name, with their defaults filled in.
+    // The program and the content folders the settings name, with their defaults filled in (the program
+    // beside the server's executable, or the build tree's app/floebolt-replay).
     static std::filesystem::path ProgramOf(const ReplayConfig& config);
     static std::vector<std::filesystem::path> ContentOf(const ReplayConfig& config);
     static int WorkersOf(const ReplayConfig& config);

@@ -5,7 +5,7 @@
 // board ranks two players' runs of the day's seed and gives a friend's ghost.
 #ifdef FLOEBOLT_BINARY
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -85,12 +85,7 @@ protected:
     }
 
     test_support::ServerProcess::Reply Post(const std::vector<std::pair<std::string, std::string>>& params) const {
-        httplib::Client client(server_.host(), server_.port());
-        std::string body;
-        for (const auto& [name, value] : params) body += (body.empty() ? "" : "&") + name + "=" + board_client::Encode(value);
-        const auto reply = client.Post("/", body, "application/x-www-form-urlencoded");
-        if (!reply) return {};
-        return {reply->status, reply->body};
+        return server_.PostForm(board_client::FormBody(params));
     }
 
     // The game's upload of a run's best: its signed run text (from the run's counts, `extraBonus` added
@@ -177,6 +172,15 @@ TEST_F(VerifiedRunsEndToEnd, TheDailyBoardHoldsTwoPlayersRunsOfTheDaysSeedWithAF
     // Ann races her friend Bob's run: the track the worker wrote when it replayed it.
     EXPECT_EQ(board[2].substr(0, board[2].find('\n')), bob.name + ";" + std::to_string(score));
     EXPECT_NE(board[2].find("# floebolt ghost track"), std::string::npos);
+}
+
+// Without a replayProgram setting the server finds the program: beside it when installed, in the build
+// tree's app/ here (as `make play` runs it).
+TEST(ReplayProgramDefault, TheServerFindsTheBuiltProgramWithoutASetting) {
+    test_support::ServerProcess::Options options;
+    options.settingsPatch = R"({"replayProgram": null, "verifyRuns": true})";  // null: the key is left out
+    test_support::ServerProcess server(options);
+    EXPECT_NE(server.errorOutput().find("are replayed from"), std::string::npos) << server.errorOutput();
 }
 
 }  // namespace

@@ -56,6 +56,13 @@ inline std::string Encode(std::string_view value) {
     return out;
 }
 
+// A URL-encoded form body: name=value pairs joined by "&".
+inline std::string FormBody(const std::vector<std::pair<std::string, std::string>>& fields) {
+    std::string body;
+    for (const auto& [name, value] : fields) body += (body.empty() ? "" : "&") + name + "=" + Encode(value);
+    return body;
+}
+
 inline std::vector<std::string> Split(std::string_view text, char separator) {
     std::vector<std::string> parts;
     std::size_t start = 0;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 # A stand-in for floebolt-replay in the replay pool's failure tests: it speaks the worker's protocol and
 # answers each job from the recording's own header, unless a "fake MODE" header line asks it to
-# misbehave: hang, die, garbage, twice (an extra answer line), slow (a second's wait), fds (its score is
+# misbehave: hang, die, garbage, twice (an extra answer line), slow (0.3 s more), fds (its score is
 # the number of descriptors open beyond 0-2, its fish 1 when any signal is blocked).
 import os
 import sys
@@ -83,7 +83,7 @@ while True:
         out.flush()
         continue
     if mode == "slow":
-        time.sleep(1)
+        time.sleep(0.3)
     frames = int(header.get("frames", "0"))
     if max_frames is not None and frames > max_frames:
         out.write(b"error toolong the run passes the frame cap\n")

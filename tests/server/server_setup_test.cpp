@@ -58,12 +58,25 @@ TEST(ServerCommandLine, BadOptionsAndConfigsAreClearErrors) {
     const std::string noFriends = withLimit("no-friends.json", "friends", "maxFriends", 0);
     const std::string tooManyFriends = withLimit("many-friends.json", "friends", "maxFriends", 251);
     const std::string shortRequests = withLimit("short-requests.json", "operations", "friendRequestDays", 7);
+    // The replay settings sit at the top level.
+    const auto withReplay = [&](std::string_view name, const char* key, nlohmann::json value) {
+        nlohmann::json json = nlohmann::json::parse(std::ifstream(good));
+        json[key] = std::move(value);
+        return write(name, json.dump());
+    };
+    const std::string tinyLog = withReplay("tiny-log.json", "replayMaxBytes", 100);
+    const std::string hugeLog = withReplay("huge-log.json", "replayMaxBytes", 8 << 20);  // beyond the body limit
+    const std::string noTime = withReplay("no-time.json", "replayTimeoutMs", 0);
+    const std::string minusWorkers = withReplay("minus-workers.json", "replayWorkers", -1);
+    const std::string oneFolder = withReplay("one-folder.json", "replayContent", "content");  // not a list
+    const std::string wordyVerify = withReplay("wordy-verify.json", "verifyRuns", "yes");
     const std::vector<std::vector<std::string_view>> cases = {
         {"--config", noFriends}, {"--config", tooManyFriends}, {"--config", shortRequests},
         {"--bogus"}, {"--port"}, {"--port", "x", "--config", good}, {"--port", "70000", "--config", good},
         {"--port=-1", "--config", good}, {"--config", "/no/such/file.json"}, {"--config", weak}, {"--config", typed},
         {"--config", same}, {"--host="}, {"positional"}, {"--database", "/var/lib/floebolt.db", "--config", good},
-        {"--database="},
+        {"--database="}, {"--config", tinyLog}, {"--config", hugeLog}, {"--config", noTime},
+        {"--config", minusWorkers}, {"--config", oneFolder}, {"--config", wordyVerify},
     };
     for (const auto& args : cases) {
         const auto parsed = Parse(args);
@@ -176,3 +189,23 @@ TEST_F(MigrationsTest, ValuesReachSqlOnlyAsBoundParameters) {
 }
 
 }  // namespace
+
+TEST(ServerConfigReplay, TheReplaySettingsAreReadWithTheirDefaults) {
+    server::ServerConfig config;
+    EXPECT_TRUE(config.replay.verifyRuns);
+    EXPECT_FALSE(config.replay.listUnverifiedBests);
+    EXPECT_EQ(config.replay.maxBytes, 262144);
+    EXPECT_EQ(config.replay.maxFrames, 108000);
+    ASSERT_FALSE(server::ApplyConfigJson(config, R"({"verifyRuns": false, "listUnverifiedBests": true,
+        "replayProgram": "/opt/fb/replay", "replayContent": ["/a", "/b"], "replayWorkers": 3, "replayMaxBytes": 4096,
+        "replayMaxFrames": 600, "replayTimeoutMs": 500, "replayQueue": 0})", "test"));
+    EXPECT_FALSE(config.replay.verifyRuns);
+    EXPECT_TRUE(config.replay.listUnverifiedBests);
+    EXPECT_EQ(config.replay.program, "/opt/fb/replay");
+    EXPECT_EQ(config.replay.content, (std::vector<std::filesystem::path>{"/a", "/b"}));
+    EXPECT_EQ(config.replay.workers, 3);
+    EXPECT_EQ(config.replay.maxBytes, 4096);
+    EXPECT_EQ(config.replay.maxFrames, 600);
+    EXPECT_EQ(config.replay.timeoutMs, 500);
+    EXPECT_EQ(config.replay.queue, 0);
+}

@@ -3,9 +3,11 @@
 // what its header says, or misbehaves when asked): what is counted, refused and listed, and that a refused
 // best leaves the boards and the rest of the upload as they were.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include "tests/server/board_client.h"
 #include "tests/server/friend_client.h"
@@ -59,12 +61,7 @@ protected:
 
     // A form POST, as the game sends an upload with a recording.
     test_support::ServerProcess::Reply Post(const std::vector<std::pair<std::string, std::string>>& params) const {
-        httplib::Client client(server_.host(), server_.port());
-        std::string body;
-        for (const auto& [name, value] : params) body += (body.empty() ? "" : "&") + name + "=" + board_client::Encode(value);
-        const auto reply = client.Post("/", body, "application/x-www-form-urlencoded");
-        if (!reply) return {};
-        return {reply->status, reply->body};
+        return server_.PostForm(board_client::FormBody(params));
     }
 
     // A best with its run text and recording (and a total of 100 beside it); the reply's verdicts.
@@ -215,6 +212,29 @@ TEST_F(VerifiedRoutesTest, TheDailyBoardRanksVerifiedRunsOfTheDaysSeedAndGivesAF
     friends_.MakeFriends(cy, bob);
     const auto cysBoard = DailyBoard(cy.sekey);
     EXPECT_EQ(cysBoard[2].substr(0, cysBoard[2].find('\n')), bob.name + ";3000");
+}
+
+TEST_F(VerifiedRoutesTest, UploadsAtOnceAreEachCountedOrAnsweredNotNowAndTheBoardHoldsTheCountedOnes) {
+    // One worker, a queue of none beyond it: of uploads sent at once, those that find it busy wait for it
+    // within the time-out or are answered -5; none is lost or counted twice.
+    std::vector<Player> players;
+    for (int i = 0; i < 8; ++i) players.push_back(friends_.NewPlayer());
+    std::vector<std::string> verdicts(players.size());
+    std::vector<std::thread> senders;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        senders.emplace_back([&, i] {
+            Log log = Good(1000 + static_cast<std::int64_t>(i));
+            log.fake = "slow";
+            verdicts[i] = UploadBest(players[i], log.score, 1700000000, log);
+        });
+    for (auto& t : senders) t.join();
+    std::set<std::string> listed;
+    for (const Row& row : High()) listed.insert(row.name);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        EXPECT_TRUE(verdicts[i] == "1;1" || verdicts[i] == "-5;1") << verdicts[i];
+        EXPECT_EQ(listed.contains(players[i].name), verdicts[i] == "1;1") << players[i].name;
+    }
+    EXPECT_NE(std::count(verdicts.begin(), verdicts.end(), "1;1"), 0);
 }
 
 TEST(VerifiedRoutesOff, WithoutVerificationBestsCountUnverifiedAndListAndDailyRunsAreNotKept) {

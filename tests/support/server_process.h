@@ -58,6 +58,8 @@ public:
     // A blocking GET of a path and query on the server ("/?r=..."), without the game's client (over TLS
     // without checking the certificate: the tests of the client check it).
     Reply Get(const std::string& pathAndQuery) const;
+    // A POST of a URL-encoded form body to "/" (as the game sends an upload with a recording).
+    Reply PostForm(const std::string& body) const;
 
     // The stop signal and wait (SIGKILL after 10 s); the exit status, or -1 when it had to be killed or was
     // stopped before. Also done by the destructor.
