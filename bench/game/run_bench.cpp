@@ -16,7 +16,9 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/physics/physics_world.h"
+#include "game/leaderboard/daily_manager.h"
 #include "game/run/game_flow_manager.h"
+#include "game/run/ghost_runner.h"
 #include "game/run/run_summary.h"
 #include "tests/support/allocation_counter.h"
 
@@ -80,6 +82,79 @@ void BM_BotRunTenMinutes(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BotRunTenMinutes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The day's run with a ghost beside the bot, against the same run without one: the allocations per steady
+// frame the ghost adds (a track that runs ahead, jumps and slides in turn, for two minutes, so it moves,
+// poses and places its name). A reloaded game scene allocates in a few frames of its own, with or without
+// a ghost: those are counted as they are, and the figure is the difference.
+struct DailyCount {
+    long long allocations = 0, allocatingFrames = 0, frames = 0;
+    bool ran = false;
+};
+
+DailyCount CountDailyRun(bool withGhost) {
+    constexpr long long kDailyFrames = 2 * 60 * 60;
+    HeadlessOptions options;
+    options.seed = 7;
+    options.autoplay = true;
+    options.dataFolder = (std::filesystem::temp_directory_path() / "floebolt-daily-bench").string();
+    std::filesystem::remove_all(options.dataFolder);  // a full set of hearts
+    HeadlessGame game(options);
+    game.Open();
+    game.Step();
+    TarnCore::Leaderboard::DailyBoard board;
+    board.day = "2027-01-01";
+    board.seed = 7;
+    board.secondsLeft = 3600;
+    board.ghostName = "Ghost";
+    if (withGhost) {
+        GhostTrack track;
+        const RunnerState states[] = {RunnerState::Run, RunnerState::Jump, RunnerState::Run, RunnerState::Dash};
+        for (long long f = 0; f <= kDailyFrames; f += track.step)
+            track.samples.push_back({f, 0.09f * static_cast<float>(f), (f / 60) % 4 == 1 ? 1.0f : 0.0f, states[(f / 60) % 4]});
+        board.ghost = std::move(track);
+    }
+    auto& daily = TarnCore::Leaderboard::DailyManager::Instance();
+    daily.board = std::move(board);
+    DailyCount count;
+    if (!daily.StartDailyRun()) return count;
+    for (long long f = 0; f < kWarmUp + 60; ++f) game.Step();  // the reload, the start, the stage built
+    if (!GameFlowManager::Instance().isPlaying || (withGhost && !game.world().FindObjectOfType<GhostRunner>())) return count;
+    count.ran = true;
+    for (long long f = 0; f < kDailyFrames; ++f) {
+        const long long before = heap::Allocations();
+        game.Step();
+        const long long made = heap::Allocations() - before;
+        if (!GameFlowManager::Instance().isPlaying) break;  // the run's end is counted apart, as above
+        if (made > 0 && std::getenv("FLOEBOLT_BENCH_TRACE"))
+            std::printf("daily frame %lld (%s the ghost) allocated %lld times\n", f, withGhost ? "with" : "without", made);
+        count.allocations += made;
+        count.allocatingFrames += made > 0;
+        ++count.frames;
+    }
+    return count;
+}
+
+void BM_DailyBotRunWithGhost(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    for (auto _ : state) {
+        const DailyCount with = CountDailyRun(true), without = CountDailyRun(false);
+        if (!with.ran || !without.ran) {
+            state.SkipWithError("the daily run did not start");
+            return;
+        }
+        const double added = static_cast<double>(with.allocations - without.allocations) / static_cast<double>(with.frames);
+        state.counters["ghost_allocs_per_frame"] = added;
+        state.counters["frames"] = static_cast<double>(with.frames);
+        std::printf("daily run: %lld frames; with the ghost %lld allocations in %lld frames, without it %lld in %lld; "
+                    "the ghost's own per frame: %.4f (target 0)\n",
+                    with.frames, with.allocations, with.allocatingFrames, without.allocations, without.allocatingFrames, added);
+        bench::Figure("headless daily run, the ghost's allocations per steady frame", "0",
+                      bench::Format("%.4f (%lld frames with it, %lld without it allocated)", added, with.allocatingFrames,
+                                    without.allocatingFrames));
+    }
+}
+BENCHMARK(BM_DailyBotRunWithGhost)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

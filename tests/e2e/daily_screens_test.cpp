@@ -46,6 +46,13 @@ protected:
         ASSERT_TRUE(DailyManager::Instance().myRank && DailyManager::Instance().myRank->result == 1);
     }
 
+    // The day's board as the server answers any client.
+    DailyBoard::ParseResult TheDay() const {
+        const auto reply = server_.Get("/?r=lb/daily");
+        EXPECT_EQ(reply.status, 200);
+        return DailyBoard::Parse(reply.body);
+    }
+
     test_support::TempFolder folder_{"floebolt-daily-shots"};
     test_support::ServerProcess server_;
 };
@@ -77,9 +84,7 @@ TEST_F(DailyScreens, TheDailyRunShowsTheGhostBesideTheHero) {
     PlayTheDay("ann");
     // Bo's daily run, played by the bot on the day's seed: Ann's ghost (nobody touched her run) runs into
     // the first obstacle, which the bot jumps.
-    const auto reply = server_.Get("/?r=lb/daily");
-    ASSERT_EQ(reply.status, 200);
-    DailyBoard::ParseResult day = DailyBoard::Parse(reply.body);
+    const DailyBoard::ParseResult day = TheDay();
     ASSERT_TRUE(day.board && day.board->ghost) << day.error;
     const long long ghostEnd = day.board->ghost->EndFrame();
     // The same run with and without the ghost. The daily scene loads after the first frame; the run starts
@@ -112,9 +117,7 @@ TEST_F(DailyScreens, TheDailyRunShowsTheGhostBesideTheHero) {
 
 TEST_F(DailyScreens, TheResultOfADailyRunInTheWindowShowsItsDailyRank) {
     PlayTheDay("ann");
-    const auto reply = server_.Get("/?r=lb/daily");
-    ASSERT_EQ(reply.status, 200);
-    DailyBoard::ParseResult day = DailyBoard::Parse(reply.body);
+    const DailyBoard::ParseResult day = TheDay();
     ASSERT_TRUE(day.board && day.board->ghost) << day.error;
     // Nobody touches Bo's run either: it ends where Ann's did, the result opens after the upload's wait, and
     // the server has replayed the window's recording by then.

@@ -71,6 +71,25 @@ TEST(WindowShapes, TheTitlesNameLiesBelowTheRowOfRoundButtons) {
     }
 }
 
+TEST(WindowShapes, TheDailyButtonStandsInTheTopRightRowBeforeTheSwitches) {
+    // Round buttons of 84 units, 14 apart, 18 from the top right: sound, music, then the daily button, with
+    // its label under it.
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(Window(shape));
+        const Shot& shot = Take({"--window", Window(shape), "--after-frames", "300"});
+        ASSERT_TRUE(shot.valid());
+        const float s = std::min(shape.width / 1280.0f, shape.height / 720.0f);
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        const Rect button{w - (18 + 2 * 98 + 84) * s, h - (18 + 84) * s, 84 * s, 84 * s};
+        const Rect inner{button.x + button.width * 0.15f, button.y + button.height * 0.15f, button.width * 0.7f, button.height * 0.7f};
+        EXPECT_GT(shot.Share(inner, kOrangeButton, 30), 0.15);
+        // The gap between it and the music switch is the sky's.
+        const Rect gap{button.xMax() + 2 * s, button.y + button.height * 0.3f, 10 * s, button.height * 0.4f};
+        EXPECT_EQ(shot.Count(gap, kOrangeButton, 30), 0);
+        EXPECT_EQ(shot.Count(gap, kBlueButton, 30), 0);
+    }
+}
+
 TEST(WindowShapes, TheResultPanelAndBoardsKeepInsideEveryWindow) {
     const std::string script = ScriptFile("nobody.txt", "# nobody touches the screen: the first obstacle ends the run\n");
     for (const Shape& shape : kShapes) {

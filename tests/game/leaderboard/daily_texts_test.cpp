@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/leaderboard/daily_manager.h"
 #include "game/leaderboard/daily_texts.h"
 
 namespace {
@@ -145,6 +147,37 @@ TEST(DailyRankTest, RepliesOfAnotherShapeAreNotRead) {
                               "1;-3;5000;41", "1;3;-5000;41", "1;3;5000;-41", "1;x;5000;41", "1;3;5000;41\n",
                               "1;42;5000;41", "1; 3;5000;41", "-7", "1;3;5000;99999999999"}) {
         EXPECT_FALSE(DailyRank::Parse(reply)) << reply;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using TarnCore::Leaderboard::DailyManager;
+
+TEST(DailyRankLineTest, TheResultLineSaysTheRankOrTheRefusal) {
+    const struct {
+        const char* reply;
+        const char* key;
+        std::vector<std::string> params;
+    } cases[] = {
+        {"1;3;5000;41", "Daily Rank", {"rank", "3", "players", "41"}},
+        {"0;3;5000;41", "Daily Rank", {"rank", "3", "players", "41"}},
+        {"2;1;1234567;2", "Daily Not Above", {"rank", "1", "players", "2", "best", "1,234,567"}},
+        {"-1", "player/daily-rank -1", {}},
+        {"-2;0;0;12", "player/daily-rank -2", {}},
+        {"-3;0;0;12", "player/daily-rank -3", {}},
+        {"-4;0;0;12", "player/daily-rank -4", {}},
+        {"-5;4;100;12", "player/daily-rank -5", {}},
+        {"-6;0;0;3", "player/daily-rank -6", {}},
+    };
+    for (const auto& c : cases) {
+        const auto rank = TarnCore::Leaderboard::DailyRank::Parse(c.reply);
+        ASSERT_TRUE(rank) << c.reply;
+        const DailyManager::Line line = DailyManager::RankLine(*rank);
+        EXPECT_EQ(line.key, c.key) << c.reply;
+        EXPECT_EQ(line.params, c.params) << c.reply;
     }
 }
 
