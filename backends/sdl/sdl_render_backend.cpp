@@ -52,6 +52,8 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
         windowKeepsFrame_ = window != nullptr;
         const SDL_Surface* image = window ? SDL_GetWindowSurface(window) : nullptr;
         copies_ = std::make_unique<DrawnSizeCopies>(renderer_, image ? image->format->format : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888));
+        // Only what changed is shown from frame to frame: what the window system lost must be shown whole.
+        if (windowKeepsFrame_) SDL_AddEventWatch(&SdlRenderBackend::WatchWindow, this);
     }
     vertices_.reserve(512);
     indices_.reserve(1536);
@@ -59,6 +61,7 @@ SdlRenderBackend::SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts)
 }
 
 SdlRenderBackend::~SdlRenderBackend() {
+    if (windowKeepsFrame_) SDL_DelEventWatch(&SdlRenderBackend::WatchWindow, this);
     if (target_) SDL_DestroyTexture(target_);
 }
 
@@ -79,6 +82,22 @@ bool SdlRenderBackend::EnsureTarget(int width, int height) {
     SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
     haveFrame_ = false;
     return true;
+}
+
+int SdlRenderBackend::WatchWindow(void* backend, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT) {
+        switch (event->window.event) {
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                static_cast<SdlRenderBackend*>(backend)->showWhole_ = true;
+                break;
+            default:
+                break;
+        }
+    }
+    return 0;
 }
 
 Vector2 SdlRenderBackend::ToOutput(Vector2 p) const { return {p.x * scaleX_, (screenHeight_ - p.y) * scaleY_}; }
@@ -387,12 +406,19 @@ void SdlRenderBackend::Play() {
             clip = ClipBox(*clipCommand, scaleX_, scaleY_, screenHeight_);
         }
         p.command = i;
+        p.clip = clip;
         plan_.Add(PlanOf(p, clip));
         prepared_.push_back(p);
     }
     plan_.Solve();
+    const PixelRect output{0, 0, outputWidth_, outputHeight_};
+    const bool whole = !FindDamage(output);
+    if (whole) {
+        damage_.Clear();
+        damage_.Add(output);
+    }
+    redrawn_ = damage_.area();
 
-    clip = {};
     PixelRect applied;  // the clip the renderer has now; empty for none
     SDL_RenderSetClipRect(renderer_, nullptr);
     const auto apply = [&](const PixelRect& wanted) {
@@ -401,35 +427,111 @@ void SdlRenderBackend::Play() {
         const SDL_Rect box = ToSdl(wanted);
         SDL_RenderSetClipRect(renderer_, wanted.empty() ? nullptr : &box);
     };
-    for (std::size_t i = 0; i < prepared_.size(); ++i) {
-        const Prepared& p = prepared_[i];
-        if (p.kind == Kind::Clip) {
-            clip = ClipBox(std::get<engine::ClipCommand>(recorded_[p.command].command), scaleX_, scaleY_, screenHeight_);
-            continue;
-        }
-        if (p.kind == Kind::Nothing) continue;
-        const PixelRect& shown = plan_.visible(i);
-        if (skipHidden_ && shown.empty()) continue;
-        const bool cut = skipHidden_ && !(shown == plan_.draw(i).bounds);
-        if (p.kind == Kind::Clear) {
-            apply({});
-            const SDL_Color c = ToSdl(p.color);
-            SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-            if (!cut) {
-                SDL_RenderClear(renderer_);
+    for (const PixelRect& area : damage_.rects()) {
+        for (std::size_t i = 0; i < prepared_.size(); ++i) {
+            const Prepared& p = prepared_[i];
+            if (p.kind == Kind::Clip || p.kind == Kind::Nothing) continue;
+            const PixelRect& shown = plan_.visible(i);
+            if (drawLess_ && shown.empty()) continue;
+            const bool cut = drawLess_ && !(shown == plan_.draw(i).bounds);
+            // Drawn whole, a draw keeps to its own clip; drawn in part, to what of it shows in the damage.
+            const PixelRect part = area.Intersect(cut ? shown : plan_.draw(i).bounds);
+            if (drawLess_ && part.empty()) continue;
+            const bool inPart = cut || !(area == output);
+            if (p.kind == Kind::Clear) {
+                apply({});
+                const SDL_Color c = ToSdl(p.color);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                if (!inPart) {
+                    SDL_RenderClear(renderer_);
+                    continue;
+                }
+                // What shows of a clear: its colour copied into that box.
+                const SDL_Rect box = ToSdl(part);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_RenderFillRect(renderer_, &box);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
                 continue;
             }
-            // What shows of a clear: its colour copied into that box.
-            const SDL_Rect box = ToSdl(shown);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-            SDL_RenderFillRect(renderer_, &box);
-            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-            continue;
+            apply(inPart ? part : p.clip);
+            if (p.kind == Kind::Polygon) MakeOutline(recorded_[p.command].command);
+            DrawPrepared(p);
         }
-        apply(cut ? shown : clip);
-        if (p.kind == Kind::Polygon) MakeOutline(recorded_[p.command].command);
-        DrawPrepared(p);
     }
+
+    // What the next frame is matched against.
+    lastRecorded_.swap(recorded_);
+    lastText_.swap(recordedText_);
+    lastPrepared_.swap(prepared_);
+    lastVisible_.resize(plan_.size());
+    for (std::size_t i = 0; i < plan_.size(); ++i) lastVisible_[i] = drawLess_ ? plan_.visible(i) : plan_.draw(i).bounds;
+    lastOutput_ = output;
+    lastKept_ = windowKeepsFrame_;
+    Present(whole);
+}
+
+bool SdlRenderBackend::FindDamage(const PixelRect& output) {
+    damage_.Clear();
+    // Drawing in part needs the last frame in the window's image, of the same size, and a frame that starts
+    // by clearing it (else this frame's pixels depend on what lay there before).
+    if (!drawLess_ || !lastKept_ || !(lastOutput_ == output) || prepared_.empty() || prepared_[0].kind != Prepared::Kind::Clear)
+        return false;
+    if (!damage_.Match(lastPrepared_.size(), prepared_.size(), [this](std::size_t last, std::size_t now) { return SameDraw(last, now); }))
+        return false;
+    for (std::size_t i = 0; i < lastPrepared_.size(); ++i)
+        if (!damage_.matchedLast(i)) damage_.Add(lastVisible_[i]);
+    for (std::size_t i = 0; i < prepared_.size(); ++i)
+        if (!damage_.matched(i)) damage_.Add(plan_.visible(i));
+    damage_.Settle(output);
+    // A draw that cannot be cut is drawn whole wherever the damage meets it.
+    for (int round = 0; round < 8; ++round) {
+        bool grew = false;
+        for (std::size_t i = 0; i < prepared_.size(); ++i)
+            if (!plan_.draw(i).cuttable) grew = damage_.Take(plan_.visible(i)) || grew;
+        if (!grew) return true;
+        damage_.Settle(output);
+    }
+    return false;
+}
+
+namespace {
+
+bool Same(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+bool Same(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+bool Same(const engine::Rect& a, const engine::Rect& b) { return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height; }
+
+}  // namespace
+
+bool SdlRenderBackend::SameDraw(std::size_t last, std::size_t now) const {
+    const Prepared& a = lastPrepared_[last];
+    const Prepared& b = prepared_[now];
+    if (a.kind != b.kind || a.picture != b.picture || a.partX != b.partX || a.partY != b.partY || a.partW != b.partW ||
+        a.partH != b.partH || a.boxX != b.boxX || a.boxY != b.boxY || a.boxW != b.boxW || a.boxH != b.boxH ||
+        a.centreX != b.centreX || a.centreY != b.centreY || a.angle != b.angle || a.flip != b.flip || a.blend != b.blend ||
+        !Same(a.color, b.color) || !(a.clip == b.clip))
+        return false;
+    // The same picture may hold other pixels (a texture made again in the place of a freed one): the commands
+    // must be the same too, texts to the letter.
+    const engine::DrawCommand& x = lastRecorded_[a.command].command;
+    const engine::DrawCommand& y = recorded_[b.command].command;
+    if (x.index() != y.index()) return false;
+    if (const auto* q = std::get_if<engine::QuadCommand>(&x)) {
+        const auto& r = std::get<engine::QuadCommand>(y);
+        return q->sprite == r.sprite && Same(q->position, r.position) && Same(q->size, r.size) && Same(q->pivot, r.pivot) &&
+               q->rotation == r.rotation && Same(q->uv, r.uv) && q->flipX == r.flipX && q->flipY == r.flipY && Same(q->color, r.color);
+    }
+    if (const auto* q = std::get_if<engine::RoundedRectCommand>(&x)) {
+        const auto& r = std::get<engine::RoundedRectCommand>(y);
+        return Same(q->rect, r.rect) && q->radius == r.radius && Same(q->color, r.color);
+    }
+    if (const auto* q = std::get_if<engine::TextCommand>(&x)) {
+        const auto& r = std::get<engine::TextCommand>(y);
+        const std::string_view lastText(lastText_.data() + lastRecorded_[a.command].textOffset, q->utf8.size());
+        const std::string_view text(recordedText_.data() + recorded_[b.command].textOffset, r.utf8.size());
+        return lastText == text && Same(q->position, r.position) && q->pixelSize == r.pixelSize && Same(q->color, r.color);
+    }
+    if (const auto* q = std::get_if<engine::ClearCommand>(&x)) return Same(q->color, std::get<engine::ClearCommand>(y).color);
+    return true;  // clips draw nothing; what they clip compares the clip
 }
 
 void SdlRenderBackend::DrawPrepared(const Prepared& p) {
@@ -463,26 +565,42 @@ void SdlRenderBackend::DrawPrepared(const Prepared& p) {
     }
 }
 
-void SdlRenderBackend::Present() {
+void SdlRenderBackend::Present(bool whole) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
+    ++framesShown_;
+    SDL_Window* window = windowKeepsFrame_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    if (window && !whole && !showWhole_.exchange(false)) {
+        // Only the damage changed in the window's image: only that is shown; nothing, when nothing changed.
+        shownRects_.clear();
+        for (const PixelRect& r : damage_.rects()) shownRects_.push_back(ToSdl(r));
+        SDL_RenderFlush(renderer_);
+        if (!shownRects_.empty()) SDL_UpdateWindowSurfaceRects(window, shownRects_.data(), static_cast<int>(shownRects_.size()));
+        return;
+    }
+    if (window) showWhole_ = false;
     if (target_ && haveFrame_) SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    ++framesShown_;
 }
 
 void SdlRenderBackend::EndFrame() {
     if (!inFrame_) return;
+    haveFrame_ = true;
     Play();
     recorded_.clear();
     recordedText_.clear();
     inFrame_ = false;
-    haveFrame_ = true;
-    Present();
 }
 
 void SdlRenderBackend::PresentAgain() {
-    if ((target_ || windowKeepsFrame_) && haveFrame_) Present();
+    if (!haveFrame_) return;
+    if (target_) {
+        Present(true);
+    } else if (windowKeepsFrame_) {
+        // The window's image is unchanged: nothing to show unless the window system lost it.
+        damage_.Clear();
+        Present(false);
+    }
 }
 
 bool SdlRenderBackend::ReadPixels(engine::PixelBuffer& out) {
@@ -503,10 +621,15 @@ bool SdlRenderBackend::ReadPixels(engine::PixelBuffer& out) {
     return true;
 }
 
+// A picture's pixels changed under its id: the next frame is drawn whole.
 void SdlRenderBackend::SetTexture(engine::SpriteId id, int width, int height, std::span<const std::uint8_t> rgba) {
     sprites_.SetPicture(id, width, height, rgba);
+    lastKept_ = false;
 }
 
-void SdlRenderBackend::ReleaseTexture(engine::SpriteId id) { sprites_.RemovePicture(id); }
+void SdlRenderBackend::ReleaseTexture(engine::SpriteId id) {
+    sprites_.RemovePicture(id);
+    lastKept_ = false;
+}
 
 }  // namespace backends::sdl

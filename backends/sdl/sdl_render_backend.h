@@ -4,9 +4,11 @@
 // Frames are drawn into a target texture and copied to the window, so the last frame can always be read
 // back for a screenshot; the software renderer draws straight into the window's image, which keeps it.
 // A frame's commands are kept until EndFrame and drawn then, leaving out what later opaque draws hide
-// (OcclusionPlan): the pixels are those of drawing every command.
+// (OcclusionPlan); where the window keeps the last frame, only what changed since is drawn and shown
+// (FrameDamage). Either way the pixels are those of drawing every command.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 
 #include "backends/sdl/drawn_size_copies.h"
 #include "backends/sdl/font_set.h"
+#include "backends/sdl/frame_damage.h"
 #include "backends/sdl/occlusion_plan.h"
 #include "backends/sdl/sprite_textures.h"
 #include "backends/sdl/text_cache.h"
@@ -28,6 +31,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Vertex;
 struct SDL_FRect;
+struct SDL_Rect;
+union SDL_Event;
 
 namespace backends::sdl {
 
@@ -56,10 +61,13 @@ public:
 
     // Shows the last frame again (a displayed frame in which nothing was drawn), keeping the display's pace.
     void PresentAgain();
-    // Off: every command is drawn whole, hidden or not (to check that leaving hidden parts out changes no pixel).
-    void SetSkipHidden(bool skip) { skipHidden_ = skip; }
-    // Of the last frame: draws left out whole because later opaque draws hid them.
+    // Off: every command of every frame is drawn whole, hidden or unchanged or not (to check that drawing less
+    // changes no pixel).
+    void SetDrawLess(bool less) { drawLess_ = less; }
+    // Of the last frame: draws left out whole because later opaque draws hid them, and the pixels drawn again
+    // (the whole output when it was drawn whole, 0 when nothing changed).
     std::size_t hiddenDraws() const { return plan_.hiddenCount(); }
+    std::int64_t redrawnPixels() const { return redrawn_; }
 
     const SpriteTextures& sprites() const { return sprites_; }
     const TextCache& texts() const { return texts_; }
@@ -86,6 +94,7 @@ private:
         int flip = 0;
         bool blend = true;
         engine::Color color;
+        PixelRect clip;  // the command's clip in output pixels; empty for none
     };
 
     SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts);
@@ -94,7 +103,11 @@ private:
     Prepared PrepareQuad(const engine::QuadCommand& quad);
     OcclusionPlan::Draw PlanOf(const Prepared& prepared, const PixelRect& clip) const;
     void Play();
+    // Marks the damage from the last frame to this one; false when the frame must be drawn whole.
+    bool FindDamage(const PixelRect& output);
+    bool SameDraw(std::size_t last, std::size_t now) const;
     void DrawPrepared(const Prepared& prepared);
+    static int WatchWindow(void* backend, SDL_Event* event);
 
     bool EnsureTarget(int width, int height);
     engine::Vector2 ToOutput(engine::Vector2 point) const;  // draw-list pixels (y up) → output pixels (y down)
@@ -102,7 +115,8 @@ private:
     void FillPolygon(std::span<const engine::Vector2> outline, engine::Color color);
     // The outline of a turned box without a picture or of a rounded rectangle, into outline_.
     void MakeOutline(const engine::DrawCommand& command);
-    void Present();
+    // Shows the frame: whole, or only the damage where the window keeps its image.
+    void Present(bool whole);
 
     SDL_Renderer* renderer_;
     FontSet fonts_;
@@ -119,11 +133,22 @@ private:
     bool inFrame_ = false;
     bool haveFrame_ = false;
     std::int64_t framesShown_ = 0;
-    bool skipHidden_ = true;
+    bool drawLess_ = true;
     std::vector<Recorded> recorded_;
     std::string recordedText_;
     std::vector<Prepared> prepared_;
     OcclusionPlan plan_;
+    // The last frame drawn, for the damage: its commands, texts, what they came to and what of each showed.
+    std::vector<Recorded> lastRecorded_;
+    std::string lastText_;
+    std::vector<Prepared> lastPrepared_;
+    std::vector<PixelRect> lastVisible_;
+    PixelRect lastOutput_;
+    bool lastKept_ = false;  // the window's image holds the last frame, drawn from lastRecorded_
+    FrameDamage damage_;
+    std::vector<SDL_Rect> shownRects_;
+    std::int64_t redrawn_ = 0;
+    std::atomic<bool> showWhole_{true};  // the window was exposed or resized: its next showing is whole
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     std::vector<engine::Vector2> outline_;

@@ -159,10 +159,21 @@ void World::RunStarts() {
 
 void World::RunUpdates(bool late) { RunUpdatePass(late ? lateUpdaters_ : updaters_, late); }
 
+namespace {
+constexpr std::size_t kPrefetchAhead = 4;  // components
+}  // namespace
+
 void World::RunUpdatePass(std::vector<Component*>& list, bool late) {
     const std::size_t count = list.size();  // components listed during the pass update from the next frame
     bool drop = false;
     for (std::size_t i = 0; i < count; ++i) {
+        // Components live apart on the heap and each update starts with a wait for its first lines: ask for
+        // those of the ones a few places on while this one runs.
+        if (i + kPrefetchAhead < count) {
+            const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 64);
+        }
         Component* c = list[i];
         // The component's own copy of its owner's flag: the owner is one more cache line per component.
         if (!c->live_ || c->ownerDestroyed_) {

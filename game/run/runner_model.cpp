@@ -21,29 +21,6 @@ engine::Rect RunnerModel::Box::At(float x, float y) const {
     return {x + center.x - width / 2, y + center.y - h / 2, width, h};
 }
 
-RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const ModelTouch& touch, bool acceptTouches,
-                                        std::span<const ModelHazard> hazards) {
-    Contacts met;
-    speed_ = speed;
-    // Field by field: the caller has just written the touch so, and one wide copy of narrow stores waits
-    // for them to reach the cache, each step.
-    touch_.down = touch.down;
-    touch_.began = touch.began;
-    touch_.position = touch.position;
-    if (!IsFinal()) {
-        pos += deltaTime * speed;
-        highDelay -= deltaTime;
-        // A finger up only ends a slide: most frames of a plan have none and no slide to end.
-        if (acceptTouches && (touch.down || state == RunnerState::Dash)) ReadTouch(touch);
-        met = Meet(hazards);
-    }
-    inPass_ = true;
-    AdvanceMove(deltaTime);
-    inPass_ = false;
-    if (tween_.active) tween_.fromPass = false;
-    return met;
-}
-
 RunnerModel::FreeRun RunnerModel::FreeRunAhead(std::span<const ModelHazard> hazards, float until) const {
     FreeRun out;
     const engine::Rect run = shapes.run.At(bodyX(), height);
@@ -108,7 +85,7 @@ void RunnerModel::ReadTouch(const ModelTouch& touch) {
     TrySlide();
 }
 
-bool RunnerModel::TouchOnLeft() { return touch_.down && touch_.position.x < HalfWidth(); }
+bool RunnerModel::TouchOnLeft() { return touch_ && touch_->down && touch_->position.x < HalfWidth(); }
 
 void RunnerModel::UpdateState(RunnerState value) {
     if (!IsFinal()) state = value;
@@ -125,7 +102,7 @@ void RunnerModel::Start(Next next, float to, float duration, float delay, engine
     tween_.next = next;
 }
 
-void RunnerModel::AdvanceMove(float deltaTime) {
+inline void RunnerModel::AdvanceMove(float deltaTime) {
     Move& m = tween_;
     if (!m.active || m.fromPass) return;
     m.elapsed += deltaTime;
@@ -240,27 +217,32 @@ void RunnerModel::Roll() {
     Start(Next::RollRise, RunnerMoves::kRollHeight, RunnerTimings{speed_}.rollTime(), 0, engine::Ease::OutSine);
 }
 
-RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
+inline RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     Contacts met;
     const float x = bodyX();
-    const engine::Rect run = shapes.run.At(x, height);
-    const engine::Rect dash = shapes.dash.At(x, height);
+    // The shapes' extents along x first (as Box::At takes them): most frames of a plan need no more.
+    const float runWidth = std::abs(shapes.run.size.x);
+    const float dashWidth = std::abs(shapes.dash.size.x);
+    const float runX = x + shapes.run.center.x - runWidth / 2;
+    const float dashX = x + shapes.dash.center.x - dashWidth / 2;
     // The boxes come sorted by their left edge. Those well behind, and those ending where neither shape
     // reaches any more, are passed for good (the hero only goes forward); the rest are read from there.
     const float reach = std::max(shapes.run.size.x, shapes.dash.size.x);
-    const float behind = std::min(run.x, dash.x);  // a box ending here or before meets neither shape
+    const float behind = std::min(runX, dashX);  // a box ending here or before meets neither shape
     while (hazardFrom_ < hazards.size() && (hazards[hazardFrom_].box.x + kWidestHazard < x - reach ||
                                            hazards[hazardFrom_].box.xMax() <= behind))
         ++hazardFrom_;
     // A box starting where no live shape ends meets nothing, nor does any after it: most frames of a plan.
     float ahead = behind;
-    if (runShape) ahead = std::max(ahead, run.xMax());
-    if (dashShape) ahead = std::max(ahead, dash.xMax());
+    if (runShape) ahead = std::max(ahead, runX + runWidth);
+    if (dashShape) ahead = std::max(ahead, dashX + dashWidth);
     // The list may be shorter than the one the model last read (a probe with none): nothing to meet then.
     if (hazardFrom_ >= hazards.size() || hazards[hazardFrom_].box.x >= ahead || (!runShape && !dashShape)) {
         touchingRun_ = touchingDash_ = 0;
         return met;
     }
+    const engine::Rect run = shapes.run.At(x, height);
+    const engine::Rect dash = shapes.dash.At(x, height);
     // As the physics does, each live shape meets a box once per overlap; a shape switched on inside a box
     // meets it anew.
     std::uint64_t touchingRun = 0;
@@ -289,5 +271,27 @@ RunnerModel::Contacts RunnerModel::Meet(std::span<const ModelHazard> hazards) {
     }
     touchingRun_ = touchingRun;
     touchingDash_ = touchingDash;
+    return met;
+}
+
+RunnerModel::Contacts RunnerModel::Step(float deltaTime, float speed, const ModelTouch& touch, bool acceptTouches,
+                                        std::span<const ModelHazard> hazards) {
+    Contacts met;
+    speed_ = speed;
+    // Not copied: the caller has just written it field by field, and reading it back wider than it was
+    // written waits for those stores to reach the cache, every step.
+    touch_ = &touch;
+    if (!IsFinal()) {
+        pos += deltaTime * speed;
+        highDelay -= deltaTime;
+        // A finger up only ends a slide: most frames of a plan have none and no slide to end.
+        if (acceptTouches && (touch.down || state == RunnerState::Dash)) ReadTouch(touch);
+        met = Meet(hazards);
+    }
+    inPass_ = true;
+    AdvanceMove(deltaTime);
+    inPass_ = false;
+    if (tween_.active) tween_.fromPass = false;
+    touch_ = nullptr;
     return met;
 }

@@ -103,9 +103,12 @@ private:
         Next next = Next::None;
     };
 
+    // Step's own parts, taken into it whole (the bot steps the model some hundred times a frame).
+    [[gnu::always_inline]] inline void AdvanceMove(float deltaTime);
+    [[gnu::always_inline]] inline Contacts Meet(std::span<const ModelHazard> hazards);
+
     void ReadTouch(const ModelTouch& touch);
     void Start(Next next, float to, float duration, float delay, engine::Ease ease);
-    void AdvanceMove(float deltaTime);
     void Completed(Next next);
     void UpdateState(RunnerState value);
     void TryJump();
@@ -117,12 +120,11 @@ private:
     void Landing();
     bool TouchOnLeft();
     float HalfWidth();  // W/2 as the runner takes it, kept while the screen keeps its width
-    Contacts Meet(std::span<const ModelHazard> hazards);
 
     Move tween_;
     float speed_ = 5;           // the speed this frame, for moves that start now
     bool inPass_ = false;       // the tween pass is running
-    ModelTouch touch_;          // this frame's touch, for the replay at landing
+    const ModelTouch* touch_ = nullptr;  // this frame's touch, for the replay at landing; set only in Step
     std::uint64_t touchingRun_ = 0;   // boxes (by index, first 64) the standing shape overlapped last frame
     std::uint64_t touchingDash_ = 0;  // ... and the sliding shape
     std::size_t hazardFrom_ = 0;      // the first box not yet left behind

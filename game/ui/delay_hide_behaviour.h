@@ -2,8 +2,7 @@
 // by walking `parentCount` parents up from the animator's object (0: that object). Panels use it to go away
 // once their leave animation has played.
 //
-// The wait runs on the audio manager's object, which lives for the whole application and stays active, so
-// hiding the panel's own parents cannot cut it short; without an audio manager it runs on the animator.
+// The wait is a delayed call of no object's, so hiding the panel's own parents cannot cut it short.
 #pragma once
 
 #include "engine/anim/state_machine_behaviour.h"

@@ -140,6 +140,14 @@ TEST_F(BoardsEndToEnd, ARunCutShortByItsFrameLimitStillUploadsAndSaysSo) {
     RunSummary summary = game.Run();
     EXPECT_EQ(summary.end, "time");
     EXPECT_EQ(summary.upload, "none") << "nothing is sent before the run ends";
+    // The account the game makes at its start may still be on its way (twenty seconds of play take a
+    // fraction of one here): the result goes out once the session is there, as on a phone.
+    auto& http = game.world().Get<engine::HttpClient>();
+    for (int i = 0; i < 600 && AccountManager::Instance().sekey.empty(); ++i) {
+        if (http.inFlight() > 0) http.WaitForActivity(2);
+        game.Step();
+    }
+    ASSERT_FALSE(AccountManager::Instance().sekey.empty());
     ASSERT_TRUE(game.FinishRun());
     summary = RunSummary::Collect(game.world(), options.seed);
     EXPECT_EQ(summary.upload, "sent") << summary.Line();

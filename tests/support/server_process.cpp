@@ -86,13 +86,11 @@ ServerProcess::ServerProcess(Options options)
     {
         nlohmann::json settings = nlohmann::json::parse(ReadFile(DefaultConfig()));
         if (options.developerRoutes) settings["developerRoutes"] = true;
-        // Bests are replayed by the built replay program; a build without it keeps them unverified. The
-        // boards list unverified bests too, as the game's uploads of this build carry no recording yet
-        // (the tests of verification ask for verified bests only).
+        // Bests are replayed by the built replay program, as on a real server; a build without it keeps
+        // them unverified (and lists them).
         const std::filesystem::path replay = ReplayBinary();
         if (std::filesystem::exists(replay)) settings["replayProgram"] = replay.string();
         else settings["verifyRuns"] = false;
-        settings["listUnverifiedBests"] = true;
         if (!options.settingsPatch.empty()) settings.merge_patch(nlohmann::json::parse(options.settingsPatch));
         std::ofstream(config) << settings.dump(2);
     }

@@ -316,14 +316,14 @@ TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
     };
     // Steady sizes get their copies first, so both ways of drawing a frame find the same copies (a stretch
     // under a clip is not pixel for pixel the copy under it, with or without hidden parts left out).
-    render().SetSkipHidden(false);
+    render().SetDrawLess(false);
     for (int frame = 0; frame < 2; ++frame) Draw(scene(frame));
     for (int frame = 2; frame < 5; ++frame) {
-        render().SetSkipHidden(true);
+        render().SetDrawLess(true);
         Draw(scene(frame));
         const engine::PixelBuffer skipped = Pixels();
         EXPECT_GT(render().hiddenDraws(), 0u) << "the ground hides draws whole";
-        render().SetSkipHidden(false);
+        render().SetDrawLess(false);
         Draw(scene(frame));
         const engine::PixelBuffer whole = Pixels();
         ASSERT_EQ(skipped.rgba.size(), whole.rgba.size());
@@ -338,6 +338,55 @@ TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
         }
         EXPECT_EQ(wrong, 0u) << "frame " << frame << ": wrong pixels from x " << left << " to " << right << ", rows " << top
                              << " to " << bottom;
+    }
+}
+
+TEST_F(SdlRenderBackendTest, DrawingOnlyWhatChangedGivesThePixelsOfDrawingEverything) {
+    // A still stage under a moving sprite, a text that changes, a panel that fades, a picture replaced from
+    // pixels, a turned sprite that turns on and then stops, and a frame with nothing new at all.
+    const SpriteId art = SpriteId::Of("Test/Art");
+    const SpriteId opaque = SpriteId::Of("Test/Opaque");
+    const SpriteId picture = Quadrants();
+    const auto scene = [&](int frame) {
+        return [&, frame] {
+            render().Clear(Color::Black());
+            render().DrawQuad(Quad(opaque, {0, 0}, {1280, 720}, Color::Hex(0x80c0ff)));
+            render().DrawQuad(Quad(art, {100, 300}, {400, 200}));
+            const int moving = std::min(frame, 5);
+            render().DrawQuad(Quad(art, {200.0f + 40 * moving, 350}, {120, 60}, {1, 1, 1, 0.7f}));
+            QuadCommand turned = Quad(art, {800, 400}, {160, 80});
+            turned.rotation = 2.0f * std::min(frame, 4);
+            render().DrawQuad(turned);
+            const std::string score = "Score " + std::to_string(100 * std::min(frame, 3));
+            render().DrawText({score, {60, 600}, 36, Color::White()});
+            render().DrawRoundedRect({{900, 100, 240, 120}, 20, {1, 1, 1, frame < 4 ? 0.2f * frame : 0.8f}});
+            render().DrawQuad(Quad(picture, {600, 80}, {64, 64}));
+            for (float x = -30; x < 1280; x += 96) render().DrawQuad(Quad(opaque, {x, 0}, {98, 60}, Color::Hex(0xe0f0ff)));
+        };
+    };
+    const std::vector<std::uint8_t> changed{0, 0, 0, 255, 255, 255, 0, 255, 0, 255, 255, 255, 255, 0, 0, 255};
+    for (int frame = 0; frame < 8; ++frame) {
+        if (frame == 6) render().SetTexture(picture, 2, 2, changed);  // the same id, other pixels
+        render().SetDrawLess(true);
+        Draw(scene(frame));
+        const engine::PixelBuffer less = Pixels();
+        const std::int64_t redrawn = render().redrawnPixels();
+        if (frame == 7) {
+            EXPECT_EQ(redrawn, 0) << "a frame with nothing new draws nothing";
+        } else if (frame == 6) {
+            EXPECT_EQ(redrawn, 1280 * 720) << "a replaced picture is drawn again";
+        } else if (frame == 2) {
+            EXPECT_LT(redrawn, 1280 * 720 / 2) << "a few draws changed";
+        }
+        render().SetDrawLess(false);
+        Draw(scene(frame));
+        const engine::PixelBuffer whole = Pixels();
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < less.rgba.size(); i += 4) wrong += !std::equal(&less.rgba[i], &less.rgba[i] + 4, &whole.rgba[i]) ? 1 : 0;
+        EXPECT_EQ(wrong, 0u) << "frame " << frame;
+        // What the next frame is matched against is again a frame drawn less.
+        render().SetDrawLess(true);
+        Draw(scene(frame));
     }
 }
 
