@@ -11,11 +11,8 @@
 //
 //   board_load [--accounts N] [--seeded N] [--requests N] [--clients N] [--seconds S] [--postgresql 1]
 //              [--processes N]
-#include <fcntl.h>
 #include <httplib.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,9 +37,8 @@
 #include "server/store/sqlite_database.h"
 #include "tests/server/board_client.h"
 #include "tests/support/postgres_cluster.h"
+#include "tests/support/run_program.h"
 #include "tests/support/server_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -101,18 +97,7 @@ std::optional<BotRun> RecordBotRun(const std::filesystem::path& folder) {
     const auto file = folder / "bot-run.txt", out = folder / "bot-run.out";
     std::vector<std::string> args = {FLOEBOLT_BINARY, "--headless", "--autoplay", "--seed", "7", "--frames", "1800",
                                      "--record", file.string(), "--data-dir", (folder / "data").string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (error != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
+    if (test_support::RunProgram(args, out) != 0) return std::nullopt;
     std::map<std::string, std::string> summary;
     std::istringstream words(board_client::ReadText(out));
     for (std::string word; words >> word;)
@@ -338,7 +323,10 @@ int main(int argc, char** argv) {
     // verified best and replays; the rest are not above it); with the stand-in, headers claim each score.
     std::optional<BotRun> bot;
     if (s.verify >= 0 && std::filesystem::exists(test_support::ServerProcess::ReplayBinary())) {
-        bot = RecordBotRun(std::filesystem::temp_directory_path() / ("board-load-bot-" + std::to_string(::getpid())));
+        const auto folder = std::filesystem::temp_directory_path() / ("board-load-bot-" + std::to_string(::getpid()));
+        bot = RecordBotRun(folder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
         if (!bot) {
             std::fprintf(stderr, "board_load: the bot run could not be recorded\n");
             return 1;

@@ -5,9 +5,6 @@
 // board ranks two players' runs of the day's seed and gives a friend's ghost.
 #ifdef FLOEBOLT_BINARY
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <map>
@@ -16,10 +13,9 @@
 #include "game/run/run_recording.h"
 #include "tests/server/board_client.h"
 #include "tests/server/friend_client.h"
+#include "tests/support/run_program.h"
 #include "tests/support/server_process.h"
 #include "tests/support/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -39,19 +35,7 @@ BotRun RecordBotRun(const std::filesystem::path& folder, std::uint64_t seed) {
     std::vector<std::string> args = {FLOEBOLT_BINARY, "--headless", "--autoplay", "--seed", std::to_string(seed),
                                      "--frames", "1800", "--record", file.string(),
                                      "--data-dir", (folder / ("data-" + std::to_string(seed))).string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(test_support::RunProgram(args, out), 0);
 
     BotRun run;
     run.recording = board_client::ReadText(file);
