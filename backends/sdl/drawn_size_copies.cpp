@@ -1,6 +1,10 @@
 #include "backends/sdl/drawn_size_copies.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numbers>
+#include <utility>
 
 #include "engine/log/log.h"
 
@@ -18,6 +22,7 @@ std::size_t DrawnSizeCopies::KeyHash::operator()(const Key& k) const {
         h = (h ^ v) * 0x100000001B3ull;
     h = (h ^ static_cast<std::uint64_t>(k.use)) * 0x100000001B3ull;
     h = (h ^ k.flip) * 0x100000001B3ull;
+    for (const float v : {k.angle, k.centreX, k.centreY}) h = (h ^ std::bit_cast<std::uint32_t>(v)) * 0x100000001B3ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
 }
 
@@ -35,32 +40,62 @@ void DrawnSizeCopies::Clear() {
     bytes_ = 0;
 }
 
-SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight,
-                                   const SDL_Rect& source, int width, int height, Use use, int flip) {
-    if (!raster || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return nullptr;
+std::optional<DrawnSizeCopies::Key> DrawnSizeCopies::KeyOf(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth,
+                                                           int rasterHeight, const SDL_Rect& source, int width, int height,
+                                                           Use use, int flip) const {
+    if (!raster || width <= 0 || height <= 0 || width > kLargestSide || height > kLargestSide) return std::nullopt;
     if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || rasterWidth > kLargestSide ||
         rasterHeight > kLargestSide || source.x + source.w > rasterWidth || source.y + source.h > rasterHeight)
-        return nullptr;
+        return std::nullopt;
     const auto side = [](int v) { return static_cast<std::uint16_t>(v); };
-    const Key key{sprite.value,    side(rasterWidth), side(rasterHeight), side(source.x), side(source.y),
-                  side(source.w),  side(source.h),    side(width),        side(height), use,
-                  static_cast<std::uint8_t>(flip & (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL))};
-    if (auto found = copies_.find(key); found != copies_.end()) {
-        found->second.lastFrame = frame_;
-        return found->second.texture;
-    }
+    return Key{sprite.value,    side(rasterWidth), side(rasterHeight), side(source.x), side(source.y),
+               side(source.w),  side(source.h),    side(width),        side(height), use,
+               static_cast<std::uint8_t>(flip & (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL))};
+}
+
+bool DrawnSizeCopies::SeenLastFrame(const Key& key) {
     Sighting* set = &sightings_[KeyHash{}(key) % (kSightings / kSightingWays) * kSightingWays];
     Sighting* seen = nullptr;
     for (std::size_t i = 0; i < kSightingWays && !seen; ++i)
         if (set[i].key == key) seen = &set[i];
     if (seen && seen->frame + 1 == frame_) {
         *seen = {};
-        return Make(key, raster, source);
+        return true;
     }
     if (!seen) seen = std::min_element(set, set + kSightingWays, [](const Sighting& a, const Sighting& b) { return a.frame < b.frame; });
     // First seen, seen again this frame (a tile drawn twice), or seen long ago: this frame counts.
     *seen = {key, frame_};
-    return nullptr;
+    return false;
+}
+
+SDL_Texture* DrawnSizeCopies::Find(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth, int rasterHeight,
+                                   const SDL_Rect& source, int width, int height, Use use, int flip) {
+    const std::optional<Key> key = KeyOf(sprite, raster, rasterWidth, rasterHeight, source, width, height, use, flip);
+    if (!key) return nullptr;
+    if (auto found = copies_.find(*key); found != copies_.end()) {
+        found->second.lastFrame = frame_;
+        return found->second.texture;
+    }
+    return SeenLastFrame(*key) ? Make(*key, raster, source) : nullptr;
+}
+
+DrawnSizeCopies::Turned DrawnSizeCopies::FindTurned(engine::SpriteId sprite, SDL_Texture* raster, int rasterWidth,
+                                                    int rasterHeight, const SDL_Rect& source, int width, int height,
+                                                    float angle, float centreX, float centreY) {
+    std::optional<Key> key = KeyOf(sprite, raster, rasterWidth, rasterHeight, source, width, height, Use::Blended, 0);
+    if (!key || !std::isfinite(angle) || !std::isfinite(centreX) || !std::isfinite(centreY)) return {};
+    const auto upright = copies_.find(*key);
+    if (upright == copies_.end()) return {};
+    key->angle = angle, key->centreX = centreX, key->centreY = centreY;
+    const Copy* copy = nullptr;
+    if (auto found = copies_.find(*key); found != copies_.end()) {
+        found->second.lastFrame = frame_;
+        copy = &found->second;
+    } else if (SeenLastFrame(*key)) {
+        copy = MakeTurned(*key, upright->second.texture);
+    }
+    if (!copy) return {};
+    return {copy->texture, copy->offsetX, copy->offsetY, copy->width, copy->height};
 }
 
 SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SDL_Rect& source) {
@@ -70,12 +105,90 @@ SDL_Texture* DrawnSizeCopies::Make(const Key& key, SDL_Texture* raster, const SD
     SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(copy, SDL_ScaleModeLinear);  // a turned copy is smoothed as the raster would be
 
-    const std::size_t bytes = static_cast<std::size_t>(key.width) * key.height * 4;
-    copies_[key] = {copy, bytes, frame_};
-    bytes_ += bytes;
+    Keep(key, {copy, static_cast<std::size_t>(key.width) * key.height * 4, frame_});
+    return copy;
+}
+
+void DrawnSizeCopies::Keep(const Key& key, const Copy& copy) {
+    copies_[key] = copy;
+    bytes_ += copy.bytes;
     ++made_;
     Trim();
-    return copy;
+}
+
+const DrawnSizeCopies::Copy* DrawnSizeCopies::MakeTurned(const Key& key, SDL_Texture* upright) {
+    const int width = key.width, height = key.height;
+    // The upright copy's pixels, premultiplied for smoothing.
+    pixels_.resize(static_cast<std::size_t>(width) * height);
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool read = SDL_SetRenderTarget(renderer_, upright) == 0 &&
+                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width * 4) == 0;
+    SDL_SetRenderTarget(renderer_, target);
+    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    if (!read) {
+        engine::Log::Warning(std::string("turned sprite copy: ") + SDL_GetError());
+        return nullptr;
+    }
+    std::vector<std::array<float, 4>> premultiplied(pixels_.size());
+    for (std::size_t i = 0; i < pixels_.size(); ++i) {
+        const Uint32 v = pixels_[i];
+        const float a = static_cast<float>(v >> 24) / 255.0f;
+        premultiplied[i] = {static_cast<float>((v >> 16) & 255) * a, static_cast<float>((v >> 8) & 255) * a,
+                            static_cast<float>(v & 255) * a, a};
+    }
+
+    // Where the box's corners go, in box pixels: the copy spans them and a pixel more on each side.
+    const double turn = static_cast<double>(key.angle) * std::numbers::pi / 180.0;
+    const float cosine = static_cast<float>(std::cos(turn)), sine = static_cast<float>(std::sin(turn));
+    float left = key.centreX, right = left, top = key.centreY, bottom = top;
+    for (const auto& [x, y] : {std::pair{0, 0}, {width, 0}, {0, height}, {width, height}}) {
+        const float dx = static_cast<float>(x) - key.centreX, dy = static_cast<float>(y) - key.centreY;
+        const float tx = key.centreX + dx * cosine - dy * sine, ty = key.centreY + dx * sine + dy * cosine;
+        left = std::min(left, tx), right = std::max(right, tx), top = std::min(top, ty), bottom = std::max(bottom, ty);
+    }
+    const int x0 = static_cast<int>(std::floor(left)) - 1, y0 = static_cast<int>(std::floor(top)) - 1;
+    const int turnedWidth = static_cast<int>(std::ceil(right)) + 1 - x0, turnedHeight = static_cast<int>(std::ceil(bottom)) + 1 - y0;
+    if (turnedWidth > kLargestSide || turnedHeight > kLargestSide) return nullptr;
+
+    // Each pixel of the copy samples the upright picture where the turn brings it from, between its four
+    // nearest pixels; outside the picture is clear, so the edges come out smoothed.
+    const auto at = [&](int x, int y) -> std::array<float, 4> {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
+        return premultiplied[static_cast<std::size_t>(y) * width + x];
+    };
+    std::vector<Uint32> turned(static_cast<std::size_t>(turnedWidth) * turnedHeight);
+    for (int y = 0; y < turnedHeight; ++y) {
+        for (int x = 0; x < turnedWidth; ++x) {
+            const float dx = static_cast<float>(x0 + x) + 0.5f - key.centreX, dy = static_cast<float>(y0 + y) + 0.5f - key.centreY;
+            const float u = key.centreX + dx * cosine + dy * sine - 0.5f, v = key.centreY - dx * sine + dy * cosine - 0.5f;
+            const int ux = static_cast<int>(std::floor(u)), vy = static_cast<int>(std::floor(v));
+            const float fx = u - static_cast<float>(ux), fy = v - static_cast<float>(vy);
+            const auto p00 = at(ux, vy), p10 = at(ux + 1, vy), p01 = at(ux, vy + 1), p11 = at(ux + 1, vy + 1);
+            std::array<float, 4> mixed{};
+            for (std::size_t c = 0; c < 4; ++c)
+                mixed[c] = (p00[c] * (1 - fx) + p10[c] * fx) * (1 - fy) + (p01[c] * (1 - fx) + p11[c] * fx) * fy;
+            const float a = mixed[3];
+            if (a <= 0) continue;
+            const auto channel = [&](float premultipliedValue) {
+                return static_cast<Uint32>(std::clamp(std::lround(premultipliedValue / a), 0l, 255l));
+            };
+            turned[static_cast<std::size_t>(y) * turnedWidth + x] = static_cast<Uint32>(std::lround(a * 255.0f)) << 24 |
+                                                                    channel(mixed[0]) << 16 | channel(mixed[1]) << 8 | channel(mixed[2]);
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, turnedWidth, turnedHeight);
+    if (!texture) {
+        engine::Log::Warning(std::string("turned sprite copy: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(texture, nullptr, turned.data(), turnedWidth * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Keep(key, {texture, turned.size() * 4, frame_, x0, y0, turnedWidth, turnedHeight});
+    const auto kept = copies_.find(key);
+    return kept == copies_.end() ? nullptr : &kept->second;
 }
 
 SDL_Texture* DrawnSizeCopies::Stretch(const Key& key, SDL_Texture* raster, const SDL_Rect& source) {

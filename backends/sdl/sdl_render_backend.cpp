@@ -188,6 +188,21 @@ SdlRenderBackend::Prepared SdlRenderBackend::PrepareQuad(const engine::QuadComma
             flip &= ~mirror;
         }
     }
+    // A turn held for two frames or more (an animation's stepped turn) has a turned copy, drawn unturned at
+    // the box's place snapped to whole pixels.
+    if (copies_ && part.w == width && part.h == height && picture != texture->texture && p.blend && flip == 0 && quad.rotation != 0) {
+        const DrawnSizeCopies::Turned turned = copies_->FindTurned(quad.sprite, texture->texture, texture->width, texture->height,
+                                                                   source, width, height, -quad.rotation, fromPivot.x, fromPivot.y);
+        if (turned.texture) {
+            p.kind = Prepared::Kind::Picture;
+            p.picture = turned.texture;
+            p.partX = 0, p.partY = 0, p.partW = turned.width, p.partH = turned.height;
+            p.boxX = std::round(box.x) + static_cast<float>(turned.offsetX);
+            p.boxY = std::round(box.y) + static_cast<float>(turned.offsetY);
+            p.boxW = static_cast<float>(turned.width), p.boxH = static_cast<float>(turned.height);
+            return p;
+        }
+    }
     p.kind = Prepared::Kind::Picture;
     p.picture = picture;
     p.partX = part.x, p.partY = part.y, p.partW = part.w, p.partH = part.h;

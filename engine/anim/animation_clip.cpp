@@ -54,6 +54,7 @@ AnimationPose AnimationClip::Sample(float stateTime) const {
     pose.positionOffset = SampleTrack(positionOffset, t, pose.positionOffset);
     pose.scale = SampleTrack(scale, t, pose.scale);
     pose.rotationZ = SampleTrack(rotationZ, t, pose.rotationZ);
+    if (rotationStep > 0) pose.rotationZ = std::round(pose.rotationZ / rotationStep) * rotationStep;
     pose.alpha = SampleTrack(alpha, t, pose.alpha);
     return pose;
 }

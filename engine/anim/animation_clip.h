@@ -29,6 +29,9 @@ struct AnimationClip {
     std::vector<Keyframe<Vector3>> scale;
     std::vector<Keyframe<float>> rotationZ;
     std::vector<Keyframe<float>> alpha;
+    // Above 0, the turn moves in whole steps of this many degrees: a renderer keeps one turned picture per
+    // step instead of turning the picture afresh every frame. A step small enough keeps the motion smooth.
+    float rotationStep = 0;
 
     // Time within the clip for a time spent in the state: wraps when looping, else holds at the end.
     float LocalTime(float stateTime) const;

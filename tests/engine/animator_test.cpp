@@ -2,6 +2,8 @@
 // playback speed, poses, shared controllers and the reset of a re-enabled animator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,36 @@ protected:
     }
     World world;
 };
+
+TEST(AnimationClipTest, ASteppedTurnHoldsWholeStepsAndLeavesTheOtherChannelsSmooth) {
+    AnimationClip clip;
+    clip.duration = 2;
+    clip.loop = true;
+    clip.rotationZ = {{0, -1}, {1, 1}, {2, -1}};
+    clip.positionOffset = {{0, {0, 0, 0}}, {2, {0, -8, 0}}};
+    clip.rotationStep = 0.1f;
+    struct Case {
+        float time;
+        float turn;  // the nearest whole step of the smooth turn
+    };
+    for (const Case c : {Case{0, -1}, Case{0.5f, 0}, Case{0.52f, 0}, Case{0.53f, 0.1f}, Case{0.99f, 1}, Case{1.5f, 0},
+                         Case{1.26f, 0.5f}, Case{2.04f, -0.9f}}) {
+        SCOPED_TRACE(c.time);
+        const AnimationPose pose = clip.Sample(c.time);
+        EXPECT_NEAR(pose.rotationZ, c.turn, 1e-5f);
+        EXPECT_NEAR(std::remainder(pose.rotationZ, 0.1f), 0, 1e-5f) << "a whole step";
+    }
+    EXPECT_NEAR(clip.Sample(0.3f).positionOffset.y, -1.2f, 1e-5f) << "the step is the turn's alone";
+    // The number of distinct angles over a loop is what a renderer keeps: one per step between the ends.
+    std::vector<float> seen;
+    for (int frame = 0; frame < 240; ++frame) {
+        const float turn = clip.Sample(frame / 60.0f).rotationZ;
+        if (std::find(seen.begin(), seen.end(), turn) == seen.end()) seen.push_back(turn);
+    }
+    EXPECT_EQ(seen.size(), 21u);
+    clip.rotationStep = 0;
+    EXPECT_NEAR(clip.Sample(0.53f).rotationZ, 0.06f, 1e-5f) << "no step: smooth";
+}
 
 TEST_F(AnimatorTest, TransitionsFollowParameterValues) {
     Animator& a = Make("hero", HeroController());

@@ -151,6 +151,9 @@ std::shared_ptr<const engine::AnimatorController> BobController() {
         bob.loop = true;
         bob.positionOffset = {{0, {0, 0, 0}}, {1.2f, {0, -8, 0}}, {2.4f, {0, 0, 0}}};
         bob.rotationZ = {{0, -1}, {1.2f, 1}, {2.4f, -1}};
+        // A tenth of a degree moves the ends of the game's 540-wide name under half a pixel: the steps do not
+        // show, and each angle's turned picture is drawn once and kept.
+        bob.rotationStep = 0.1f;
         auto c = std::make_shared<engine::AnimatorController>();
         c->AddState("Bob", bob);
         return c;

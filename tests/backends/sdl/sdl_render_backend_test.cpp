@@ -84,6 +84,11 @@ protected:
         q.color = color;
         return q;
     }
+    // The quad turned by angle, alone, in the frames that give it its turned copy.
+    void HoldTurn(QuadCommand quad, float angle) {
+        quad.rotation = angle;
+        for (int i = 0; i < 3; ++i) Draw([&] { render().DrawQuad(quad); });
+    }
     // A 2 × 2 picture, rows from the top: red, green / blue, white.
     SpriteId Quadrants() {
         const SpriteId id = SpriteId::Of("Test/Quadrants");
@@ -263,11 +268,69 @@ TEST_F(SdlRenderBackendTest, ArtDrawnAtASteadySizeIsCopiedAtThatSizeAndLooksAsWh
     EXPECT_TRUE(Pixels().rgba == stretched.rgba) << "the copy draws the very pixels the stretch drew";
     EXPECT_EQ(copied.Count({600, 300, 40, 100}, Color::White(), 0), 40 * 100);
     EXPECT_EQ(copied.Count({640, 0, 640, 720}, Color::Hex(0x20c040), 0), 640 * 720) << "the clip outlives the copy";
-    Draw(scene(100));
-    EXPECT_TRUE(Pixels().rgba == stretched.rgba);
+    const Frame third = Draw(scene(100));
+    EXPECT_EQ(copies->made(), 3) << "the turn held a second frame has its turned copy";
+    EXPECT_EQ(third.Count({0, 0, 640, 350}, Color::Hex(0x20c040), 0), copied.Count({0, 0, 640, 350}, Color::Hex(0x20c040), 0))
+        << "the upright art keeps its pixels";
     for (int i = 1; i <= 10; ++i) Draw(scene(100 + 3.0f * i));  // a size that changes every frame
-    EXPECT_EQ(copies->made(), 2);
-    EXPECT_EQ(copies->size(), 2u);
+    EXPECT_EQ(copies->made(), 3);
+    EXPECT_EQ(copies->size(), 3u);
+}
+
+TEST_F(SdlRenderBackendTest, ATurnHeldForFramesIsCopiedOncePerAngleAndLooksAsTurnedWhenDrawn) {
+    const auto* copies = render().drawnSizeCopies();
+    ASSERT_NE(copies, nullptr) << "the tests draw in software";
+    const SpriteId art = SpriteId::Of("Test/Art");
+    // The art turned about its centre over green, at whole-pixel and half-pixel places.
+    const auto scene = [&](float angle, float x) {
+        return [&, angle, x] {
+            render().DrawQuad(Quad({}, {0, 0}, {1280, 720}, Color::Hex(0x20c040)));
+            QuadCommand turned = Quad(art, {x, 300}, {300, 150}, {1, 1, 1, 0.9f});
+            turned.pivot = {0.5f, 0.5f};
+            turned.rotation = angle;
+            render().DrawQuad(turned);
+        };
+    };
+    struct Case {
+        float angle;
+        float x;
+    };
+    for (const Case c : {Case{1, 640}, Case{-0.7f, 640}, Case{25, 400.5f}, Case{-90, 900}}) {
+        SCOPED_TRACE(c.angle);
+        // The first frame at an angle is turned as it is drawn; the turned copy is made by the third.
+        Draw(scene(c.angle, c.x));
+        const engine::PixelBuffer turnedWhenDrawn = Pixels();
+        const std::int64_t before = copies->made();
+        Draw(scene(c.angle, c.x));
+        const Frame frame = Draw(scene(c.angle, c.x));
+        const std::int64_t made = copies->made();
+        EXPECT_GE(made, before + 1) << "a turned copy by the third frame";
+        const engine::PixelBuffer fromCopy = Pixels();
+        // The same picture, up to the smoothing along its edges and a place snapped by under half a pixel.
+        int far = 0;
+        for (std::size_t i = 0; i + 3 < fromCopy.rgba.size(); i += 4) {
+            int most = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                most = std::max(most, std::abs(static_cast<int>(fromCopy.rgba[i + k]) - static_cast<int>(turnedWhenDrawn.rgba[i + k])));
+            far += most > 96 ? 1 : 0;
+        }
+        EXPECT_LT(far, 2 * (300 + 150)) << "only pixels along the edges differ much";
+        const int cx = static_cast<int>(c.x);
+        if (c.angle == -90) {  // clockwise on the screen: the red left half goes to the top
+            EXPECT_TRUE(Frame::Near(frame.At(cx, 300 + 60), Color::Hex(0xff0000), 40)) << Show(frame.At(cx, 360));
+            EXPECT_TRUE(Frame::Near(frame.At(cx, 300 - 60), Color::Hex(0x0000ff), 40)) << Show(frame.At(cx, 240));
+        } else {
+            EXPECT_TRUE(Frame::Near(frame.At(cx - 80, 300), Color::Hex(0xff0000), 40)) << Show(frame.At(cx - 80, 300));
+            EXPECT_TRUE(Frame::Near(frame.At(cx + 80, 300), Color::Hex(0x0000ff), 40)) << Show(frame.At(cx + 80, 300));
+        }
+        for (int i = 0; i < 5; ++i) Draw(scene(c.angle, c.x));
+        EXPECT_EQ(copies->made(), made) << "kept, not made again";
+        EXPECT_TRUE(Pixels().rgba == fromCopy.rgba);
+    }
+    // A turn that changes every frame makes no turned copies.
+    const std::int64_t before = copies->made();
+    for (int i = 0; i < 10; ++i) Draw(scene(2 + 0.37f * i, 640));
+    EXPECT_EQ(copies->made(), before);
 }
 
 TEST_F(SdlRenderBackendTest, OpaqueArtCoversInFullAlphaAndStillBlendsWhenTranslucent) {
@@ -299,6 +362,9 @@ TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
             QuadCommand turned = Quad(art, {300, 250}, {200, 100});
             turned.rotation = 3 + frame;
             render().DrawQuad(turned);
+            turned.flipX = true;  // turned and mirrored: SDL turns it as it is drawn
+            turned.position.x += 40;
+            render().DrawQuad(turned);
             QuadCommand mirrored = Quad(art, {1000, 180}, {240, 120});
             mirrored.flipX = true;
             render().DrawQuad(mirrored);
@@ -314,9 +380,11 @@ TEST_F(SdlRenderBackendTest, LeavingOutWhatOpaqueArtHidesChangesNoPixel) {
             render().DrawQuad(Quad(art, {500, 150}, {200, 100}));
         };
     };
-    // Steady sizes get their copies first, so both ways of drawing a frame find the same copies (a stretch
-    // under a clip is not pixel for pixel the copy under it, with or without hidden parts left out).
+    // Steady sizes and turns get their copies first, so both ways of drawing a frame find the same copies (a
+    // stretch under a clip is not pixel for pixel the copy under it, with or without hidden parts left out;
+    // a turned copy is smoothed otherwise than SDL's turn).
     render().SetDrawLess(false);
+    for (int frame = 0; frame < 5; ++frame) HoldTurn(Quad(art, {300, 250}, {200, 100}), 3.0f + frame);
     for (int frame = 0; frame < 2; ++frame) Draw(scene(frame));
     for (int frame = 2; frame < 5; ++frame) {
         render().SetDrawLess(true);
@@ -365,6 +433,8 @@ TEST_F(SdlRenderBackendTest, DrawingOnlyWhatChangedGivesThePixelsOfDrawingEveryt
         };
     };
     const std::vector<std::uint8_t> changed{0, 0, 0, 255, 255, 255, 0, 255, 0, 255, 255, 255, 255, 0, 0, 255};
+    // Each turn the scene holds has its turned copy first, so both ways find the same copies.
+    for (int frame = 1; frame <= 4; ++frame) HoldTurn(Quad(art, {800, 400}, {160, 80}), 2.0f * frame);
     for (int frame = 0; frame < 8; ++frame) {
         if (frame == 6) render().SetTexture(picture, 2, 2, changed);  // the same id, other pixels
         render().SetDrawLess(true);
