@@ -84,7 +84,7 @@ bool DesktopLoop::RunFrame() {
     const bool screenshotDue = !options_.screenshotFile.empty() && world_.time().frameCount >= options_.screenshotAfterFrames;
     if (screenshotDue) {
         // The picture must show this very logic frame, so it is drawn now whatever the render interval says.
-        const int interval = std::max(1, world_.time().renderFrameInterval);
+        const int interval = render_ ? render_->interval() : 1;
         bool drawn = false;
         for (int i = 0; i < interval && render_ && !drawn; ++i) drawn = render_->RenderFrame();
         if (!WriteScreenshot()) exitCode_ = 1;

@@ -11,9 +11,16 @@ RenderSystem::RenderSystem(World& world, RenderBackend* backend) : world_(world)
     list_.Reserve(1024);
 }
 
+int RenderSystem::interval() const { return std::max(1, world_.time().renderFrameInterval) * (resting_ ? 2 : 1); }
+
+void RenderSystem::SetResting(bool resting) {
+    if (resting == resting_) return;
+    resting_ = resting;
+    calls_ = 0;  // the next frame is drawn: at once when waking, and the rest counts from there
+}
+
 bool RenderSystem::RenderFrame() {
-    const int interval = std::max(1, world_.time().renderFrameInterval);
-    if (calls_++ % interval != 0) return false;
+    if (calls_++ % interval() != 0) return false;
     const Screen screen = Screen::Of(world_);
     const QualitySettings* quality = world_.FindService<QualitySettings>();
     builder_.Build(world_, {static_cast<float>(screen.width), static_cast<float>(screen.height)},

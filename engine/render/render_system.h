@@ -21,6 +21,12 @@ public:
 
     // Call after the frame's logic steps. Returns false when this displayed frame is skipped.
     bool RenderFrame();
+    // A resting screen (one the game says may rest: nothing moves on it but its own loops) draws every other
+    // frame it would draw; the logic keeps its step. Ending the rest draws the next frame.
+    void SetResting(bool resting);
+    bool resting() const { return resting_; }
+    // Every how many displayed frames one is drawn: the time's render interval, doubled while resting.
+    int interval() const;
 
     const DrawList& lastFrame() const { return list_; }
     const DrawListBuilder& builder() const { return builder_; }
@@ -33,6 +39,7 @@ private:
     DrawList list_;
     std::int64_t calls_ = 0;
     std::int64_t framesDrawn_ = 0;
+    bool resting_ = false;
 };
 
 }  // namespace engine

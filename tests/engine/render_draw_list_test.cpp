@@ -276,6 +276,31 @@ TEST_F(DrawListTest, RenderSystemShowsEveryNthFrameWithTheQualitySetting) {
     EXPECT_EQ(backend.strayCommands(), 0);
 }
 
+TEST_F(DrawListTest, ARestingScreenDrawsEveryOtherFrameAndWakesDrawingTheNextOne) {
+    Sprite("a");
+    auto& render = world.Get<engine::RenderSystem>();
+    struct Case {
+        int interval;
+        std::vector<bool> resting;  // the frames drawn resting, then at once after waking
+        std::vector<bool> woken;
+    };
+    for (const Case& c : {Case{1, {true, false, true, false, true}, {true, true, true}},
+                          Case{2, {true, false, false, false, true}, {true, false, true}}}) {
+        SCOPED_TRACE(c.interval);
+        world.time().renderFrameInterval = c.interval;
+        render.RenderFrame();
+        render.SetResting(true);
+        EXPECT_EQ(render.interval(), 2 * c.interval);
+        std::vector<bool> shown;
+        for (std::size_t i = 0; i < c.resting.size(); ++i) shown.push_back(render.RenderFrame());
+        EXPECT_EQ(shown, c.resting);
+        render.SetResting(false);
+        shown.clear();
+        for (std::size_t i = 0; i < c.woken.size(); ++i) shown.push_back(render.RenderFrame());
+        EXPECT_EQ(shown, c.woken) << "the frame after waking is drawn";
+    }
+}
+
 TEST(QualitySettings, AntiAliasingTakesTheNearestAllowedCountBelow) {
     const std::vector<std::pair<int, int>> cases = {{0, 0}, {1, 0}, {2, 2}, {3, 2}, {4, 4}, {7, 4}, {8, 8}, {16, 8}, {-1, 0}};
     engine::QualitySettings quality;

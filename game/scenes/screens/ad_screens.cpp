@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/text.h"
+#include "game/scenes/screens/resting_screen.h"
 #include "game/ads/ad_overlay.h"
 #include "game/ads/custom_interstitial_manager.h"
 #include "engine/ui/rect_mask.h"
@@ -39,6 +40,7 @@ void BuildCustomInterstitial(World& world, GameObject& canvas) {
     auto& manager = world.CreateObject("CustomInterstitialManager").AddComponent<CustomInterstitialManager>();
     GameObject& root = Fill(world, "CustomInterstitial", canvas);
     root.AddComponent<engine::Image>().color = palette::kDim;  // takes the touches meant for what lies under
+    root.AddComponent<RestlessPopup>();
     manager.iconUI = &root;
     manager.iconImage = &PressablePicture(world, root, "Picture", {640, 480}, [] {
         CustomInterstitialManager::Instance().IconPressed();

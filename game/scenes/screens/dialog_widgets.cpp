@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/scenes/screens/resting_screen.h"
 #include "game/scenes/screens/ui_widgets.h"
 
 namespace ui_widgets {
@@ -82,6 +83,7 @@ MessagePopup BuildMessagePopup(World& world, GameObject& layer, std::string_view
     MessagePopup popup;
     GameObject& root = Fill(world, name, layer);
     root.AddComponent<engine::Image>().color = palette::kDim;
+    root.AddComponent<RestlessPopup>();
     GameObject& panel = Element(world, "Panel", root, kCentre, {0, 0}, {860, 280});
     Animate(panel, PopController(), true);
     Picture(world, "Back", panel, "UI/panel", kCentre, {}, {860, 280});

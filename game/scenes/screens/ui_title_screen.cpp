@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/run/runner_manager.h"
+#include "game/scenes/screens/resting_screen.h"
 #include "game/scenes/screens/ui_screen_parts.h"
 #include "game/scenes/screens/ui_widgets.h"
 #include "game/stage/stage_manager.h"
@@ -35,6 +36,8 @@ engine::Text& TestSwitch(World& world, GameObject& parent, const char* name, Vec
 
 GameObject& BuildTitleScreen(World& world, GameObject& canvas, UIManager& ui, RunnerManager& runner, TitleButtons& buttons) {
     GameObject& title = Fill(world, "TitleUI", canvas);
+    // Left alone, only the stage and the title's own loops move: it may draw at half rate.
+    title.AddComponent<RestingScreen>().busy = [&ui] { return ui.starting || ui.delayStart; };
 
     // The name sits under the top row of round buttons (six of them reach past the screen's middle third)
     // and above the start button, clear of both while it bobs.

@@ -17,6 +17,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/vertical_layout_group.h"
 #include "game/audio/audio_button.h"
+#include "game/scenes/screens/resting_screen.h"
 #include "game/ui/delay_hide_behaviour.h"
 #include "game/ui/localized_label.h"
 #include "game/ui/reset_anime_behaviour.h"
@@ -184,6 +185,7 @@ GameObject& DimmedPanel(World& world, GameObject& parent, std::string_view name,
                         std::string_view title, std::string_view titleKey) {
     GameObject& root = Fill(world, name, parent);
     root.AddComponent<engine::Image>().color = palette::kDim;
+    root.AddComponent<RestlessPopup>();
     GameObject& panel = Element(world, "Panel", root, kCentre, {0, look.drop}, look.size);
     Animate(panel, PopController(), look.unscaled);
     Picture(world, "Back", panel, "UI/panel", kCentre, {}, look.size);
