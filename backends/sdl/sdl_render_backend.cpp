@@ -410,6 +410,7 @@ void SdlRenderBackend::Play() {
                     const Vector2 bottomLeft = ToOutput(text->position);
                     p.kind = Kind::Text;
                     p.picture = line.texture;
+                    p.coverage = line.coverage.empty() ? nullptr : line.coverage.data();
                     p.color = text->color;
                     p.boxX = static_cast<float>(std::lround(bottomLeft.x));
                     p.boxY = static_cast<float>(std::lround(bottomLeft.y) - line.height);
@@ -568,6 +569,7 @@ void SdlRenderBackend::DrawPrepared(const Prepared& p) {
             break;
         }
         case Kind::Text: {
+            if (BlendTintedText(p)) break;
             const SDL_Rect box{static_cast<int>(p.boxX), static_cast<int>(p.boxY), static_cast<int>(p.boxW), static_cast<int>(p.boxH)};
             Modulate(p.picture, p.color);
             SDL_RenderCopy(renderer_, p.picture, nullptr, &box);
@@ -578,6 +580,52 @@ void SdlRenderBackend::DrawPrepared(const Prepared& p) {
         case Kind::Nothing:
             break;
     }
+}
+
+bool SdlRenderBackend::BlendTintedText(const Prepared& p) {
+    const Uint8 r = Channel(p.color.r), g = Channel(p.color.g), b = Channel(p.color.b), a = Channel(p.color.a);
+    // Untinted lines take SDL's own quick blend.
+    if (!blendTintedText_ || !p.coverage || !windowKeepsFrame_ || (r == 255 && g == 255 && b == 255 && a == 255)) return false;
+    if (SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    SDL_Surface* image = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!image || image->format->format != SDL_PIXELFORMAT_RGB888 || SDL_MUSTLOCK(image)) return false;
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (viewport.x != 0 || viewport.y != 0) return false;
+    // What SDL queued so far lands first: this writes the image directly.
+    SDL_RenderFlush(renderer_);
+    ++tintedTextBlends_;
+
+    const int width = static_cast<int>(p.boxW), height = static_cast<int>(p.boxH);
+    const int left = static_cast<int>(p.boxX), top = static_cast<int>(p.boxY);
+    SDL_Rect area{0, 0, image->w, image->h};
+    if (SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE) {
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer_, &clip);
+        if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    }
+    const SDL_Rect line{left, top, width, height};
+    SDL_Rect drawn{};
+    if (!SDL_IntersectRect(&area, &line, &drawn)) return true;
+    // SDL's modulated blend of a white picture, step by step: the tint and alpha scale the source, the
+    // source is premultiplied, and the image keeps (255 - alpha) of itself, each product divided by 255.
+    for (int y = drawn.y; y < drawn.y + drawn.h; ++y) {
+        const std::uint8_t* cover = p.coverage + static_cast<std::size_t>(y - top) * width + (drawn.x - left);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(image->pixels) + static_cast<std::ptrdiff_t>(y) * image->pitch) + drawn.x;
+        for (int x = 0; x < drawn.w; ++x) {
+            if (cover[x] == 0) continue;  // clear: the image stays as it is
+            const unsigned alpha = cover[x] * unsigned{a} / 255;
+            unsigned sr = r, sg = g, sb = b;
+            if (alpha < 255) sr = sr * alpha / 255, sg = sg * alpha / 255, sb = sb * alpha / 255;
+            const Uint32 under = row[x];
+            const unsigned dr = sr + (255 - alpha) * ((under >> 16) & 255) / 255;
+            const unsigned dg = sg + (255 - alpha) * ((under >> 8) & 255) / 255;
+            const unsigned db = sb + (255 - alpha) * (under & 255) / 255;
+            row[x] = (under & 0xff000000u) | dr << 16 | dg << 8 | db;
+        }
+    }
+    return true;
 }
 
 void SdlRenderBackend::Present(bool whole) {

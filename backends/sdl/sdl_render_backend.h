@@ -64,6 +64,11 @@ public:
     // Off: every command of every frame is drawn whole, hidden or unchanged or not (to check that drawing less
     // changes no pixel).
     void SetDrawLess(bool less) { drawLess_ = less; }
+    // Tinted or translucent text blended here, over the window's image, with the very arithmetic of SDL's
+    // modulated blend but only where the glyphs cover (SDL walks the whole line's box on its slow path).
+    // Off: SDL blends it; the tests compare both.
+    void SetBlendTintedText(bool own) { blendTintedText_ = own; }
+    std::int64_t tintedTextBlends() const { return tintedTextBlends_; }  // lines blended here so far
     // Of the last frame: draws left out whole because later opaque draws hid them, and the pixels drawn again
     // (the whole output when it was drawn whole, 0 when nothing changed).
     std::size_t hiddenDraws() const { return plan_.hiddenCount(); }
@@ -95,6 +100,7 @@ private:
         bool blend = true;
         engine::Color color;
         PixelRect clip;  // the command's clip in output pixels; empty for none
+        const std::uint8_t* coverage = nullptr;  // Text: the line's glyph coverage
     };
 
     SdlRenderBackend(SDL_Renderer* renderer, FontSet fonts);
@@ -107,6 +113,8 @@ private:
     bool FindDamage(const PixelRect& output);
     bool SameDraw(std::size_t last, std::size_t now) const;
     void DrawPrepared(const Prepared& prepared);
+    // Blends a tinted line straight into the window's image; false where it cannot (SDL draws it then).
+    bool BlendTintedText(const Prepared& prepared);
     static int WatchWindow(void* backend, SDL_Event* event);
 
     bool EnsureTarget(int width, int height);
@@ -124,6 +132,8 @@ private:
     TextCache texts_;
     std::unique_ptr<DrawnSizeCopies> copies_;  // null where the renderer scales in hardware
     SDL_Texture* target_ = nullptr;  // null when the renderer has no render targets: drawing goes to the window
+    bool blendTintedText_ = true;
+    std::int64_t tintedTextBlends_ = 0;
     bool windowKeepsFrame_ = false;  // software renderer: frames are drawn straight into the window's image
     int outputWidth_ = 0;
     int outputHeight_ = 0;

@@ -87,6 +87,12 @@ void TextCache::RenderTexture(Entry& entry) {
         }
         x += runWidths_[i];
     }
+    entry.line.coverage.resize(static_cast<std::size_t>(entry.line.width) * entry.line.height);
+    for (int y = 0; y < entry.line.height; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(line->pixels) + y * line->pitch);
+        for (int x = 0; x < entry.line.width; ++x)
+            entry.line.coverage[static_cast<std::size_t>(y) * entry.line.width + x] = static_cast<std::uint8_t>(row[x] >> 24);
+    }
     entry.line.texture = SDL_CreateTextureFromSurface(renderer_, line);
     SDL_FreeSurface(line);
     if (!entry.line.texture) {
@@ -94,7 +100,7 @@ void TextCache::RenderTexture(Entry& entry) {
         return;
     }
     SDL_SetTextureBlendMode(entry.line.texture, SDL_BLENDMODE_BLEND);
-    bytes_ += static_cast<std::size_t>(entry.line.width) * entry.line.height * 4;
+    bytes_ += static_cast<std::size_t>(entry.line.width) * entry.line.height * 5;
     ++renders_;
     Trim();
 }
@@ -120,7 +126,7 @@ void TextCache::BeginFrame() {
 void TextCache::Drop(Lru::iterator it) {
     if (it->line.texture) {
         SDL_DestroyTexture(it->line.texture);
-        bytes_ -= static_cast<std::size_t>(it->line.width) * it->line.height * 4;
+        bytes_ -= static_cast<std::size_t>(it->line.width) * it->line.height * 5;
     }
     index_.erase(Key{it->text, it->pixelSize});
     lru_.erase(it);

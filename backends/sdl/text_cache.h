@@ -35,6 +35,8 @@ public:
         int ascent = 0;
         SDL_Texture* texture = nullptr;
         bool rendered = false;
+        // The glyphs' coverage, a byte a pixel in rows of `width`: the texture's alpha (its colour is white).
+        std::vector<std::uint8_t> coverage;
     };
 
     TextCache(FontSet& fonts, SDL_Renderer* renderer, Limits limits);

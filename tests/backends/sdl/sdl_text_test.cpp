@@ -159,6 +159,51 @@ TEST_F(SdlTextTest, TextIsTintedAndRenderedOnceWhateverItsColour) {
     EXPECT_GT(frame.Count({100, 300, 200, 50}, Color::Hex(0x00ff00), 10), 100);
 }
 
+TEST_F(SdlTextTest, TintedTextBlendedHereHasThePixelsOfSdlsBlend) {
+    // Tinted, translucent and white lines, Latin and Chinese, over stripes of many colours; one cut by a
+    // clip, some running off the window's edges.
+    const auto scene = [&] {
+        render().BeginFrame({{1280, 720}, 0});
+        render().Clear(Color::Black());
+        for (int i = 0; i < 32; ++i) {
+            engine::QuadCommand stripe;
+            stripe.size = {40, 720};
+            stripe.position = {40.0f * i, 720};
+            stripe.pivot = {0, 1};
+            stripe.color = {static_cast<float>(i % 4) / 3, static_cast<float>(i % 7) / 6, static_cast<float>(i % 3) / 2, 1};
+            render().DrawQuad(stripe);
+        }
+        render().DrawText({"Tobble jumps 123", {30, 600}, 48, Color::Hex(0xffd040)});
+        render().DrawText({"Tobble jumps 123", {30, 500}, 36, {1, 1, 1, 0.8f}});
+        render().DrawText({"分数 Tobble", {400, 420}, 40, {0.2f, 0.4f, 1, 0.6f}});
+        render().DrawText({"Tobble", {600, 320}, 40, Color::White()});
+        render().DrawText({"off the edges", {-60, 30}, 44, Color::Hex(0x40ff80)});
+        render().DrawText({"off the edges", {1150, 700}, 44, Color::Hex(0xff4080)});
+        render().SetClip({{200, 100, 150, 100}});
+        render().DrawText({"under a clip", {150, 130}, 50, Color::Hex(0x80ffff)});
+        render().SetClip({{0, 0, 0, 0}});
+        render().EndFrame();
+    };
+    render().SetDrawLess(false);
+    const std::int64_t before = render().tintedTextBlends();
+    scene();
+    EXPECT_EQ(render().tintedTextBlends(), before + 6) << "each tinted or translucent line; white goes to SDL";
+    const Frame own = LastFrame();
+    render().SetBlendTintedText(false);
+    scene();
+    const Frame sdl = LastFrame();
+    render().SetBlendTintedText(true);
+    int wrong = 0;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x) {
+            const Rgba a = own.At(x, y), b = sdl.At(x, y);
+            wrong += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(own.Count({200, 100, 150, 100}, Color::Hex(0x80ffff), 2), sdl.Count({200, 100, 150, 100}, Color::Hex(0x80ffff), 2));
+    EXPECT_GT(own.Count({30, 600, 300, 50}, Color::Hex(0xffd040), 4), 100) << "the tint shows";
+}
+
 TEST_F(SdlTextTest, AChangingLabelKeepsTheCacheWithinItsLimits) {
     backends::sdl::TextCache cache(render().fonts(), desktop->renderer(), {8, 64u << 20});
     for (int score = 0; score < 100; ++score) {
