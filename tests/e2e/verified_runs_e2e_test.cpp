@@ -6,6 +6,7 @@
 #ifdef FLOEBOLT_BINARY
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,12 +30,13 @@ struct BotRun {
     RunRecording header;
 };
 
-BotRun RecordBotRun(const std::filesystem::path& folder, std::uint64_t seed) {
-    const auto file = folder / ("run-" + std::to_string(seed) + ".txt");
-    const auto out = folder / ("run-" + std::to_string(seed) + ".out");
+BotRun RecordBotRun(const std::filesystem::path& folder, std::uint64_t seed, int frames = 1800) {
+    const std::string name = std::to_string(seed) + "-" + std::to_string(frames);
+    const auto file = folder / ("run-" + name + ".txt");
+    const auto out = folder / ("run-" + name + ".out");
     std::vector<std::string> args = {FLOEBOLT_BINARY, "--headless", "--autoplay", "--seed", std::to_string(seed),
-                                     "--frames", "1800", "--record", file.string(),
-                                     "--data-dir", (folder / ("data-" + std::to_string(seed))).string()};
+                                     "--frames", std::to_string(frames), "--record", file.string(),
+                                     "--data-dir", (folder / ("data-" + name)).string()};
     EXPECT_EQ(test_support::RunProgram(args, out), 0);
 
     BotRun run;
@@ -57,14 +59,15 @@ std::string WithHeader(std::string recording, const std::string& key, const std:
 
 class VerifiedRunsEndToEnd : public ::testing::Test {
 protected:
-    VerifiedRunsEndToEnd()
-        : server_(Options()), friends_(server_),
+    explicit VerifiedRunsEndToEnd(int maxFrames = 3000)
+        : server_(Options(maxFrames)), friends_(server_),
           shared_(board_client::SharedConfig(test_support::ServerProcess::DefaultConfig())), boards_(shared_) {}
 
-    static test_support::ServerProcess::Options Options() {
+    static test_support::ServerProcess::Options Options(int maxFrames) {
         test_support::ServerProcess::Options options;
         options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": true,
-                                     "listUnverifiedBests": false, "replayMaxFrames": 3000})";
+                                     "listUnverifiedBests": false, "replayMaxFrames": )" +
+                                std::to_string(maxFrames) + "}";
         return options;
     }
 
@@ -72,19 +75,33 @@ protected:
         return server_.PostForm(board_client::FormBody(params));
     }
 
+    // The bonus points of a run (the bonus multiplier summed over its bonus items, as its run text signs
+    // them): what its score holds beyond its fish, big fish and snow.
+    static std::int64_t BonusPoints(const BotRun& run) {
+        const auto& s = run.summary;
+        const std::int64_t rest = std::stoll(s.at("score")) - 60 * std::stoll(s.at("fish")) -
+                                  1200 * std::stoll(s.at("big_fish")) - 100 * std::stoll(s.at("snow"));
+        EXPECT_EQ(rest % 300, 0) << s.at("score");
+        return rest / 300;
+    }
+
     // The game's upload of a run's best: its signed run text (from the run's counts, `extraBonus` added
     // to the bonus points so a claimed score stays within what the pickups give), the claimed score and
-    // the recording. The reply's verdicts.
+    // the recording; with `total`, the run's score as a total increment too. The reply's verdicts.
     std::string Upload(const Player& p, const BotRun& run, std::uint64_t score, const std::string& recording,
-                       int endTime, int extraBonus = 0) {
+                       int endTime, int extraBonus = 0, bool total = false) {
         const auto& s = run.summary;
         const std::string plain = s.at("fish") + "," + s.at("big_fish") + "," +
-                                  std::to_string(std::stoll(s.at("bonus_items")) + extraBonus) + "," + s.at("snow") +
-                                  "," + std::to_string(p.id) + "," + std::to_string(endTime) + "," +
-                                  std::to_string(score) + ",device-1," + s.at("distance");
+                                  std::to_string(BonusPoints(run) + extraBonus) + "," + s.at("snow") + "," +
+                                  std::to_string(p.id) + "," + std::to_string(endTime) + "," + std::to_string(score) +
+                                  ",device-1," + s.at("distance");
+        const std::string increment = total ? std::to_string(score) : "0";
+        const std::string totaldata =
+            total ? boards_.TotalTextAt(p.id, score, score, "device-1", std::stod(s.at("distance"))) : "";
         const auto reply = Post({{"r", "player/result"}, {"sekey", p.sekey}, {"highscore", std::to_string(score)},
                                  {"highdata", boards_.RunTextOf(plain, endTime)}, {"highlog", recording},
-                                 {"totalscore", "0"}, {"totaldata", ""}, {"savedata", boards_.SaveUpload(0, 1, score)}});
+                                 {"totalscore", increment}, {"totaldata", totaldata},
+                                 {"savedata", boards_.SaveUpload(0, 1, score)}});
         EXPECT_EQ(reply.status, 200) << reply.body;
         const auto blocks = board_client::Split(boards_.Cipher().Decode(reply.body, ""), '\r');
         return blocks.size() == 6 ? blocks[5] : "no reply: " + reply.body;
@@ -156,6 +173,32 @@ TEST_F(VerifiedRunsEndToEnd, TheDailyBoardHoldsTwoPlayersRunsOfTheDaysSeedWithAF
     // Ann races her friend Bob's run: the track the worker wrote when it replayed it.
     EXPECT_EQ(board[2].substr(0, board[2].find('\n')), bob.name + ";" + std::to_string(score));
     EXPECT_NE(board[2].find("# floebolt ghost track"), std::string::npos);
+}
+
+// Long runs under the default frame cap: their recordings are far bigger than a small form, their scores
+// far above what bonus items at the first multiplier give.
+class LongVerifiedRuns : public VerifiedRunsEndToEnd {
+protected:
+    LongVerifiedRuns() : VerifiedRunsEndToEnd(108000) {}
+};
+
+TEST_F(LongVerifiedRuns, GenuineRunsOfSeveralLengthsCountAsBestAndTotal) {
+    std::uint64_t highest = 0;
+    int endTime = 1700000100;
+    for (const int seconds : {60, 180, 390}) {
+        SCOPED_TRACE(std::to_string(seconds) + " s");
+        const BotRun run = RecordBotRun(folder_.path(), 7, seconds * 60);
+        ASSERT_TRUE(run.header.score.has_value());
+        const std::uint64_t score = *run.header.score;
+        // Each on a new player: best (replayed) and total both count.
+        const Player p = friends_.NewPlayer();
+        EXPECT_EQ(Upload(p, run, score, run.recording, ++endTime, 0, true), "1;1");
+        highest = std::max(highest, score);
+        const std::vector<Row> high = High();
+        ASSERT_FALSE(high.empty());
+        EXPECT_EQ(high.front().score, highest);
+    }
+    EXPECT_GT(highest, 10000000u) << "the longest run reaches the higher bonus multipliers";
 }
 
 // Without a replayProgram setting the server finds the program: beside it when installed, in the build
