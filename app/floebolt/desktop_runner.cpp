@@ -1,7 +1,9 @@
 #include "app/floebolt/desktop_runner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <random>
 
 #include "app/floebolt/command_line.h"
 #include "app/floebolt/game_setup.h"
@@ -92,6 +94,12 @@ int DesktopRunner::Run() {
         return 2;
     }
     options.seed = input.seed;
+    // A player's launch plays a new stage; a seed, a script, the bot, a screenshot or a frame limit keep the
+    // launch repeatable for tests and recordings.
+    const bool repeatable = line.seedGiven || input.recording || !line.inputFile.empty() || line.autoplay ||
+                            line.frames || line.seconds || !desktopOptions.screenshotFile.empty() ||
+                            desktopOptions.displayFrameLimit || desktopOptions.frameStatsWarmUp;
+    if (!repeatable) options.seed = (std::uint64_t{std::random_device{}()} << 32) | std::random_device{}();
     options.script = input.script;
     // A replay reads its touches on the screen they were recorded on, unless --window asks for another.
     if (input.recording && input.recording->screen && !windowSizeGiven) {

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/log/log.h"
 #include "engine/net/http_request.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/text.h"
 #include "game/common/number_format.h"
 #include "game/localisation/localization_manager_core.h"
@@ -67,8 +68,12 @@ engine::Routine DailyManager::FetchRoutine(std::function<void(bool)> done) {
     boardFetchedAt = world().time().realtimeSinceStartup;
     myRank.reset();
 
-    // The player's own standing today: the rank route without a run to send.
-    if (!account.sekey.empty()) {
+    // A daily run whose upload failed goes now (unless it is on its way); its reply is the player's standing.
+    if (!account.sekey.empty() && hasStoredRun() && !isSending) {
+        SendOutcome outcome;
+        co_await SendStoredRun(outcome);
+    } else if (!account.sekey.empty()) {
+        // The player's own standing today: the rank route without a run to send.
         engine::HttpRequest rank = engine::HttpRequest::Get(ServerRequest::url(account.ServerRoot(), ServerRoutes::PlayerDailyRank.route));
         rank.SetTimeout(ServerRoute::kTimeoutSeconds);
         ServerRequest::AddGetParam(rank, "sekey", account.sekey);
@@ -134,33 +139,61 @@ void DailyManager::RunEnded(std::uint64_t score, std::string recording) {
     StartRoutine(SendRoutine(score, std::move(recording)));
 }
 
-engine::Routine DailyManager::SendRoutine(std::uint64_t score, std::string recording) {
-    isSending = true;
-    ShowLine({std::string(kCheckingKey), {}});
+void DailyManager::KeepRun(std::uint64_t score, const std::string& recording) {
+    engine::Prefs& prefs = engine::PlayerPrefs();
+    prefs.SetString(kStoredScoreKey, std::to_string(score));
+    prefs.SetString(kStoredRunKey, recording);
+    prefs.Save();
+}
+
+bool DailyManager::hasStoredRun() const {
+    const engine::Prefs* prefs = engine::FindPlayerPrefs();
+    return prefs && prefs->HasKey(kStoredRunKey);
+}
+
+engine::Routine DailyManager::SendStoredRun(SendOutcome& outcome) {
+    engine::Prefs& prefs = engine::PlayerPrefs();
     AccountManager& account = AccountManager::Instance();
     // The recording is tens of kilobytes: it travels in a form body.
     engine::HttpRequest request = engine::HttpRequest::Post(ServerRequest::url(account.ServerRoot(), ServerRoutes::PlayerDailyRank.route));
     request.SetTimeout(kSendTimeout);
     request.AddFormField("sekey", account.sekey);
-    request.AddFormField("dailyscore", std::to_string(score));
-    request.AddFormField("dailylog", std::move(recording));
+    request.AddFormField("dailyscore", prefs.GetString(kStoredScoreKey, "0"));
+    request.AddFormField("dailylog", prefs.GetString(kStoredRunKey));
     co_await request.Send();
-    isSending = false;
     const ServerReply reply = ServerReply::Of(request);
     if (reply.isTransportFailure()) {
+        // Kept for the next board the player opens.
         engine::Log::Warning(reply.TransportWarning());
-        ShowLine({std::string(reply.TransportErrorText()), {}});
+        outcome.line = {std::string(reply.TransportErrorText()), {}};
         co_return;
     }
-    const std::optional<DailyRank> rank = DailyRank::Parse(reply.text());
-    if (!rank) {
+    outcome.rank = DailyRank::Parse(reply.text());
+    if (!outcome.rank) {
         engine::Log::Warning("player/daily-rank: unreadable reply \"" + reply.text().substr(0, 40) + "\"");
-        ShowLine({std::string(kUnreadableKey), {}});
-        co_return;
+        outcome.line = {std::string(kUnreadableKey), {}};
+    } else {
+        if (outcome.rank->isRefusal()) engine::Log::Warning("player/daily-rank refused: " + reply.text());
+        outcome.line = RankLine(*outcome.rank);
+        if (!outcome.rank->noSession) myRank = outcome.rank;
     }
-    if (rank->isRefusal()) engine::Log::Warning("player/daily-rank refused: " + reply.text());
-    if (!rank->noSession) myRank = rank;
-    ShowLine(RankLine(*rank));
+    // Answered: the run is done with, unless the server could not check it now.
+    if (!outcome.rank || outcome.rank->result != DailyRank::Busy) {
+        prefs.DeleteKey(kStoredScoreKey);
+        prefs.DeleteKey(kStoredRunKey);
+        prefs.Save();
+    }
+}
+
+engine::Routine DailyManager::SendRoutine(std::uint64_t score, std::string recording) {
+    isSending = true;
+    ShowLine({std::string(kCheckingKey), {}});
+    // Stored first: a run whose upload fails, or a game killed before the reply, is sent with the next board.
+    KeepRun(score, recording);
+    SendOutcome outcome;
+    co_await SendStoredRun(outcome);
+    isSending = false;
+    ShowLine(outcome.line);
     OnBoardUpdated.Invoke();
 }
 

@@ -35,6 +35,9 @@ public:
     static constexpr std::string_view kCheckingKey = "Daily Checking";
     static constexpr std::string_view kRankKey = "Daily Rank";         // parameters "rank" and "players"
     static constexpr std::string_view kNotAboveKey = "Daily Not Above";  // ... and "best"
+    // The daily run not yet answered (its upload failed, or the server was busy): sent with the next board.
+    static constexpr std::string_view kStoredScoreKey = "DailyManager.storedScore";
+    static constexpr std::string_view kStoredRunKey = "DailyManager.storedRun";
 
     // ---- state
     std::optional<DailyBoard> board;     // the last board fetched
@@ -64,6 +67,9 @@ public:
     // screen's line follows the reply. Anything else is ignored.
     void RunEnded(std::uint64_t score, std::string recording);
 
+    // A finished daily run waits in the preference store until the server has answered it.
+    bool hasStoredRun() const;
+
     // What the result's line says for a reply.
     struct Line {
         std::string key;
@@ -77,7 +83,13 @@ protected:
 
 private:
     engine::Routine FetchRoutine(std::function<void(bool)> done);
+    struct SendOutcome {
+        std::optional<DailyRank> rank;  // none after a failure
+        Line line;                      // what the result's line says
+    };
     engine::Routine SendRoutine(std::uint64_t score, std::string recording);
+    void KeepRun(std::uint64_t score, const std::string& recording);
+    engine::Routine SendStoredRun(SendOutcome& outcome);
     void ShowLine(const Line& line);
 
     bool isDailyPending_ = false;  // StartDailyRun asked; the next game scene takes it

@@ -5,6 +5,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_settings.h"
 #include "engine/ui/image.h"
+#include "game/stage/theme_image.h"
 
 namespace {
 
@@ -61,4 +62,6 @@ void StageTheme::Start() {
         settings->ambientEquatorColor = equatorColor;
         settings->ambientGroundColor = groupColor;
     }
+    // Icons of HUD panels still hidden are set now, so a panel first shown during the run assigns nothing.
+    for (ThemeImage* image : world().FindObjectsOfType<ThemeImage>(true)) ApplySprite(&image->gameObject(), image->spriteType);
 }

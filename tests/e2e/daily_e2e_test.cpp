@@ -130,6 +130,32 @@ TEST_F(DailyEndToEnd, TheNextPlayerRunsBesideTheFirstOnesGhost) {
     EXPECT_EQ(ResultLine(), "Daily #" + std::to_string(Daily().myRank->rank) + " of 2");
 }
 
+TEST_F(DailyEndToEnd, ARunWhoseUploadFailedIsSentWithTheNextBoard) {
+    auto ann = Launch("ann");
+    ASSERT_TRUE(OpenBoard(*ann));
+    DailyUI::Instance().Play();
+    ASSERT_TRUE(ann->Until([] { return GameFlowManager::Peek() && GameFlowManager::Instance().isPlaying; }));
+    ann->ConnectTo("http://127.0.0.1:9/");  // the network goes while the run is under way
+    ASSERT_TRUE(ann->Until([&] { return ann->flow().isResultShown() && !Daily().isSending; }));
+    const std::uint64_t score = ann->flow().stat.score;
+    EXPECT_EQ(ResultLine(), "No connection. Please check your network.");
+    EXPECT_TRUE(Daily().hasStoredRun());
+
+    // Back online, the next board sends it first; its reply is the player's standing.
+    ann->ConnectTo(server_.root());
+    UIManager::Instance().Restart();
+    ann->Until([] { return UIManager::Peek() && !UIManager::Instance().delayStart; });
+    ASSERT_TRUE(OpenBoard(*ann));
+    ASSERT_TRUE(Daily().myRank);
+    EXPECT_EQ(Daily().myRank->result, DailyRank::Kept);
+    EXPECT_EQ(Daily().myRank->rank, 1);
+    EXPECT_EQ(Daily().myRank->best, score);
+    EXPECT_FALSE(Daily().hasStoredRun());
+    ASSERT_TRUE(OpenBoard(*ann));
+    ASSERT_EQ(Daily().board->rows.size(), 1u);
+    EXPECT_EQ(Daily().board->rows[0].score, score);
+}
+
 TEST_F(DailyEndToEnd, OfflineTheBoardShowsTheNetworkMessageAndNoRunStarts) {
     auto ann = Launch("ann");
     ann->ConnectTo("http://127.0.0.1:9/");

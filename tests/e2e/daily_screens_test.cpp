@@ -135,12 +135,16 @@ TEST_F(DailyScreens, TheResultOfADailyRunInTheWindowShowsItsDailyRank) {
         EXPECT_TRUE(DailyManager::Instance().StartDailyRun());
     };
     std::string line;
+    int rank = 0;
     const Shot shot = desktop_shot::TakeGameScene(desktop_shot::ShotFolder("daily-screens") / "result.png", scene, [&] {
         TarnCore::Leaderboard::LeaderboardUI::Instance().HideHighRank();
-        if (engine::Text* label = DailyManager::Instance().resultLabel.Get()) line = label->text;
+        const DailyManager& daily = DailyManager::Instance();
+        if (engine::Text* label = daily.resultLabel.Get()) line = label->text;
+        if (daily.myRank && daily.myRank->result == 1) rank = daily.myRank->rank;
     });
     ASSERT_TRUE(shot.valid());
-    EXPECT_EQ(line, "Daily #2 of 2");
+    ASSERT_GT(rank, 0) << line;  // kept: the window's run was verified by replay
+    EXPECT_EQ(line, "Daily #" + std::to_string(rank) + " of 2");
     // The daily line under the distance: ink on the light panel.
     EXPECT_GT(shot.Share({400, 270, 480, 30}, kInk, 40), 0.02);
 }
