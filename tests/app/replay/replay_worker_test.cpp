@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -178,6 +179,17 @@ TEST(ReplayWorker, WritesTheGhostTrackOfTheReplayedRunWhenAsked) {
     ASSERT_TRUE(parsed.track) << parsed.error;
     EXPECT_EQ(parsed.track->EndFrame(), *bot.frames - *bot.start);
     EXPECT_GT(parsed.track->samples.back().distance, 100) << "forty seconds of the bot's run";
+}
+
+// The replayed game has no network: nothing in it asks for one, so the worker's error output (the server's)
+// stays free of failed requests.
+TEST(ReplayWorker, ReplaysWithoutAskingForTheNetwork) {
+    const RunRecording bot = BotRun(7);
+    EXPECT_EQ(Serve(Job(bot.ToText())), OkLine(bot, ContentVersion(FLOEBOLT_CONTENT_DIR).version));
+    std::ifstream in(Folder() / "stderr");
+    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(errors.find("HTTP"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("[error]"), std::string::npos) << errors;
 }
 
 TEST(ReplayWorker, PrintsTheContentVersionOfItsContent) {
