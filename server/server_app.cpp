@@ -107,10 +107,25 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
     http_->Post("/", [dispatch](const httplib::Request& request, httplib::Response& response,
                                 const httplib::ContentReader& content) {
         auto& whole = const_cast<httplib::Request&>(request);
-        const bool read = content([&whole](const char* data, std::size_t size) {
-            whole.body.append(data, size);
-            return true;
-        });
+        bool read = false;
+        if (request.is_multipart_form_data()) {  // its parts, as the library keeps them
+            httplib::MultipartFormDataItems parts;
+            read = content(
+                [&parts](const httplib::MultipartFormData& part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&parts](const char* data, std::size_t size) {
+                    if (!parts.empty()) parts.back().content.append(data, size);
+                    return true;
+                });
+            for (httplib::MultipartFormData& part : parts) whole.files.emplace(part.name, std::move(part));
+        } else {
+            read = content([&whole](const char* data, std::size_t size) {
+                whole.body.append(data, size);
+                return true;
+            });
+        }
         if (!read) {
             response.status = GuardedServer::BodyOverLimit() || response.status == 413 ? 413 : 400;
             response.set_content("-" + std::to_string(response.status), "text/plain; charset=utf-8");
