@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -239,6 +240,23 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
     return children;
 }
 
+// The CPU time a process has used, in clock ticks (0 when it cannot be read).
+long CpuTicksOf(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {  // fields 14 and 15: user and system time
+        if (i == 14) user = engine::ParseWhole<long>(field).value_or(0);
+        if (i == 15) system = engine::ParseWhole<long>(field).value_or(0);
+    }
+    return user + system;
+}
+
 TEST_F(KilledServer, TakesItsReplayWorkerAlong) {
     ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphaned worker comes to this process
     const BotRun run = RecordBotRun(folder_.path(), 7, 390 * 60);
@@ -251,6 +269,11 @@ TEST_F(KilledServer, TakesItsReplayWorkerAlong) {
     while ((workers = ChildrenOf(server_.pid())).empty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(workers.size(), 1u) << "the upload started one worker";
+    // Mid-replay: the worker has spent a tenth of a second of CPU (the 390-second run takes several times
+    // that), so it is replaying, not waiting for input that will close.
+    const long busy = ::sysconf(_SC_CLK_TCK) / 10;
+    while (CpuTicksOf(workers[0]) < busy && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     server_.Stop();  // SIGKILL, mid-replay
     upload.join();
 
