@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/routine/routine.h"
 
@@ -72,5 +74,16 @@ private:
     bool inUpdateList_ = false;  // live components are listed; dark ones leave at the next pass
     bool inLateUpdateList_ = false;
 };
+
+// The component as a T, or null: dynamic_cast's answer. For a final T only the exact type can match, so
+// comparing the type is enough, at a fraction of the cost of a failed cast (lookups walk many components).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace engine

@@ -70,7 +70,7 @@ public:
         for (auto& o : objects_) {
             if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
             for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         }
         return out;
     }
