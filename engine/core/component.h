@@ -48,9 +48,9 @@ protected:
     virtual void Start() {}     // once, before the first Update of the component
     // Every frame while active and enabled. Components that do not override it are dropped from the
     // world's update list after the first call, so idle components cost nothing per frame.
-    virtual void Update() { wantsUpdate_ = false; }
+    virtual void Update();
     // Every frame, after all Updates, routines and tweens; the same rule as Update.
-    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void LateUpdate();
     virtual void OnDisable() {}   // when it stops being active and enabled, and before OnDestroy
     virtual void OnDestroy() {}   // at the end of the frame in which its object was destroyed
 public:

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
@@ -169,9 +170,15 @@ void PhysicsWorld::Refresh() {
     retaken_.clear();
     for (Transform* moved : moved_) {
         moved->MoveSeen();
+        // Each of this world's colliders on the object watches it once: the walk stops when all are found.
+        // Nearly every collider is a box, told by its type alone.
+        std::uint32_t left = moved->watchCount();
         for (auto& c : moved->gameObject().components()) {
-            auto* collider = dynamic_cast<Collider*>(c.get());
+            if (left == 0) break;
+            Collider* collider = ComponentAs<BoxCollider>(c.get());
+            if (!collider) collider = dynamic_cast<Collider*>(c.get());
             if (!collider || collider->physics_ != this) continue;
+            --left;
             Entry& e = entries_[collider->physicsIndex_];
             if (e.fresh) continue;
             const float width = e.width;
