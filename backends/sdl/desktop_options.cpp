@@ -62,6 +62,8 @@ DesktopArguments TakeDesktopArguments(const std::vector<std::string>& arguments)
             o.frameStatsWarmUp = warmUp;
         } else if (a == "--hidden") {
             o.hidden = true;
+        } else if (a == "--draw-whole") {
+            o.drawWhole = true;
         } else {
             result.rest.push_back(a);
         }
@@ -78,7 +80,8 @@ std::string DesktopUsage() {
            "  --screenshot FILE     write a PNG of the window after --after-frames N logic frames, then quit\n"
            "  --after-frames N      logic frames before the screenshot (default 1)\n"
            "  --hidden              run without showing the window\n"
-           "  --frame-stats N       after N warm-up frames, time the frames and print their p50, p99 and worst\n";
+           "  --frame-stats N       after N warm-up frames, time the frames and print their p50, p99 and worst\n"
+           "  --draw-whole          draw every frame whole (no hidden draws left out, nothing kept from the last)\n";
 }
 
 }  // namespace backends::sdl

@@ -11,6 +11,8 @@
 //   --hidden               no visible window (tests)
 //   --frame-stats N        after N displayed frames of warm-up, time each frame's work and print p50, p99,
 //                          the worst frame and the process's CPU share when the program ends (benchmarks)
+//   --draw-whole           draw every command of every frame whole: nothing hidden left out, nothing kept
+//                          from the last frame (the same pixels, at more cost: to check that they are)
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,7 @@ struct DesktopOptions {
     std::string screenshotFile;         // empty: none
     std::int64_t screenshotAfterFrames = 1;
     bool hidden = false;
+    bool drawWhole = false;             // SdlRenderBackend::SetDrawLess(false)
     std::optional<std::int64_t> logicFrameLimit;    // quit after this many logic frames (e.g. --frames of main)
     std::optional<std::int64_t> displayFrameLimit;  // quit after this many displayed frames
     std::optional<std::int64_t> frameStatsWarmUp;   // time frames after this many displayed frames

@@ -106,6 +106,7 @@ std::unique_ptr<SdlDesktop> SdlDesktop::Open(const DesktopOptions& options, std:
 
     desktop->render_ = SdlRenderBackend::Create(desktop->renderer_, fonts, error);
     if (!desktop->render_) return nullptr;
+    desktop->render_->SetDrawLess(!options.drawWhole);
     desktop->audio_ = std::make_unique<SdlAudioBackend>();
     desktop->audio_->Open({});
     engine::Log::Info("desktop: renderer " + desktop->rendererName_ + (desktop->vsync_ ? " with vsync" : "") +

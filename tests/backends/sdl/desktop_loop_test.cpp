@@ -329,7 +329,7 @@ TEST(SdlDesktopTest, AnOpenGlDrawnOnTheCpuGivesWayToTheSoftwareRenderer) {
 TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     const auto a = backends::sdl::TakeDesktopArguments({"--seed", "4", "--window", "800x600", "--display-fps", "144",
                                                         "--virtual-display", "--screenshot", "out.png", "--after-frames",
-                                                        "30", "--frame-stats", "600", "floebolt:///?code=X"});
+                                                        "30", "--frame-stats", "600", "--draw-whole", "floebolt:///?code=X"});
     ASSERT_EQ(a.error, "");
     EXPECT_EQ(a.options.windowWidth, 800);
     EXPECT_EQ(a.options.windowHeight, 600);
@@ -338,6 +338,7 @@ TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     EXPECT_EQ(a.options.screenshotFile, "out.png");
     EXPECT_EQ(a.options.screenshotAfterFrames, 30);
     EXPECT_EQ(a.options.frameStatsWarmUp, 600);
+    EXPECT_TRUE(a.options.drawWhole);
     EXPECT_EQ(a.rest, (std::vector<std::string>{"--seed", "4", "floebolt:///?code=X"}));
 
     const auto defaults = backends::sdl::TakeDesktopArguments({});
@@ -345,6 +346,7 @@ TEST(DesktopOptionsTest, TakesItsOwnOptionsAndLeavesTheRestInOrder) {
     EXPECT_EQ(defaults.options.windowHeight, 720);
     EXPECT_EQ(defaults.options.title, "floebolt");
     EXPECT_EQ(defaults.options.virtualRate(), 60);
+    EXPECT_FALSE(defaults.options.drawWhole);
 }
 
 TEST(DesktopOptionsTest, MalformedValuesAreRefusedWithTheirName) {
