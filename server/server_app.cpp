@@ -102,7 +102,40 @@ ServerApp::ServerApp(ServerConfig config) : config_(std::move(config)) {
         Send(response, reply);
     };
     http_->Get("/", dispatch);
-    http_->Post("/", dispatch);
+    // A POST's form is read here, not by the HTTP library, which refuses any form over 8 KiB with 413: the
+    // recording of a run of a few minutes is bigger. The body still stays within http.maxBodyBytes.
+    http_->Post("/", [dispatch](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& content) {
+        auto& whole = const_cast<httplib::Request&>(request);
+        bool read = false;
+        if (request.is_multipart_form_data()) {  // its parts, as the library keeps them
+            httplib::MultipartFormDataItems parts;
+            read = content(
+                [&parts](const httplib::MultipartFormData& part) {
+                    parts.push_back(part);
+                    return true;
+                },
+                [&parts](const char* data, std::size_t size) {
+                    if (!parts.empty()) parts.back().content.append(data, size);
+                    return true;
+                });
+            for (httplib::MultipartFormData& part : parts) whole.files.emplace(part.name, std::move(part));
+        } else {
+            read = content([&whole](const char* data, std::size_t size) {
+                whole.body.append(data, size);
+                return true;
+            });
+        }
+        if (!read) {
+            response.status = GuardedServer::BodyOverLimit() || response.status == 413 ? 413 : 400;
+            response.set_content("-" + std::to_string(response.status), "text/plain; charset=utf-8");
+            response.set_header("Connection", "close");
+            return;
+        }
+        if (request.get_header_value("Content-Type").starts_with("application/x-www-form-urlencoded"))
+            httplib::detail::parse_query_text(whole.body, whole.params);
+        dispatch(request, response);
+    });
     // The page a shared friend code links to: it shows the code and opens the game with it.
     http_->Get("/friend.php", [this](const httplib::Request& request, httplib::Response& response) {
         const auto start = std::chrono::steady_clock::now();

@@ -1,6 +1,8 @@
 // floebolt-replay: the worker that replays run recordings for the game server (see replay_worker.h).
 //   floebolt-replay [--content DIR] [--max-frames N] [--max-bytes N]   jobs on stdin, answers on stdout
 //   floebolt-replay [--content DIR] --content-version                  prints the content version
+// With --parent PID (the server's process id) the worker ends the moment that process dies.
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -21,8 +23,9 @@ namespace {
 
 int Usage(const std::string& error) {
     std::fprintf(stderr,
-                 "floebolt-replay: %s\nusage: floebolt-replay [--content DIR] [--max-frames N] [--max-bytes N]\n"
-                 "       floebolt-replay [--content DIR] --content-version\n",
+                 "floebolt-replay: %s\nusage: floebolt-replay [--parent PID] [--content DIR] [--max-frames N] "
+                 "[--max-bytes N]\n"
+                 "       floebolt-replay [--parent PID] [--content DIR] --content-version\n",
                  error.c_str());
     return 2;
 }
@@ -44,6 +47,14 @@ private:
     std::filesystem::path path_;
 };
 
+// The kernel kills this process when the thread that started it ends (the server, even by kill -9, mid-
+// replay). The server may have died before the request was made: then the parent is no longer the one
+// named and the worker ends at once.
+bool DieWithParent(pid_t parent) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) return false;
+    return ::getppid() == parent;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -59,7 +70,12 @@ int main(int argc, char** argv) {
             if (i + 1 >= args.size()) return std::nullopt;
             return args[++i];
         };
-        if (a == "--content") {
+        if (a == "--parent") {
+            const auto v = value();
+            const auto pid = v ? engine::ParseWhole<pid_t>(*v) : std::nullopt;
+            if (!pid || *pid < 1) return Usage("--parent needs the process id of the server");
+            if (!DieWithParent(*pid)) return 1;  // the server is gone: nobody reads an answer
+        } else if (a == "--content") {
             const auto v = value();
             if (!v || v->empty()) return Usage("--content needs a folder");
             contentOption = std::string(*v);

@@ -10,6 +10,16 @@ Transform& Component::transform() const { return owner_->transform(); }
 
 bool Component::isActiveAndEnabled() const { return live_; }
 
+void Component::Update() {
+    wantsUpdate_ = false;
+    if (world_) world_->updaterIdle_ = true;
+}
+
+void Component::LateUpdate() {
+    wantsLateUpdate_ = false;
+    if (world_) world_->lateUpdaterIdle_ = true;
+}
+
 void Component::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 
 #include "engine/routine/routine.h"
 
@@ -46,9 +48,9 @@ protected:
     virtual void Start() {}     // once, before the first Update of the component
     // Every frame while active and enabled. Components that do not override it are dropped from the
     // world's update list after the first call, so idle components cost nothing per frame.
-    virtual void Update() { wantsUpdate_ = false; }
+    virtual void Update();
     // Every frame, after all Updates, routines and tweens; the same rule as Update.
-    virtual void LateUpdate() { wantsLateUpdate_ = false; }
+    virtual void LateUpdate();
     virtual void OnDisable() {}   // when it stops being active and enabled, and before OnDestroy
     virtual void OnDestroy() {}   // at the end of the frame in which its object was destroyed
 public:
@@ -72,5 +74,16 @@ private:
     bool inUpdateList_ = false;  // live components are listed; dark ones leave at the next pass
     bool inLateUpdateList_ = false;
 };
+
+// The component as a T, or null: dynamic_cast's answer. For a final T only the exact type can match, so
+// comparing the type is enough, at a fraction of the cost of a failed cast (lookups walk many components).
+template <class T>
+T* ComponentAs(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+        return c && typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
 
 }  // namespace engine

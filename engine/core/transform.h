@@ -68,6 +68,7 @@ public:
     // looks only at the boxes that moved. Watches are counted (several colliders on one object).
     void WatchMoves(std::vector<Transform*>& moved);
     void UnwatchMoves();
+    std::uint32_t watchCount() const { return watches_; }  // watches now on this transform
     bool moveListed() const { return moveListed_; }
     void MoveSeen();
 

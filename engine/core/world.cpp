@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <type_traits>
 
 #include "engine/log/log.h"
 
@@ -165,30 +166,40 @@ constexpr std::size_t kPrefetchAhead = 4;  // components
 
 void World::RunUpdatePass(std::vector<Component*>& list, bool late) {
     const std::size_t count = list.size();  // components listed during the pass update from the next frame
-    bool drop = false;
-    for (std::size_t i = 0; i < count; ++i) {
-        // Components live apart on the heap and each update starts with a wait for its first lines: ask for
-        // those of the ones a few places on while this one runs.
-        if (i + kPrefetchAhead < count) {
+    // One loop for each hook, so the hook's choice is not made again for every component.
+    const auto pass = [&](auto lateHook) {
+        bool dropped = false;
+        const auto one = [&dropped](Component* c) {
+            // The component's own copy of its owner's flag: the owner is one more cache line per component.
+            if (!c->live_ || c->ownerDestroyed_) {
+                dropped = true;
+                return;
+            }
+            if (!c->started_) return;
+            if constexpr (decltype(lateHook)::value) {
+                c->LateUpdate();
+            } else {
+                c->Update();
+            }
+        };
+        // The list is read by index each time: a hook may list new components, which can move it.
+        std::size_t i = 0;
+        for (; i + kPrefetchAhead < count; ++i) {
+            // Components live apart on the heap and each update starts with a wait for its first lines: ask
+            // for those of the ones a few places on while this one runs.
             const char* ahead = reinterpret_cast<const char*>(list[i + kPrefetchAhead]);
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + 64);
+            one(list[i]);
         }
-        Component* c = list[i];
-        // The component's own copy of its owner's flag: the owner is one more cache line per component.
-        if (!c->live_ || c->ownerDestroyed_) {
-            drop = true;
-            continue;
-        }
-        if (!c->started_) continue;
-        if (late) {
-            c->LateUpdate();
-            drop |= !c->wantsLateUpdate_;
-        } else {
-            c->Update();
-            drop |= !c->wantsUpdate_;
-        }
-    }
+        for (; i < count; ++i) one(list[i]);
+        return dropped;
+    };
+    bool& idle = late ? lateUpdaterIdle_ : updaterIdle_;
+    idle = false;
+    const bool dark = late ? pass(std::true_type{}) : pass(std::false_type{});
+    const bool drop = dark || idle;
+    idle = false;
     if (!drop) return;
     // Dark components leave both lists (they come back through ListForUpdates); components that do not
     // override the hook leave for good.

@@ -70,7 +70,7 @@ public:
         for (auto& o : objects_) {
             if (!o->alive() || (!includeInactive && !o->activeInHierarchy())) continue;
             for (auto& c : o->components())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = ComponentAs<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -134,6 +134,7 @@ public:
     void Shutdown();
 
 private:
+    friend class Component;
     friend class GameObject;
 
     static std::size_t NextServiceId();
@@ -192,6 +193,10 @@ private:
     int pendingScene_ = -1;
     int sceneLoads_ = 0;
     std::size_t pendingDestroy_ = 0;
+    // A component's own hook said it has nothing to do (the base Update or LateUpdate ran): the pass then
+    // drops the idle ones, without asking each component after its call.
+    bool updaterIdle_ = false;
+    bool lateUpdaterIdle_ = false;
     bool inFrame_ = false;
 };
 

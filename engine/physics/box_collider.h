@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
 public:
     BoxCollider() = default;
     BoxCollider(Vector2 size, Vector2 center = {}) : center_(center), size_(size) {}

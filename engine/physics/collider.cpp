@@ -10,7 +10,7 @@ namespace engine {
 Rigidbody* Collider::FindRigidbody() const {
     for (const GameObject* o = &gameObject(); o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->isActiveAndEnabled()) return body;
+            if (auto* body = ComponentAs<Rigidbody>(c.get()); body && body->isActiveAndEnabled()) return body;
     return nullptr;
 }
 

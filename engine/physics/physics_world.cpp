@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 
@@ -31,6 +32,10 @@ PhysicsWorld::PhysicsWorld(World& world, std::size_t reserve) : world_(world) {
     entering_.reserve(64);
     moved_.reserve(reserve);
     retaken_.reserve(reserve);
+    bodies_.reserve(16);
+    // Bodies that turned live before this service existed.
+    for (Rigidbody* body : world.FindObjectsOfType<Rigidbody>())
+        if (body->isActiveAndEnabled()) bodies_.push_back(body);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -47,7 +52,7 @@ bool PhysicsWorld::KeyLess(const Contact& x, const Contact& y) {
 
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.physics_ == this) return;
-    Rigidbody* body = collider.FindRigidbody();
+    Rigidbody* body = BodyOf(collider);
     collider.attachedRigidbody_ = body;
     collider.physics_ = this;
     collider.physicsIndex_ = entries_.size();
@@ -82,9 +87,28 @@ void PhysicsWorld::RigidbodiesChanged() {
     bodiesChanged_ = true;
     for (auto& e : entries_) {
         if (!e.collider) continue;
-        e.body = e.collider->FindRigidbody();
+        e.body = BodyOf(*e.collider);
         e.collider->attachedRigidbody_ = e.body;
     }
+}
+
+void PhysicsWorld::BodyLive(Rigidbody& body, bool live) {
+    std::erase(bodies_, &body);
+    if (live) bodies_.push_back(&body);
+    RigidbodiesChanged();
+}
+
+Rigidbody* PhysicsWorld::BodyOf(const Collider& collider) const {
+    if (bodies_.empty()) return nullptr;
+    // Walking up is pointer compares; only the object found is searched, in component order, as the
+    // full lookup does (several bodies on one object answer the first live one).
+    for (const GameObject* o = &collider.gameObject(); o; o = o->parent())
+        for (const Rigidbody* body : bodies_)
+            if (&body->gameObject() == o) {
+                for (auto& c : o->components())
+                    if (auto* found = ComponentAs<Rigidbody>(c.get()); found && found->isActiveAndEnabled()) return found;
+            }
+    return nullptr;
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return entries_.size() - removed_; }
@@ -112,7 +136,7 @@ void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
     bool hadBody = false;
     for (auto& c : object.components()) {
         if (auto* collider = dynamic_cast<Collider*>(c.get())) Remove(*collider);
-        if (dynamic_cast<Rigidbody*>(c.get())) hadBody = true;
+        if (ComponentAs<Rigidbody>(c.get())) hadBody = true;
     }
     if (hadBody) RigidbodiesChanged();
 }
@@ -146,9 +170,15 @@ void PhysicsWorld::Refresh() {
     retaken_.clear();
     for (Transform* moved : moved_) {
         moved->MoveSeen();
+        // Each of this world's colliders on the object watches it once: the walk stops when all are found.
+        // Nearly every collider is a box, told by its type alone.
+        std::uint32_t left = moved->watchCount();
         for (auto& c : moved->gameObject().components()) {
-            auto* collider = dynamic_cast<Collider*>(c.get());
+            if (left == 0) break;
+            Collider* collider = ComponentAs<BoxCollider>(c.get());
+            if (!collider) collider = dynamic_cast<Collider*>(c.get());
             if (!collider || collider->physics_ != this) continue;
+            --left;
             Entry& e = entries_[collider->physicsIndex_];
             if (e.fresh) continue;
             const float width = e.width;

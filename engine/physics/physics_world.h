@@ -33,6 +33,9 @@ public:
     void Remove(Collider& collider);
     // Called by rigidbodies as they become live and stop being live: colliders look up their body again.
     void RigidbodiesChanged();
+    void BodyLive(Rigidbody& body, bool live);
+    // Collider::FindRigidbody's answer, asking only the objects that hold a live body of this world.
+    Rigidbody* BodyOf(const Collider& collider) const;
 
     std::size_t colliderCount() const;
     std::size_t contactCount() const { return contacts_.size(); }  // overlapping pairs after the last step
@@ -67,6 +70,7 @@ private:
 
     World& world_;
     std::vector<Entry> entries_;        // sorted by minX after Refresh
+    std::vector<Rigidbody*> bodies_;    // the live rigidbodies (a handful: the hero's)
     std::vector<Collider*> movers_;     // the colliders with a body, listed again when bodies or colliders change
     std::vector<std::size_t> moverIndexes_;  // their entries this step, in stage order
     std::vector<Transform*> moved_;     // colliders' transforms that moved since the last step

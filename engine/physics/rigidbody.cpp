@@ -6,11 +6,11 @@
 namespace engine {
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->RigidbodiesChanged();
+    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->BodyLive(*this, true);
 }
 
 void Rigidbody::OnDisable() {
-    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->RigidbodiesChanged();
+    if (PhysicsWorld* physics = world().FindService<PhysicsWorld>()) physics->BodyLive(*this, false);
 }
 
 }  // namespace engine

@@ -6,7 +6,7 @@
 
 namespace engine {
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
 protected:
     void OnEnable() final;
     void OnDisable() final;

@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -30,16 +31,33 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 // Depth first: the object's own graphics, then its children in order. Objects without a rect transform
-// pass their parent's frame on. Nothing here allocates.
+// pass their parent's frame on. Nothing here allocates. One pass over the components sorts out what the
+// object carries (the exact-type checks first: most components are one of those or a graphic).
 void Visit(const GameObject& object, const UiFrame& frame, bool hasOwnFrame, Inherited inherited, UiGraphicVisitor& visitor) {
+    constexpr std::size_t kHeldGraphics = 4;
     const RectTransform* rt = nullptr;
+    const RectMask* mask = nullptr;  // the first one, enabled or not
+    std::array<Graphic*, kHeldGraphics> graphics{};
+    std::size_t graphicCount = 0;
+    bool moreGraphics = false;
     for (auto& c : object.components()) {
         Component* component = c.get();
-        if (!rt) rt = dynamic_cast<const RectTransform*>(component);
-        if (auto* group = dynamic_cast<const CanvasGroup*>(component); group && group->enabled()) {
-            inherited.alpha *= group->alpha;
-            inherited.blocksRaycasts = inherited.blocksRaycasts && group->blocksRaycasts;
-            inherited.interactable = inherited.interactable && group->interactable;
+        if (auto* r = ComponentAs<RectTransform>(component)) {
+            if (!rt) rt = r;
+        } else if (auto* group = ComponentAs<CanvasGroup>(component)) {
+            if (group->enabled()) {
+                inherited.alpha *= group->alpha;
+                inherited.blocksRaycasts = inherited.blocksRaycasts && group->blocksRaycasts;
+                inherited.interactable = inherited.interactable && group->interactable;
+            }
+        } else if (auto* m = ComponentAs<RectMask>(component)) {
+            if (!mask) mask = m;
+        } else if (auto* graphic = dynamic_cast<Graphic*>(component)) {
+            if (graphicCount < kHeldGraphics) {
+                graphics[graphicCount++] = graphic;
+            } else {
+                moreGraphics = true;
+            }
         }
     }
     UiFrame own = frame;
@@ -47,14 +65,19 @@ void Visit(const GameObject& object, const UiFrame& frame, bool hasOwnFrame, Inh
     if (rt && !hasOwnFrame) inherited.rotation += object.transform().localEulerAngles().z;
     const Rect screenRect = own.ScreenRect();
 
-    for (auto& c : object.components()) {
-        auto* graphic = dynamic_cast<Graphic*>(c.get());
-        if (!graphic || !graphic->enabled() || !rt) continue;
-        visitor.Visit({*graphic, own, screenRect, inherited.clip, inherited.clipped, inherited.alpha,
-                       inherited.blocksRaycasts, inherited.interactable, inherited.rotation});
-    }
     if (rt) {
-        if (const RectMask* mask = object.GetComponent<RectMask>(); mask && mask->enabled()) {
+        const auto visit = [&](Graphic& graphic) {
+            if (!graphic.enabled()) return;
+            visitor.Visit({graphic, own, screenRect, inherited.clip, inherited.clipped, inherited.alpha,
+                           inherited.blocksRaycasts, inherited.interactable, inherited.rotation});
+        };
+        if (!moreGraphics) {
+            for (std::size_t i = 0; i < graphicCount; ++i) visit(*graphics[i]);
+        } else {
+            for (auto& c : object.components())
+                if (auto* graphic = dynamic_cast<Graphic*>(c.get())) visit(*graphic);
+        }
+        if (mask && mask->enabled()) {
             inherited.clip = inherited.clipped ? Intersect(inherited.clip, screenRect) : screenRect;
             inherited.clipped = true;
         }

@@ -42,7 +42,7 @@ protected:
     ~UiGraphicVisitor() = default;
 };
 
-class Canvas : public Component {
+class Canvas final : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
     float matchWidthOrHeight = 0;

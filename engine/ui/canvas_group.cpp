@@ -7,7 +7,7 @@ namespace engine {
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     for (const GameObject* o = &object; o; o = o->parent())
         for (auto& c : o->components())
-            if (auto* group = dynamic_cast<const CanvasGroup*>(c.get()); group && group->enabled() && !group->interactable)
+            if (auto* group = ComponentAs<const CanvasGroup>(c.get()); group && group->enabled() && !group->interactable)
                 return false;
     return true;
 }

@@ -25,7 +25,7 @@ struct UiFrame {
     Rect ScreenRect() const;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
 public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

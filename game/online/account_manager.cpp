@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/prefs.h"
 #include "engine/strings/text_fields.h"
@@ -136,7 +137,8 @@ void AccountManager::RecheckForNetworkIssue() {
 }
 
 void AccountManager::StartCreation(std::string expiredKey) {
-    if (isCreating_) return;
+    // A world without a network (the replay program's) has no server to make the account on: it asks none.
+    if (isCreating_ || !world().FindService<engine::HttpClient>()) return;
     isCreating_ = true;
     StartRoutine(CreateRoutine(std::move(expiredKey)));
 }

@@ -21,6 +21,9 @@ std::filesystem::path ExecutableFolder() {
     return error ? std::filesystem::path() : self.parent_path();
 }
 
+// Named to every worker, which asks the kernel to end it when the server dies.
+std::string ServerPid() { return std::to_string(::getpid()); }
+
 }  // namespace
 
 std::filesystem::path ReplayFarm::ProgramOf(const ReplayConfig& config) {
@@ -56,7 +59,7 @@ int ReplayFarm::WorkersOf(const ReplayConfig& config) {
 std::optional<std::string> ReplayFarm::AskVersion(const std::filesystem::path& program,
                                                   const std::filesystem::path& folder, std::string& version) {
     ReplayProcess process;
-    if (auto error = process.Spawn(program, {"--content", folder.string(), "--content-version"})) return *error;
+    if (auto error = process.Spawn(program, {"--parent", ServerPid(), "--content", folder.string(), "--content-version"})) return *error;
     const auto line = process.ReadLine(64, std::chrono::steady_clock::now() + kAskTimeout);
     process.Kill();
     if (!line || !IsContentVersion(*line)) return program.string() + " did not tell the content version of " + folder.string();
@@ -85,7 +88,8 @@ void ReplayFarm::AskMissing() {
         if (pools_.contains(version)) continue;  // two folders of one version: the first does
         ReplayPool::Options options;
         options.program = program_;
-        options.args = {"--content", folder.string(), "--max-frames", std::to_string(config_.maxFrames)};
+        options.args = {"--parent", ServerPid(), "--content", folder.string(), "--max-frames",
+                        std::to_string(config_.maxFrames)};
         options.workers = WorkersOf(config_);
         options.queue = config_.queue;
         options.timeout = std::chrono::milliseconds(config_.timeoutMs);

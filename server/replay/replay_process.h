@@ -26,7 +26,8 @@ public:
     ReplayProcess(const ReplayProcess&) = delete;
     ReplayProcess& operator=(const ReplayProcess&) = delete;
 
-    // Starts the program; the reason when it cannot be started.
+    // Starts the program; the reason when it cannot be started. A worker told its parent (--parent) ends
+    // when the calling thread ends, so the thread that spawns it must outlive it (a pool's own thread).
     std::optional<std::string> Spawn(const std::filesystem::path& program, const std::vector<std::string>& args);
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }

@@ -29,15 +29,15 @@ BoardService::BoardService(const ServerConfig& config, Store& store, AccountServ
     : config_(config), store_(store), accounts_(accounts), verifier_(verifier),
       clock_(clock ? std::move(clock) : Clock(&SystemNow)) {}
 
-std::optional<ResultUpload::Best> BoardService::CheckBest(const engine::PayloadCipherKeys& keys,
-                                                           std::string_view highdata, std::int64_t accountId,
-                                                           std::uint64_t score) {
+std::optional<BoardService::CheckedBest> BoardService::CheckBest(const engine::PayloadCipherKeys& keys,
+                                                                 std::string_view highdata, std::int64_t accountId,
+                                                                 std::uint64_t score) {
     if (score == 0 || score > kMaxStoredScore) return std::nullopt;
     const auto run = ResultTexts::ReadRunText(keys, highdata);
-    // Another account's run, not the score sent, or more than its pickups give.
-    if (!run || run->account != accountId || run->score != score || !ResultTexts::IsPlausibleRun(*run))
-        return std::nullopt;
-    return ResultUpload::Best{static_cast<std::int64_t>(score), run->endTime, run->digest, run->fish, false};
+    // Another account's run, or not the score sent.
+    if (!run || run->account != accountId || run->score != score) return std::nullopt;
+    return CheckedBest{ResultUpload::Best{static_cast<std::int64_t>(score), run->endTime, run->digest, run->fish, false},
+                       ResultTexts::IsPlausibleRun(*run)};
 }
 
 std::optional<ResultUpload::Total> BoardService::CheckTotal(const engine::PayloadCipherKeys& keys,
@@ -71,13 +71,17 @@ std::string BoardService::PlayerBoardText(const PlayerBoard& board) {
     return text;
 }
 
-std::optional<Verdict> BoardService::VerifyBest(std::int64_t playerId, ResultUpload::Best& best,
+std::optional<Verdict> BoardService::VerifyBest(std::int64_t playerId, CheckedBest& checked,
                                                 std::string_view highlog) {
-    if (!verifier_ || highlog.empty()) return std::nullopt;  // counted unverified
+    ResultUpload::Best& best = checked.best;
+    if (!verifier_ || highlog.empty()) {  // counted unverified, when its pickups can give its score
+        if (checked.withinPickups) return std::nullopt;
+        return Verdict::Refused;
+    }
     // A run counted before (a lost reply) answers as before; one not above the verified best changes no
-    // board: neither is replayed.
+    // board: neither is replayed, unless the replay is the only account of its score.
     const BestStanding standing = store_.BestStandingOf(playerId, best.digest);
-    if (standing.digestCounted || best.score <= standing.verifiedBest) {
+    if (standing.digestCounted || (best.score <= standing.verifiedBest && checked.withinPickups)) {
         best.verified = true;
         return std::nullopt;
     }
@@ -103,12 +107,12 @@ std::string BoardService::Result(std::string_view sekey, std::uint64_t highscore
     // An empty run text sends no best (the game's best was confirmed before); a zero increment no total.
     const bool sendsBest = highscore > 0 && !highdata.empty();
     const bool sendsTotal = totalscore > 0;
-    upload.best = sendsBest ? CheckBest(config_.cipher, highdata, player->id, highscore) : std::nullopt;
     upload.total = sendsTotal ? CheckTotal(config_.cipher, totaldata, player->id, totalscore) : std::nullopt;
     std::optional<Verdict> bestRefused;
-    if (upload.best) {
-        bestRefused = VerifyBest(player->id, *upload.best, highlog);
-        if (bestRefused) upload.best.reset();  // the board stays; the rest of the upload counts
+    if (auto checked = sendsBest ? CheckBest(config_.cipher, highdata, player->id, highscore) : std::nullopt) {
+        bestRefused = VerifyBest(player->id, *checked, highlog);
+        // Refused, the board stays; the rest of the upload counts.
+        if (!bestRefused) upload.best = std::move(checked->best);
     }
     const engine::PayloadCipher cipher(config_.cipher, engine::TextBytes::Utf8);
     const std::string plainSave = cipher.Decode(savedata, config_.saveDataKey);

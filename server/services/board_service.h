@@ -58,9 +58,15 @@ public:
     std::string List(BoardKind kind);
 
     // ---- the checks and texts (tests and tools read them too)
-    // The best score as it counts when `highdata` is this account's signed, plausible run text for `score`.
-    static std::optional<ResultUpload::Best> CheckBest(const engine::PayloadCipherKeys& keys, std::string_view highdata,
-                                                       std::int64_t accountId, std::uint64_t score);
+    // A best's signed run text read and checked: the best as it counts, and whether its pickups could give
+    // its score over its distance (what decides a best no replay verifies).
+    struct CheckedBest {
+        ResultUpload::Best best;
+        bool withinPickups = false;
+    };
+    // The best when `highdata` is this account's signed run text for `score`; none otherwise.
+    static std::optional<CheckedBest> CheckBest(const engine::PayloadCipherKeys& keys, std::string_view highdata,
+                                                std::int64_t accountId, std::uint64_t score);
     // The increment as it counts when `totaldata` is this account's signed, plausible total text for it.
     static std::optional<ResultUpload::Total> CheckTotal(const engine::PayloadCipherKeys& keys,
                                                          std::string_view totaldata, std::int64_t accountId,
@@ -73,9 +79,10 @@ public:
 
 private:
     std::int64_t Now() const { return clock_(); }
-    // Verifies the best by its recording when it could raise the verified best; the verdict when it is
-    // refused (the best is then left out of the upload).
-    std::optional<Verdict> VerifyBest(std::int64_t playerId, ResultUpload::Best& best, std::string_view highlog);
+    // Verifies the best by its recording when it could raise the verified best, or when only a replay can
+    // tell (its pickups do not bound its score); a best without a replay counts only within its pickups.
+    // The verdict when it is refused (the best is then left out of the upload).
+    std::optional<Verdict> VerifyBest(std::int64_t playerId, CheckedBest& checked, std::string_view highlog);
 
     const ServerConfig& config_;
     Store& store_;

@@ -127,8 +127,8 @@ std::uint64_t ResultTexts::MaxPickups(double distance) {
 }
 
 std::uint64_t ResultTexts::MaxScore(double distance) {
-    // Every pickup a big fish, and after every 30 of them a bonus time that raises the multiplier of all
-    // later ones: n * 1200 + 300 * n * (n / 30).
+    // No pickup gives more than a big fish or a bonus item at the highest multiplier the runs' snow can
+    // reach (n / 30 when every pickup were snow): n * 1200 + 300 * n * (n / 30).
     const std::uint64_t n = MaxPickups(distance);
     return n * kBigFishScore + kBonusPointScore * n * (n / kSnowPerBonus);
 }
@@ -140,8 +140,9 @@ bool ResultTexts::IsPlausibleRun(const RunText& run) {
     const auto snow = static_cast<std::uint64_t>(run.snow);
     const auto bonus = static_cast<std::uint64_t>(run.bonus);
     if (fish + bigFish + snow > pickups) return false;
-    // Each bonus item adds the multiplier of its bonus time, which at most every 30 snow raised by one.
-    if (bonus > pickups * (snow / kSnowPerBonus)) return false;
+    // Every pickup met in bonus time is a bonus item (the rest of the pickups at most), and each adds the
+    // multiplier of its bonus time, which every 30 snow raised by one: at most snow / 30.
+    if (bonus > (pickups - fish - bigFish - snow) * (snow / kSnowPerBonus)) return false;
     const std::uint64_t most = fish * kFishScore + bigFish * kBigFishScore + snow * kSnowScore + bonus * kBonusPointScore;
     return run.score <= most;
 }

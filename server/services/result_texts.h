@@ -45,14 +45,17 @@ class ResultTexts {
 public:
     static constexpr std::size_t kMaxTextLength = 4096;  // a run or total text is a few dozen characters
 
-    // Score rules of a run: every point comes from a pickup.
+    // Score rules of a run: every point comes from a pickup. A fish, a big fish and a snow give their
+    // points; every 30 snow start a bonus time that raises the bonus multiplier by one for the rest of the
+    // run, and each pickup met in bonus time is a bonus item worth 300 times the multiplier.
     static constexpr std::uint64_t kFishScore = 60;
     static constexpr std::uint64_t kBigFishScore = 1200;
     static constexpr std::uint64_t kSnowScore = 100;
     static constexpr std::uint64_t kBonusPointScore = 300;
     static constexpr std::int64_t kSnowPerBonus = 30;
-    // The densest stretch of pickups the stages hold, per unit of distance, and the distance the hero runs
-    // before the first block (with generous room for both).
+    // The densest stretch of pickups the stages hold, per unit of distance (a block is one unit and holds
+    // three pickups at most), and the distance the hero runs before the first block (generous room for
+    // both).
     static constexpr double kPickupsPerUnit = 6.0;
     static constexpr double kDistanceRoom = 100.0;
 
@@ -70,7 +73,8 @@ public:
     // The most pickups a run of `distance` can meet, and the most points runs of that distance can score.
     static std::uint64_t MaxPickups(double distance);
     static std::uint64_t MaxScore(double distance);
-    // The run's score is what its pickups give at most, and its pickups fit its distance.
+    // The run's pickups fit its distance, its bonus points what its snow and the rest of those pickups can
+    // give, and its score what its pickups give.
     static bool IsPlausibleRun(const RunText& run);
 };
 

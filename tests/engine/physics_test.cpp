@@ -285,3 +285,97 @@ TEST_F(PhysicsTest, ALayerMovedEveryFrameStillCarriesWhatWasReadBeneathIt) {
 }
 
 }  // namespace
+
+// A collider's body is the nearest live Rigidbody from its object up, the first live one on that object, as
+// bodies turn live or not, come and go; also for bodies live before the physics world existed.
+TEST(PhysicsBodies, AColliderTakesTheNearestLiveRigidbodyAbove) {
+    struct Scene {
+        GameObject* root;
+        GameObject* middle;
+        GameObject* shapeObject;
+        Collider* shape;
+    };
+    struct Case {
+        const char* name;
+        bool physicsFirst;  // the physics world exists before the objects
+        std::function<void(World&, Scene&)> change;  // after the collider is live
+        const char* body;   // the name of the body's object, or "" for none
+        int bodyIndex;      // which component of that object
+    };
+    const Case cases[] = {
+        {"none", true, [](World&, Scene&) {}, "", 0},
+        {"on the collider's own object", true, [](World&, Scene& s) { s.shapeObject->AddComponent<Rigidbody>(); },
+         "shape", 1},
+        {"the nearest of two ancestors", true,
+         [](World&, Scene& s) {
+             s.root->AddComponent<Rigidbody>();
+             s.middle->AddComponent<Rigidbody>();
+         },
+         "middle", 0},
+        {"a disabled body is passed over", true,
+         [](World&, Scene& s) {
+             s.root->AddComponent<Rigidbody>();
+             s.middle->AddComponent<Rigidbody>().SetEnabled(false);
+         },
+         "root", 0},
+        {"the first live one of two on an object", true,
+         [](World&, Scene& s) {
+             s.middle->AddComponent<Rigidbody>().SetEnabled(false);
+             s.middle->AddComponent<Rigidbody>();
+             s.middle->AddComponent<Rigidbody>();
+         },
+         "middle", 1},
+        {"a body turned on again is first once more", true,
+         [](World&, Scene& s) {
+             Rigidbody& first = s.middle->AddComponent<Rigidbody>();
+             s.middle->AddComponent<Rigidbody>();
+             first.SetEnabled(false);
+             first.SetEnabled(true);
+         },
+         "middle", 0},
+        {"a body beside, not above", true,
+         [](World& world, Scene& s) { world.CreateObject("beside", s.root).AddComponent<Rigidbody>(); }, "", 0},
+        {"a destroyed body", true,
+         [](World& world, Scene& s) {
+             s.root->AddComponent<Rigidbody>();
+             GameObject& holder = world.CreateObject("holder", s.root);
+             s.middle->SetParent(&holder);
+             holder.AddComponent<Rigidbody>();
+             world.Step();
+             s.middle->SetParent(s.root);
+             world.Destroy(holder);
+         },
+         "root", 0},
+        {"bodies live before the physics world", false, [](World&, Scene&) {}, "middle", 0},
+        {"and turned off after it came", false,
+         [](World&, Scene& s) { s.middle->GetComponent<Rigidbody>()->SetEnabled(false); }, "root", 0},
+    };
+    for (const Case& c : cases) {
+        World world;
+        if (c.physicsFirst) AddMotionServices(world);
+        Scene s{};
+        s.root = &world.CreateObject("root");
+        s.middle = &world.CreateObject("middle", s.root);
+        s.shapeObject = &world.CreateObject("shape", s.middle);
+        if (!c.physicsFirst) {
+            s.root->AddComponent<Rigidbody>();
+            s.middle->AddComponent<Rigidbody>();
+        }
+        s.shape = &s.shapeObject->AddComponent<BoxCollider>(Vector2{1, 1});
+        if (!c.physicsFirst) {
+            // The collider registers with the physics world when it turns live again.
+            AddMotionServices(world);
+            s.shapeObject->SetActive(false);
+            s.shapeObject->SetActive(true);
+        }
+        c.change(world, s);
+        world.Step();
+        Rigidbody* body = s.shape->attachedRigidbody();
+        EXPECT_EQ(body, s.shape->FindRigidbody()) << c.name;
+        const std::string where = body ? body->gameObject().name() : "";
+        EXPECT_EQ(where, c.body) << c.name;
+        if (body) {
+            EXPECT_EQ(body, body->gameObject().components()[c.bodyIndex].get()) << c.name;
+        }
+    }
+}

@@ -206,6 +206,10 @@ TEST_F(BoardRoutesTest, ScoresBeyondWhatTheirRunsCanScoreAreRefused) {
         {"more than its pickups give", client_.RunTextOf("0,10,0,0," + std::to_string(a.id) + ",1700000000,20000,d,500", 1700000000), 20000},
         // 500 units hold no million pickups.
         {"more pickups than its distance holds", client_.RunTextOf("0,1000000,0,0," + std::to_string(a.id) + ",1700000000,1200000000,d,500", 1700000000), 1200000000},
+        // Bonus points need a multiplier: no snow, no bonus time.
+        {"bonus points without a bonus time", client_.RunTextOf("0,0,10,29," + std::to_string(a.id) + ",1700000000,5900,d,500", 1700000000), 5900},
+        // 60 snow raise the multiplier to 2 at most, over the pickups 500 units hold beside the snow.
+        {"more bonus points than the multiplier gives", client_.RunTextOf("0,0,7100,60," + std::to_string(a.id) + ",1700000000,2136000,d,500", 1700000000), 2136000},
         {"a score beyond any run", client_.RunTextOf("0,0,0,0," + std::to_string(a.id) + ",1700000000," + std::to_string(huge) + ",d,500", 1700000000), huge},
     };
     for (const Case& c : cases) {
@@ -216,6 +220,32 @@ TEST_F(BoardRoutesTest, ScoresBeyondWhatTheirRunsCanScoreAreRefused) {
     EXPECT_EQ(Upload(a, 0, "", huge, client_.TotalTextAt(a.id, huge, huge))[5], "0;-1");
     EXPECT_TRUE(List("lb/high").empty());
     EXPECT_TRUE(List("lb/total").empty());
+}
+
+// The counts of bot runs of the real game (seed 7, one, three and six and a half minutes): the bonus
+// multiplier reaches 2, 6 and 18, so most of the longest run's score is bonus points. Sent without a
+// recording, their pickups and distances alone must account for best and total.
+TEST_F(BoardRoutesTest, GenuineRunsOfSeveralLengthsPassTheBounds) {
+    struct Case {
+        const char* counts;  // fish, big fish, bonus points, snow
+        std::uint64_t score;
+        double distance;
+    };
+    const Case cases[] = {
+        {"471,7,336,60", 143460, 289.76},
+        {"1894,20,3088,202", 1084240, 1172.78},
+        {"5440,65,35175,549", 11011800, 3808.57},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        const Account a = NewAccount();
+        const std::string highdata = client_.RunTextOf(std::string(c.counts) + "," + std::to_string(a.id) +
+                                                           ",1700000000," + std::to_string(c.score) + ",device-1," +
+                                                           board_client::Client::Decimal(c.distance),
+                                                       1700000000);
+        const std::string totaldata = client_.TotalTextAt(a.id, c.score, c.score, "device-1", c.distance);
+        EXPECT_EQ(Upload(a, c.score, highdata, c.score, totaldata)[5], "3;1");
+    }
 }
 
 TEST_F(BoardRoutesTest, RanksAreDenseAndTiesKeepTheOrderOfTheAccounts) {

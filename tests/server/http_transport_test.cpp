@@ -133,6 +133,24 @@ TEST_F(HttpTransportTest, ChunkedBodiesHoldTheSameLimitAsDeclaredOnes) {
     EXPECT_NE(reply.start.find("\r\n\r\n-1"), std::string::npos) << reply.start;
 }
 
+// A form is read up to the body limit whatever its size (a long run's recording is tens of KiB): the route
+// named in the body is found, so the form was parsed; past the limit it is refused as too large.
+TEST_F(HttpTransportTest, FormsOfAnySizeWithinTheBodyLimitAreRead) {
+    ServerProcess server(With(R"({"http": {"maxBodyBytes": 200000}, "replayMaxBytes": 100000})"));
+    const struct {
+        std::size_t padding;
+        int status;
+    } cases[] = {{10, 200}, {8192, 200}, {150000, 200}, {200000, 413}};
+    for (const auto& c : cases) {
+        const std::string body = "r=config/check&version=0&pad=" + std::string(c.padding, 'a');
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+                                    "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body, 10s));
+        const auto reply = connection.ReadWhole(10s);
+        EXPECT_EQ(reply.status, c.status) << c.padding << ": " << reply.start;
+    }
+}
+
 TEST_F(HttpTransportTest, RangesAreIgnoredAndTheReplyComesWholeOnce) {
     test_support::TempFolder tables("floebolt-range-tables");
     std::filesystem::create_directories(tables / "2");

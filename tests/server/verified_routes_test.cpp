@@ -64,11 +64,13 @@ protected:
         return server_.PostForm(board_client::FormBody(params));
     }
 
-    // A best with its run text and recording (and a total of 100 beside it); the reply's verdicts.
-    std::string UploadBest(const Player& p, std::int64_t score, int endTime, const std::optional<Log>& log) {
+    // A best with its run text (by default one whose big fish give its score) and recording (and a total
+    // of 100 beside it); the reply's verdicts.
+    std::string UploadBest(const Player& p, std::int64_t score, int endTime, const std::optional<Log>& log,
+                           const std::string& highdata = "") {
         std::vector<std::pair<std::string, std::string>> params{
             {"r", "player/result"}, {"sekey", p.sekey}, {"highscore", std::to_string(score)},
-            {"highdata", boards_.RunText(p.id, endTime, static_cast<std::uint64_t>(score))},
+            {"highdata", highdata.empty() ? boards_.RunText(p.id, endTime, static_cast<std::uint64_t>(score)) : highdata},
             {"totalscore", "100"}, {"totaldata", boards_.TotalText(p.id, 100)},
             {"savedata", boards_.SaveUpload(100, 1, static_cast<std::uint64_t>(score))}};
         if (log) params.emplace_back("highlog", log->Text());
@@ -168,6 +170,29 @@ TEST_F(VerifiedRoutesTest, AResentOrLowerBestIsNotReplayedAgain) {
     EXPECT_EQ(resent.substr(0, 2), "2;") << resent;
     dying.score = 4000;
     EXPECT_EQ(UploadBest(ann, 4000, 1700000005, dying), "1;1");
+    EXPECT_EQ(High(), (std::vector<Row>{{1, ann.name, 5000}}));
+}
+
+// A run text whose pickups cannot give its score is the replay's to judge: a verified recording counts it,
+// and without one (or below the verified best, where no replay is needed otherwise) it is replayed or
+// refused, never counted on the text alone.
+TEST_F(VerifiedRoutesTest, TheReplayDecidesABestItsPickupsCannotAccountFor) {
+    const Player ann = friends_.NewPlayer();
+    const auto beyond = [&](std::int64_t score, int endTime) {
+        return boards_.RunTextOf("0,0,0,0," + std::to_string(ann.id) + "," + std::to_string(endTime) + "," +
+                                     std::to_string(score) + ",device-1,123.5",
+                                 endTime);
+    };
+    EXPECT_EQ(UploadBest(ann, 5000, 1700000000, std::nullopt, beyond(5000, 1700000000)), "-1;1");
+    EXPECT_EQ(UploadBest(ann, 5000, 1700000000, Good(5000), beyond(5000, 1700000000)), "1;1");
+    EXPECT_EQ(High(), (std::vector<Row>{{1, ann.name, 5000}}));
+    // Resent after a lost reply: counted before, not replayed again.
+    Log dying = Good(5000);
+    dying.fake = "die";
+    EXPECT_EQ(UploadBest(ann, 5000, 1700000000, dying, beyond(5000, 1700000000)).substr(0, 2), "2;");
+    // Lower than the verified best: replayed all the same (the dying worker answers -5).
+    dying.score = 4000;
+    EXPECT_EQ(UploadBest(ann, 4000, 1700000001, dying, beyond(4000, 1700000001)), "-5;1");
     EXPECT_EQ(High(), (std::vector<Row>{{1, ann.name, 5000}}));
 }
 

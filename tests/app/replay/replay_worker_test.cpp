@@ -2,11 +2,21 @@
 // standard input and answers read from its standard output.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -171,8 +181,79 @@ TEST(ReplayWorker, WritesTheGhostTrackOfTheReplayedRunWhenAsked) {
     EXPECT_GT(parsed.track->samples.back().distance, 100) << "forty seconds of the bot's run";
 }
 
+// The replayed game has no network: nothing in it asks for one, so the worker's error output (the server's)
+// stays free of failed requests.
+TEST(ReplayWorker, ReplaysWithoutAskingForTheNetwork) {
+    const RunRecording bot = BotRun(7);
+    EXPECT_EQ(Serve(Job(bot.ToText())), OkLine(bot, ContentVersion(FLOEBOLT_CONTENT_DIR).version));
+    std::ifstream in(Folder() / "stderr");
+    const std::string errors((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(errors.find("HTTP"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("[error]"), std::string::npos) << errors;
+}
+
 TEST(ReplayWorker, PrintsTheContentVersionOfItsContent) {
     EXPECT_EQ(Serve("", "--content-version"), ContentVersion(FLOEBOLT_CONTENT_DIR).version + "\n");
+}
+
+// A stand-in server: a child process that starts the worker (named as its parent) on the test's pipe and
+// tells its pid, then waits to be killed. The test holds the worker's input open, so only the kernel's
+// parent-death signal can end the worker when the stand-in dies.
+TEST(ReplayWorker, EndsTheMomentTheServerThatStartedItIsKilled) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);  // the orphaned worker comes to this process
+    int jobs[2], report[2];
+    ASSERT_EQ(::pipe(jobs), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t server = ::fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        const std::string parent = std::to_string(::getpid());
+        const std::string program = FLOEBOLT_REPLAY_BINARY, content = FLOEBOLT_CONTENT_DIR;
+        const char* argv[] = {program.c_str(), "--parent", parent.c_str(), "--content", content.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, jobs[0], STDIN_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t worker = -1;
+        if (::posix_spawn(&worker, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) ::_exit(1);
+        (void)!::write(report[1], &worker, sizeof worker);
+        for (;;) ::pause();
+    }
+    pid_t worker = -1;
+    ASSERT_EQ(::read(report[0], &worker, sizeof worker), static_cast<ssize_t>(sizeof worker));
+    // Mid-replay: a job is on its way when the server dies.
+    const std::string job = Job(BotRun(7).ToText());
+    ASSERT_EQ(::write(jobs[1], job.data(), job.size()), static_cast<ssize_t>(job.size()));
+    ::kill(server, SIGKILL);
+    ASSERT_EQ(::waitpid(server, nullptr, 0), server);
+
+    int status = 0;
+    pid_t reaped = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while ((reaped = ::waitpid(worker, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (reaped == 0) {
+        ::kill(worker, SIGKILL);
+        ::waitpid(worker, nullptr, 0);
+    }
+    for (int fd : {jobs[0], jobs[1], report[0], report[1]}) ::close(fd);
+    ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_EQ(reaped, worker) << "the worker outlived its server by a second";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// A parent that is not the one named (the server died before the worker asked) ends the worker at once,
+// and a parent that is no process id at all is a usage error.
+TEST(ReplayWorker, RefusesToServeForAParentThatIsNotItsOwn) {
+    const std::string program = std::string(FLOEBOLT_REPLAY_BINARY) + " --content " + FLOEBOLT_CONTENT_DIR;
+    const struct {
+        std::string parent;
+        int exitCode;
+    } cases[] = {{"1", 1}, {std::to_string(::getpid() + 100000), 1}, {"0", 2}, {"me", 2}};
+    for (const auto& c : cases) {
+        const int status = std::system((program + " --parent " + c.parent + " </dev/null >/dev/null 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << c.parent;
+    }
 }
 
 }  // namespace
