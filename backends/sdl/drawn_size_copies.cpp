@@ -119,16 +119,7 @@ void DrawnSizeCopies::Keep(const Key& key, const Copy& copy) {
 const DrawnSizeCopies::Copy* DrawnSizeCopies::MakeTurned(const Key& key, SDL_Texture* upright) {
     const int width = key.width, height = key.height;
     // The upright copy's pixels, premultiplied for smoothing.
-    pixels_.resize(static_cast<std::size_t>(width) * height);
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip{};
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    const bool read = SDL_SetRenderTarget(renderer_, upright) == 0 &&
-                      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), width * 4) == 0;
-    SDL_SetRenderTarget(renderer_, target);
-    if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
-    if (!read) {
+    if (!ReadCopy(upright, SDL_PIXELFORMAT_ARGB8888, width, height)) {
         engine::Log::Warning(std::string("turned sprite copy: ") + SDL_GetError());
         return nullptr;
     }
@@ -227,11 +218,8 @@ SDL_Texture* DrawnSizeCopies::Stretch(const Key& key, SDL_Texture* raster, const
     return copy;
 }
 
-SDL_Texture* DrawnSizeCopies::Mirror(SDL_Texture* copy, const Key& key) {
-    // The copy's own pixels, swapped side for side or top for bottom: what mirroring it when drawn gives.
-    Uint32 format = 0;
-    SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr);
-    const int width = key.width, height = key.height;
+bool DrawnSizeCopies::ReadCopy(SDL_Texture* copy, Uint32 format, int width, int height) {
+    // The frame being drawn goes on after: its target and clip are put back.
     pixels_.resize(static_cast<std::size_t>(width) * height);
     SDL_Texture* target = SDL_GetRenderTarget(renderer_);
     SDL_Rect clip{};
@@ -241,6 +229,15 @@ SDL_Texture* DrawnSizeCopies::Mirror(SDL_Texture* copy, const Key& key) {
                       SDL_RenderReadPixels(renderer_, nullptr, format, pixels_.data(), width * 4) == 0;
     SDL_SetRenderTarget(renderer_, target);
     if (clipped) SDL_RenderSetClipRect(renderer_, &clip);
+    return read;
+}
+
+SDL_Texture* DrawnSizeCopies::Mirror(SDL_Texture* copy, const Key& key) {
+    // The copy's own pixels, swapped side for side or top for bottom: what mirroring it when drawn gives.
+    Uint32 format = 0;
+    SDL_QueryTexture(copy, &format, nullptr, nullptr, nullptr);
+    const int width = key.width, height = key.height;
+    const bool read = ReadCopy(copy, format, width, height);
     SDL_DestroyTexture(copy);
     SDL_Texture* mirrored = read ? SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, width, height) : nullptr;
     if (!mirrored) {

@@ -108,6 +108,8 @@ private:
     void Keep(const Key& key, const Copy& copy);
     SDL_Texture* Stretch(const Key& key, SDL_Texture* raster, const SDL_Rect& source);
     SDL_Texture* Mirror(SDL_Texture* copy, const Key& key);
+    // A copy's pixels into pixels_, in the given format.
+    bool ReadCopy(SDL_Texture* copy, Uint32 format, int width, int height);
     void Trim();
 
     SDL_Renderer* renderer_;
