@@ -73,7 +73,9 @@ protected:
     static test_support::ServerProcess::Options Options(int maxFrames, int stopSignal) {
         test_support::ServerProcess::Options options;
         options.stopSignal = stopSignal;
-        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": true,
+        // Real runs replay here, minutes of them: a slow (sanitized, loaded) machine must not run out of
+        // the job's time; the time-out itself is tested on the stand-in worker.
+        options.settingsPatch = R"({"floods": {"accountsPerAddress": 1000}, "verifyRuns": true, "replayTimeoutMs": 60000,
                                      "listUnverifiedBests": false, "replayMaxFrames": )" +
                                 std::to_string(maxFrames) + "}";
         return options;

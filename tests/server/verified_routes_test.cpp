@@ -68,13 +68,22 @@ protected:
     // of 100 beside it); the reply's verdicts.
     std::string UploadBest(const Player& p, std::int64_t score, int endTime, const std::optional<Log>& log,
                            const std::string& highdata = "") {
+        return Verdicts(Post(BestForm(p, score, endTime, log, highdata)));
+    }
+    // The upload's form (its total advances the device's running total: build forms on one thread).
+    std::vector<std::pair<std::string, std::string>> BestForm(const Player& p, std::int64_t score, int endTime,
+                                                              const std::optional<Log>& log,
+                                                              const std::string& highdata = "") {
         std::vector<std::pair<std::string, std::string>> params{
             {"r", "player/result"}, {"sekey", p.sekey}, {"highscore", std::to_string(score)},
             {"highdata", highdata.empty() ? boards_.RunText(p.id, endTime, static_cast<std::uint64_t>(score)) : highdata},
             {"totalscore", "100"}, {"totaldata", boards_.TotalText(p.id, 100)},
             {"savedata", boards_.SaveUpload(100, 1, static_cast<std::uint64_t>(score))}};
         if (log) params.emplace_back("highlog", log->Text());
-        const auto reply = Post(params);
+        return params;
+    }
+    // The sixth block of a "player/result" reply: the best's and the total's verdicts.
+    std::string Verdicts(const test_support::ServerProcess::Reply& reply) const {
         EXPECT_EQ(reply.status, 200) << reply.body;
         const auto blocks = board_client::Split(boards_.Cipher().Decode(reply.body, ""), '\r');
         return blocks.size() == 6 ? blocks[5] : "no reply: " + reply.body;
@@ -245,13 +254,15 @@ TEST_F(VerifiedRoutesTest, UploadsAtOnceAreEachCountedOrAnsweredNotNowAndTheBoar
     std::vector<Player> players;
     for (int i = 0; i < 8; ++i) players.push_back(friends_.NewPlayer());
     std::vector<std::string> verdicts(players.size());
+    std::vector<std::vector<std::pair<std::string, std::string>>> forms;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        Log log = Good(1000 + static_cast<std::int64_t>(i));
+        log.fake = "slow";
+        forms.push_back(BestForm(players[i], log.score, 1700000000, log));
+    }
     std::vector<std::thread> senders;
     for (std::size_t i = 0; i < players.size(); ++i)
-        senders.emplace_back([&, i] {
-            Log log = Good(1000 + static_cast<std::int64_t>(i));
-            log.fake = "slow";
-            verdicts[i] = UploadBest(players[i], log.score, 1700000000, log);
-        });
+        senders.emplace_back([&, i] { verdicts[i] = Verdicts(Post(forms[i])); });
     for (auto& t : senders) t.join();
     std::set<std::string> listed;
     for (const Row& row : High()) listed.insert(row.name);
