@@ -61,18 +61,26 @@ else
   echo "figure|window frame p50 / p99 / worst, $renderer renderer|p99 < 16.7 ms|$p50 / $p99 / $worst ms (p99 $(awk "BEGIN{printf \"%.2f\", $p99 / 16.7}") of the budget)"
 fi
 
-# The title, paced as a player sees it: the logo takes about four seconds, then ten on the title screen.
-run_title() {
-  SDL_RENDER_DRIVER=$1 "$app" --seconds 15 --frame-stats 300 --data-dir "$work/data-title-$2" 2>"$work/title-$2.log" |
-    tee "$work/title-$2.out" | grep '^frame times' || {
+# The title, paced as a player sees it: the logo takes about four seconds, then the title screen. Just shown
+# (ten seconds from the logo's end, full rate while it is new), resting (from thirteen seconds on, drawn every
+# other frame after five quiet seconds) and idle (left alone: from forty seconds on, every third frame after
+# thirty quiet seconds). The goal is the idle one's.
+run_title() {  # renderer driver, name, seconds, displayed frames of warm-up, what, goal
+  SDL_RENDER_DRIVER=$1 "$app" --seconds "$3" --frame-stats "$4" --data-dir "$work/data-title-$2-$4" \
+      2>"$work/title-$2-$4.log" | tee "$work/title-$2-$4.out" | grep '^frame times' || {
     echo "window.sh: the title run ($2) failed:" >&2
-    tail -n 5 "$work/title-$2.log" >&2
+    tail -n 5 "$work/title-$2-$4.log" >&2
     return 1
   }
-  read -r _ _ _ share renderer < <(figures <"$work/title-$2.out")
-  echo "figure|title screen idle, $renderer renderer, share of one core|< 10%|$share% ($(awk "BEGIN{printf \"%.1f\", $share / 10}")x the goal)"
+  read -r _ _ _ share renderer < <(figures <"$work/title-$2-$4.out")
+  echo "figure|title screen $5, $renderer renderer, share of one core|$6|$share% ($(awk "BEGIN{printf \"%.1f\", $share / 10}")x a tenth)"
 }
-echo "title screen, paced to the display: 600 frames after 300"
-run_title software software
-[ -n "$accelerated" ] && run_title "$accelerated" accelerated
+titles() {  # renderer driver, name
+  run_title "$1" "$2" 15 300 "just shown" "-"
+  run_title "$1" "$2" 24 780 "resting" "-"
+  run_title "$1" "$2" 50 2400 "idle" "< 10%"
+}
+echo "title screen, paced to the display: just shown (after 300 frames), resting (after 780), idle (after 2400)"
+titles software software
+[ -n "$accelerated" ] && titles "$accelerated" accelerated
 exit 0

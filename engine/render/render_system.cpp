@@ -11,11 +11,12 @@ RenderSystem::RenderSystem(World& world, RenderBackend* backend) : world_(world)
     list_.Reserve(1024);
 }
 
-int RenderSystem::interval() const { return std::max(1, world_.time().renderFrameInterval) * (resting_ ? 2 : 1); }
+int RenderSystem::interval() const { return std::max(1, world_.time().renderFrameInterval) * rest_; }
 
-void RenderSystem::SetResting(bool resting) {
-    if (resting == resting_) return;
-    resting_ = resting;
+void RenderSystem::SetRest(int slowdown) {
+    slowdown = std::max(1, slowdown);
+    if (slowdown == rest_) return;
+    rest_ = slowdown;
     calls_ = 0;  // the next frame is drawn: at once when waking, and the rest counts from there
 }
 

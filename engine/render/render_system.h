@@ -21,11 +21,13 @@ public:
 
     // Call after the frame's logic steps. Returns false when this displayed frame is skipped.
     bool RenderFrame();
-    // A resting screen (one the game says may rest: nothing moves on it but its own loops) draws every other
-    // frame it would draw; the logic keeps its step. Ending the rest draws the next frame.
-    void SetResting(bool resting);
-    bool resting() const { return resting_; }
-    // Every how many displayed frames one is drawn: the time's render interval, doubled while resting.
+    // A resting screen (one the game says may rest: nothing moves on it but its own loops) draws one frame in
+    // `slowdown` of those it would draw (1: awake); the logic keeps its step. Waking draws the next frame.
+    void SetRest(int slowdown);
+    void SetResting(bool resting) { SetRest(resting ? 2 : 1); }
+    bool resting() const { return rest_ > 1; }
+    int rest() const { return rest_; }
+    // Every how many displayed frames one is drawn: the time's render interval, times the rest's slowdown.
     int interval() const;
 
     const DrawList& lastFrame() const { return list_; }
@@ -39,7 +41,7 @@ private:
     DrawList list_;
     std::int64_t calls_ = 0;
     std::int64_t framesDrawn_ = 0;
-    bool resting_ = false;
+    int rest_ = 1;
 };
 
 }  // namespace engine

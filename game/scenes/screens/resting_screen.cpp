@@ -25,16 +25,16 @@ void RestingScreen::Update() {
     } else {
         quiet_ += world().time().unscaledDeltaTime;
     }
-    Rest(quiet_ >= restAfterSeconds);
+    Rest(quiet_ >= deepRestAfterSeconds ? 3 : quiet_ >= restAfterSeconds ? 2 : 1);
 }
 
 void RestingScreen::OnDisable() {
     quiet_ = 0;
-    Rest(false);
+    Rest(1);
 }
 
-void RestingScreen::Rest(bool resting) {
-    if (auto* render = world().FindService<engine::RenderSystem>()) render->SetResting(resting);
+void RestingScreen::Rest(int slowdown) {
+    if (auto* render = world().FindService<engine::RenderSystem>()) render->SetRest(slowdown);
 }
 
 void RestlessPopup::OnEnable() {

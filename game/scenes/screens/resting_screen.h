@@ -1,6 +1,7 @@
-// Half-rate drawing for a screen left alone. A screen whose only motion is its background and its own loops
+// Slower drawing for a screen left alone. A screen whose only motion is its background and its own loops
 // (the title) carries a RestingScreen: after restAfterSeconds with no touch, key or popup while it is shown,
-// the renderer draws every other frame; any of them, or the screen going, brings full rate back at once.
+// the renderer draws every other frame, and after deepRestAfterSeconds every third (nobody is at the
+// screen); any of them, or the screen going, brings full rate back at once.
 // Popups carry a RestlessPopup, which keeps every screen awake while it is shown.
 #pragma once
 
@@ -12,6 +13,7 @@
 class RestingScreen : public engine::Component {
 public:
     float restAfterSeconds = 5;
+    float deepRestAfterSeconds = 30;
     // True while the screen itself is on the move (a start sequence leading away from it): awake.
     std::function<bool()> busy;
 
@@ -20,7 +22,7 @@ public:
     float quietSeconds() const { return quiet_; }
 
 private:
-    void Rest(bool resting);
+    void Rest(int slowdown);
 
     float quiet_ = 0;
 };

@@ -1,5 +1,5 @@
-// The title left alone draws at half rate: after five quiet seconds on it, every other frame; a touch, a
-// key or a popup brings full rate back in the very next frame; a run is never drawn at half rate.
+// The title left alone draws slower: after five quiet seconds on it, every other frame, after thirty every
+// third; a touch, a key or a popup brings full rate back in the very next frame; a run is never slowed.
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
@@ -67,6 +67,15 @@ TEST(RestingTitle, RestsAfterFiveQuietSecondsAndWakesAtOnce) {
     engine::SetActive(StatUI::Instance().root, false);
     game.Seconds(5.1);
     EXPECT_TRUE(render.resting()) << "the popup gone, the title rests again";
+
+    // Half a minute alone: every third frame; a touch wakes it at once.
+    game.Seconds(25);
+    EXPECT_EQ(render.rest(), 3);
+    EXPECT_EQ(DrawnOf(game, 60), 20) << "every third frame";
+    input.BeginTouch(0, {900, 150});
+    EXPECT_EQ(DrawnOf(game, 1), 1) << "drawn in the next frame";
+    EXPECT_EQ(render.rest(), 1);
+    input.EndTouch(0, {900, 150});
 }
 
 TEST(RestingTitle, ARunIsNeverDrawnAtHalfRate) {
