@@ -94,26 +94,26 @@ RunRecording::ParseResult RunRecording::Parse(std::string_view text) {
             continue;
         }
         // Each header line once: a second one would leave which of them counts to the reader.
-        const auto once = [&](bool already) { return already ? fail("\"" + std::string(word) + "\" comes twice") : result; };
+        const auto twice = [&] { return fail("\"" + std::string(word) + "\" comes twice"); };
         if (word == "content") {
             ++line;
-            if (!recording.content.empty()) return once(true);
+            if (!recording.content.empty()) return twice();
             if (!IsContentVersion(value)) return fail("the content version is 16 lowercase hexadecimal digits");
             recording.content = std::string(value);
         } else if (word == "start") {
             ++line;
-            if (recording.start) return once(true);
+            if (recording.start) return twice();
             recording.start = NonNegative<long long>(value);
             if (!recording.start) return fail("the start is not a frame");
         } else if (word == "theme" || word == "character") {
             ++line;
             std::optional<int>& field = word == "theme" ? recording.theme : recording.character;
-            if (field) return once(true);
+            if (field) return twice();
             field = NonNegative<int>(value);
             if (!field) return fail("the " + std::string(word) + " is not a number");
         } else if (word == "screen") {
             ++line;
-            if (recording.screen) return once(true);
+            if (recording.screen) return twice();
             const std::vector<std::string_view> sides = engine::Split(value, ' ');
             ScreenSize size;
             if (sides.size() != 2 || !WholeNumber(sides[0], size.width) || !WholeNumber(sides[1], size.height) ||
@@ -122,7 +122,7 @@ RunRecording::ParseResult RunRecording::Parse(std::string_view text) {
             recording.screen = size;
         } else if (word == "pauses") {
             ++line;
-            if (!recording.pauses.empty()) return once(true);
+            if (!recording.pauses.empty()) return twice();
             for (std::string_view piece : engine::Split(value, ' ')) {
                 const std::optional<long long> frame = NonNegative<long long>(piece);
                 if (!frame || (!recording.pauses.empty() && *frame < recording.pauses.back()))
@@ -133,23 +133,23 @@ RunRecording::ParseResult RunRecording::Parse(std::string_view text) {
             }
         } else if (word == "frames") {
             ++line;
-            if (recording.frames) return once(true);
+            if (recording.frames) return twice();
             recording.frames = NonNegative<long long>(value);
             if (!recording.frames) return fail("the length is not a count of frames");
         } else if (word == "end") {
             ++line;
-            if (!recording.end.empty()) return once(true);
+            if (!recording.end.empty()) return twice();
             if (!IsEndWord(value)) return fail("the end is one word (obstacle, hole, time)");
             recording.end = std::string(value);
         } else if (word == "score") {
             ++line;
-            if (recording.score) return once(true);
+            if (recording.score) return twice();
             std::uint64_t score = 0;
             if (!WholeNumber(value, score)) return fail("the score is not a whole number");
             recording.score = score;
         } else if (word == "fish") {
             ++line;
-            if (recording.fish) return once(true);
+            if (recording.fish) return twice();
             recording.fish = NonNegative<int>(value);
             if (!recording.fish) return fail("the fish eaten are not a count");
         } else {
