@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +13,7 @@
 #include <stdexcept>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/run_program.h"
 
 namespace test_support {
 namespace {
@@ -37,21 +36,7 @@ bool IsRoot() { return ::geteuid() == 0; }
 // Runs a program (as the postgres user under root), its output to `log`; its exit status.
 int Run(std::vector<std::string> args, const std::filesystem::path& log) {
     if (IsRoot()) args.insert(args.begin(), {"/usr/sbin/runuser", "-u", kUser, "--"});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return RunProgram(args, log, {.append = true, .withErrors = true});
 }
 
 std::string ReadLog(const std::filesystem::path& log) {
